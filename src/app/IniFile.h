@@ -1,0 +1,6 @@
+#pragma once
+
+// Settings file (placeholder until the foundation work lands).
+class IniFile
+{
+};

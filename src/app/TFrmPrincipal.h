@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+
+class IDialogs;
+class IniFile;
+class TDMBanco;
+class TDateEdit;
+class TMemTable;
+class TMPEGaudio;
+struct TInfoArquivo;
+
+// The main window. Its creation is the start-up sequence (FormCreate); it holds
+// the state the subsystems share. Handlers are thin: they read controls, call
+// the core and show results. The window's own file builds the controls and
+// connects them; each subsystem defines its handlers in its own source file
+// (app/, db/, archive/, audit/, grouping/, audio/).
+class TFrmPrincipal : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // exeDir: the executable folder, with its trailing separator.
+    TFrmPrincipal(TDMBanco &banco, IDialogs &dialogs, const QString &exeDir,
+                  QWidget *parent = nullptr);
+    ~TFrmPrincipal() override;
+
+    // ---- State (the fields of the window, in their documented order) ----
+    std::unique_ptr<IniFile> FArqConf;
+    QString FNomeRadio;
+    QString FPastaOrigem;
+    QString FPastaDestino;
+    QString FPastaTemp;
+    int FTempoGravacao = 10;
+    int FTempoAntes = 600;
+    int FTempoDepois = 600;
+    int FFatorPrecisao = 0;
+    QString FMacro;
+    QString FDatabase;
+    QString FZevevurezPadrao = QStringLiteral("S");
+    QString FArquivoAnterior;
+    QString FArquivoCerto;
+    QString FArquivoProximo;
+    QDateTime FHoraInicial;
+    QDateTime FHoraFinal;
+    QDateTime FHoraCerta;
+    qint64 FPosicaoTocado = 0;
+    int FQtdArquivosAnalisar = 3;
+    QString FLamePath;
+    std::unique_ptr<TMPEGaudio> FMPEG;
+    std::unique_ptr<TInfoArquivo> FInfoArquivo;
+    int FDeviceID = 0;
+    int FBufferSize = 0;
+
+    // ---- Controls, named as the design names them ----
+    QTabWidget *bev = nullptr;
+    QWidget *tabZevevurez = nullptr;
+    QWidget *tabAgrupar = nullptr;
+
+    QWidget *pnTopo = nullptr;
+    QLineEdit *EdCliente = nullptr;
+    QToolButton *BPesquisaCliente = nullptr;
+    QToolButton *BLimparCliente = nullptr;
+    QLineEdit *EdMaterial = nullptr;
+    QToolButton *BPesquisaMaterial = nullptr;
+    QToolButton *BLimparMaterial = nullptr;
+    QLineEdit *EdContrato = nullptr;
+    QLineEdit *EdCodContrato = nullptr;
+    QToolButton *BPesquisaContraro = nullptr;
+    QToolButton *BLimparContrato = nullptr;
+    QLineEdit *edtDescricaoArquivo = nullptr;
+    TDateEdit *edDataInicial = nullptr;
+    TDateEdit *edDataFinal = nullptr;
+    QPushButton *btnPesquisar = nullptr;
+    QPushButton *btnLimpar = nullptr;
+    QToolButton *BSair = nullptr;
+
+    QWidget *pnGerar = nullptr;
+    QSpinBox *edTempoAntes = nullptr;
+    QSpinBox *edTempoDepois = nullptr;
+    QPushButton *btnCopiarArquivos = nullptr;
+    QPushButton *btnGerar = nullptr;
+    QProgressBar *Progressao = nullptr;
+
+    QWidget *pnGrid = nullptr;
+    QTableView *Grid = nullptr;
+    QPlainTextEdit *mLog = nullptr;
+    QPlainTextEdit *mLogPesquisa = nullptr;
+
+    TDateEdit *edtDataInicial = nullptr;
+    TDateEdit *edtDataFinal = nullptr;
+    QLineEdit *edtHoraInicial = nullptr;
+    QLineEdit *edtHoraFinal = nullptr;
+    QPushButton *btnPesquisarAgrupamento = nullptr;
+    QWidget *Panel6 = nullptr;
+    QSpinBox *edtTempoArquivo = nullptr;
+    QPushButton *btnGerarAgrupamento = nullptr;
+    QTableView *DBGrid1 = nullptr;
+
+    QMenu *PopConfig = nullptr;
+    QAction *Configurao1 = nullptr;
+    QAction *CopiarListaArquivos = nullptr;
+    QMenu *ExibioGrid1 = nullptr;
+    QAction *Resumida1 = nullptr;
+    QAction *Completa1 = nullptr;
+
+    // In-memory tables (owned by the window).
+    TMemTable *cdsRelIrradiacao = nullptr;
+    TMemTable *cdsAgrupar = nullptr;
+
+    TDMBanco &banco() { return m_banco; }
+    IDialogs &dialogs() { return m_dialogs; }
+    const QString &exeDir() const { return m_exeDir; }
+
+    // ---- Start-up and settings (app/) ----
+    void FormCreate();
+    void FormDestroy();
+    void CriarINIDefault();
+    void CarregarINI();
+    void BSairClick();
+    void Configurao1Click();
+    void Resumida1Click(QAction *sender);
+    void edTempoAntesChange();
+    void edTempoDepoisChange();
+
+    // ---- Audio engine start, start-up step 3 (audio/) ----
+    void IniciarMotorAudio();
+
+    // ---- Database and selection fields (db/) ----
+    void ConectaBanco();
+    void LerNomeRadio();
+    void EdClienteKeyPress(QChar key);
+    void EdMaterialKeyPress(QChar key);
+    void EdContratoKeyPress(QChar key);
+    void EdContratoChange();
+    void BPesquisaClienteClick();
+    void BPesquisaMaterialClick();
+    void BPesquisaContraroClick();
+    void BLimparClienteClick();
+    void BLimparMaterialClick();
+    void BLimparContratoClick();
+
+    // ---- Archive (archive/) ----
+    void LerInformacoesDoArquivoESalvarEmCache(const QString &AArquivo);
+
+    // ---- Airing audit (audit/) ----
+    void CriarTabelaRelIrradiacao();
+    void btnPesquisarClick();
+    void btnLimparClick();
+    void btnGerarClick();
+    void btnCopiarArquivosClick();
+    void CopiarListaArquivosClick();
+
+    // ---- Grouping (grouping/) ----
+    void CriarTabelaAgrupar();
+    void btnPesquisarAgrupamentoClick();
+    void btnGerarAgrupamentoClick();
+
+private:
+    // Builds the controls and connects every signal to its handler.
+    void criarControles();
+
+    TDMBanco &m_banco;
+    IDialogs &m_dialogs;
+    QString m_exeDir;
+};

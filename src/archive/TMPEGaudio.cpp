@@ -1,0 +1,4 @@
+#include "archive/TMPEGaudio.h"
+
+TMPEGaudio::TMPEGaudio() = default;
+TMPEGaudio::~TMPEGaudio() = default;

@@ -1,0 +1,8 @@
+#pragma once
+
+// Audio engine state and error texts (placeholder until the audio work lands).
+class TBass
+{
+public:
+    TBass() = delete;
+};

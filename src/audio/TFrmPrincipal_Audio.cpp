@@ -1,0 +1,5 @@
+#include "app/TFrmPrincipal.h"
+
+void TFrmPrincipal::IniciarMotorAudio()
+{
+}

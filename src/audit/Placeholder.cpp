@@ -1,0 +1,1 @@
+// Airing audit core (filled by the search, clip and copy work).

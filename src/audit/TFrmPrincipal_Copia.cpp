@@ -1,0 +1,4 @@
+#include "app/TFrmPrincipal.h"
+
+void TFrmPrincipal::btnCopiarArquivosClick() {}
+void TFrmPrincipal::CopiarListaArquivosClick() {}

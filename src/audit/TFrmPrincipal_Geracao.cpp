@@ -1,0 +1,3 @@
+#include "app/TFrmPrincipal.h"
+
+void TFrmPrincipal::btnGerarClick() {}

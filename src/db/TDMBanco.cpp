@@ -1,0 +1,4 @@
+#include "db/TDMBanco.h"
+
+TDMBanco::TDMBanco() = default;
+TDMBanco::~TDMBanco() = default;

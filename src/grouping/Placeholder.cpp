@@ -1,0 +1,1 @@
+// Grouping core (filled by the grouping work).
