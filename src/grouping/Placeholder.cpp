@@ -1,1 +1,0 @@
-// Grouping core (filled by the grouping work).
