@@ -1,4 +1,54 @@
 #include "app/TFrmPrincipal.h"
 
-void TFrmPrincipal::btnCopiarArquivosClick() {}
-void TFrmPrincipal::CopiarListaArquivosClick() {}
+#include "audit/CopiaArquivos.h"
+#include "common/Dialogs.h"
+#include "common/TMemTable.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+void TFrmPrincipal::btnCopiarArquivosClick()
+{
+    const QString pasta = dialogs().chooseFolder(QString(), QString());
+    if (pasta.isEmpty())
+        return;
+    // The closing message also follows a walk that ended by an error.
+    const auto fechar = [this] {
+        dialogs().information(QStringLiteral("Zelta Dedevad Verudurar"),
+                              QStringLiteral("Arquivos copiados para a pasta escolhida!"));
+    };
+    try {
+        copia::CopiarGravacoes(*cdsRelIrradiacao, FPastaOrigem, pasta, copia::Escopo::SomenteCerto,
+                               [this](const QString &linha) { mLog->appendPlainText(linha); });
+    } catch (...) {
+        fechar();
+        throw;
+    }
+    fechar();
+}
+
+void TFrmPrincipal::CopiarListaArquivosClick()
+{
+    const auto fechar = [this] {
+        mLog->appendPlainText(QStringLiteral("Quantidade de arquivos para analisar por irradiação "
+                                             "com base no tempo de gravação: [ %1 ]")
+                                  .arg(FQtdArquivosAnalisar));
+        dialogs().information(QStringLiteral("Confirmação!"),
+                              QStringLiteral("Arquivos copiados para pasta Temporária!"));
+        Grid->viewport()->update();
+        update();
+        QCoreApplication::processEvents();
+    };
+    try {
+        copia::CopiarGravacoes(
+            *cdsRelIrradiacao, FPastaOrigem, FPastaTemp, copia::Escopo::AnteriorCertoProximo,
+            [this](const QString &linha) { mLog->appendPlainText(linha); },
+            [] { QCoreApplication::processEvents(); });
+        cdsRelIrradiacao->first();
+    } catch (...) {
+        fechar();
+        throw;
+    }
+    fechar();
+}
