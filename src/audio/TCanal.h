@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+struct mpg123_handle_struct;
+
+namespace audio {
+
+class TEncoder;
+class TLeitorBufferizado;
+
+// Information of a decoding channel: it always delivers 16-bit signed
+// interleaved stereo at the recording's own rate (mono is sent as two equal
+// channels), so one sample frame is 4 bytes.
+struct TInfoCanal
+{
+    int freq = 0;
+    int chans = 2;
+    int origChans = 0; // channels of the recording itself
+    int bits = 16;
+};
+
+// A recording opened for decoding (libmpg123, gapless, no resampling, exact
+// seeks). Positions are in bytes of the decoded stream. An encoder attached to
+// the channel (TEncoder::Start / SetChannel) receives every byte GetData reads.
+// Destroying the channel is StreamFree: an attached encoder is detached, not
+// stopped.
+class TCanal
+{
+public:
+    // Sync procedure: sync handle, channel, data (the position), user data.
+    using TSyncProc = std::function<void(int sync, TCanal &canal, std::uint64_t data)>;
+    enum class Leitor { Bufferizado, Padrao }; // Padrao only serves the benchmark
+
+    // Null on failure, with ErrorGetCode() ERROR_FILEOPEN (missing, unreadable,
+    // a folder) or ERROR_FILEFORM (no MPEG audio in it).
+    static std::unique_ptr<TCanal> StreamCreateFile(const QString &caminho,
+                                                    Leitor leitor = Leitor::Bufferizado);
+    ~TCanal();
+    TCanal(const TCanal &) = delete;
+    TCanal &operator=(const TCanal &) = delete;
+
+    const QString &caminho() const { return m_caminho; }
+    TInfoCanal GetInfo() const { return m_info; }
+
+    // Whole sample frames: seconds × rate × 4.
+    std::uint64_t Seconds2Bytes(double segundos) const;
+    double Bytes2Seconds(std::uint64_t bytes) const;
+    // Decoded length in bytes, exact when the recording has an encoder info
+    // tag (as LAME writes); otherwise found by scanning the file once.
+    std::uint64_t GetLength();
+    std::uint64_t GetPosition() const { return m_posicao; }
+    // Exact to the sample; false with ERROR_POSITION beyond the end.
+    // Makes a stopped channel active again.
+    bool SetPosition(std::uint64_t bytes);
+    // A mixtime position sync: GetData never reads past `bytes` in one call,
+    // and calls `proc` as soon as the stream reaches that position. Returns the
+    // sync handle (non-zero). One sync per channel; a new one replaces it.
+    int SetSync(std::uint64_t bytes, TSyncProc proc);
+    void Stop();
+    bool IsActive() const { return m_ativo; }
+    // Decodes up to `bytes` (whole frames) into `destino` and hands them to the
+    // attached encoder. Returns the bytes read, or -1 (ERROR_ENDED at the end or
+    // after Stop, ERROR_FILEFORM on a decoding error); the channel turns
+    // inactive at its end.
+    std::int64_t GetData(void *destino, std::uint32_t bytes);
+
+private:
+    friend class TEncoder;
+    TCanal();
+    void dispararSyncSeAlcancado();
+
+    struct Mpg123Deleter { void operator()(mpg123_handle_struct *h) const; };
+
+    QString m_caminho;
+    std::unique_ptr<TLeitorBufferizado> m_leitor;
+    std::unique_ptr<mpg123_handle_struct, Mpg123Deleter> m_mh;
+    TInfoCanal m_info;
+    std::uint64_t m_posicao = 0;
+    std::int64_t m_comprimento = -1;
+    bool m_ativo = true;
+    std::uint64_t m_posSync = 0;
+    bool m_syncArmado = false;
+    TSyncProc m_sync;
+    TEncoder *m_encoder = nullptr;
+};
+
+// The stop callback both generations set at the end of a stretch: it only
+// stops the channel it is called for; the read loop notices through IsActive.
+void PararCanal(int sync, TCanal &canal, std::uint64_t data);
+
+} // namespace audio

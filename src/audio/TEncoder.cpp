@@ -1,0 +1,130 @@
+#include "audio/TEncoder.h"
+
+#include "audio/LinhaComando.h"
+#include "audio/Motor.h"
+#include "audio/TCanal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace audio {
+
+namespace {
+QString g_logPath;
+constexpr qint64 kLogMaximo = 4 * 1024 * 1024;
+constexpr int kReducaoPrioridade = 10;
+} // namespace
+
+void TEncoder::SetLogPath(const QString &caminho) { g_logPath = caminho; }
+
+QString TEncoder::LogPath()
+{
+    return g_logPath.isEmpty() ? QDir::temp().filePath(QStringLiteral("ZeltaEncoder.log"))
+                               : g_logPath;
+}
+
+std::unique_ptr<TEncoder> TEncoder::Start(TCanal &canal, const QString &linhaComando,
+                                          QString *motivo)
+{
+    IgnorarSigpipe();
+    const QStringList argumentos = DividirLinhaComando(linhaComando);
+    if (argumentos.isEmpty()) {
+        if (motivo)
+            *motivo = QStringLiteral("linha de comando do codificador vazia");
+        SetError(ERROR_ILLPARAM);
+        return nullptr;
+    }
+    std::unique_ptr<TEncoder> enc(new TEncoder);
+    enc->m_programa = argumentos.first();
+
+    const QString log = LogPath();
+    if (QFileInfo(log).size() > kLogMaximo)
+        QFile::resize(log, 0);
+    enc->m_inicioLog = QFileInfo(log).size();
+
+    TProcessoFilho::Opcoes opcoes;
+    opcoes.arquivoLog = log;
+    opcoes.ambienteExtra = {QStringLiteral("LC_ALL=C.UTF-8")};
+    opcoes.reducaoPrioridade = kReducaoPrioridade;
+    QString erro;
+    if (!enc->m_processo.iniciar(argumentos, opcoes, &erro)) {
+        enc->m_parado = true;
+        if (motivo)
+            *motivo = QStringLiteral("o codificador não pôde ser iniciado (%1)").arg(erro);
+        SetError(ERROR_FILEOPEN);
+        return nullptr;
+    }
+    enc->SetChannel(canal);
+    SetError(OK);
+    return enc;
+}
+
+TEncoder::~TEncoder()
+{
+    Stop();
+}
+
+bool TEncoder::SetChannel(TCanal &canal)
+{
+    if (!IsActive()) {
+        SetError(ERROR_ENDED);
+        return false;
+    }
+    if (m_canal)
+        m_canal->m_encoder = nullptr;
+    if (canal.m_encoder)
+        canal.m_encoder->m_canal = nullptr;
+    m_canal = &canal;
+    canal.m_encoder = this;
+    SetError(OK);
+    return true;
+}
+
+void TEncoder::escrever(const void *dados, std::size_t bytes)
+{
+    if (m_escritaOk && !m_processo.escrever(dados, bytes))
+        m_escritaOk = false;
+}
+
+bool TEncoder::Stop()
+{
+    if (m_parado)
+        return m_motivo.isEmpty();
+    m_parado = true;
+    if (m_canal) {
+        m_canal->m_encoder = nullptr;
+        m_canal = nullptr;
+    }
+    const int codigo = m_processo.terminar();
+    if (codigo == 0 && m_escritaOk)
+        return true;
+    const QString detalhe = ultimaLinhaDoLog();
+    if (codigo < 0 && codigo != -1000)
+        m_motivo = QStringLiteral("o codificador foi interrompido pelo sinal %1").arg(-codigo);
+    else if (codigo != 0)
+        m_motivo = QStringLiteral("o codificador terminou com o código %1").arg(codigo);
+    else
+        m_motivo = QStringLiteral("o codificador parou de receber o áudio");
+    if (!detalhe.isEmpty())
+        m_motivo += QStringLiteral(": ") + detalhe;
+    SetError(ERROR_ENDED);
+    return false;
+}
+
+QString TEncoder::ultimaLinhaDoLog() const
+{
+    QFile log(LogPath());
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(std::max(m_inicioLog, log.size() - 4096)))
+        return {};
+    const QString texto = QString::fromUtf8(log.readAll());
+    const QStringList linhas =
+        texto.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    for (auto it = linhas.crbegin(); it != linhas.crend(); ++it)
+        if (!it->trimmed().isEmpty())
+            return it->trimmed();
+    return {};
+}
+
+} // namespace audio

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "audio/TProcessoFilho.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace audio {
+
+class TCanal;
+
+// The external encoder attached to a decoding channel: every byte the
+// channel's GetData reads goes to the encoder program's standard input. The
+// program runs as a child process started from the command line split back
+// into arguments (LinhaComando.h), with LC_ALL=C.UTF-8 (under the C locale
+// lame cuts accented titles), a lowered priority, and its output appended to
+// LogPath(). Destroying a running encoder stops it.
+class TEncoder
+{
+public:
+    // Null on failure, with ErrorGetCode() ERROR_FILEOPEN (the program cannot
+    // be started) or ERROR_ILLPARAM (an empty line); the reason goes to *motivo.
+    static std::unique_ptr<TEncoder> Start(TCanal &canal, const QString &linhaComando,
+                                           QString *motivo = nullptr);
+    ~TEncoder();
+    TEncoder(const TEncoder &) = delete;
+    TEncoder &operator=(const TEncoder &) = delete;
+
+    // Moves the running encoder to another channel: same program, same file.
+    // False with ERROR_ENDED when the encoder is no longer running.
+    bool SetChannel(TCanal &canal);
+    // False once the program stopped taking input (it exited or failed).
+    bool IsActive() const { return m_processo.rodando() && m_escritaOk; }
+    // Ends the input and waits for the program to complete its file. False when
+    // it exited with an error or stopped taking input early; Motivo() says why.
+    bool Stop();
+    QString Motivo() const { return m_motivo; }
+
+    // Where the encoder programs' messages go (default: the temporary folder).
+    static void SetLogPath(const QString &caminho);
+    static QString LogPath();
+
+private:
+    friend class TCanal;
+    TEncoder() = default;
+    void escrever(const void *dados, std::size_t bytes);
+    QString ultimaLinhaDoLog() const;
+
+    TProcessoFilho m_processo;
+    TCanal *m_canal = nullptr;
+    bool m_escritaOk = true;
+    bool m_parado = false;
+    qint64 m_inicioLog = 0;
+    QString m_programa;
+    QString m_motivo;
+};
+
+} // namespace audio

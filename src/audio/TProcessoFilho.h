@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace audio {
+
+// A child program fed through a pipe on its standard input, started from an
+// argument vector (never through a shell). The write end of the pipe is
+// close-on-exec, so no other child inherits it and the program sees the end
+// of its input as soon as we close it. The child is always reaped: by
+// terminar() or, failing that, by the destructor.
+class TProcessoFilho
+{
+public:
+    struct Opcoes
+    {
+        QString arquivoLog;          // stdout and stderr appended here (/dev/null if it cannot be opened)
+        QStringList ambienteExtra;   // "NAME=value" entries set over the inherited environment
+        int reducaoPrioridade = 0;   // added to the child's nice value
+    };
+
+    TProcessoFilho() = default;
+    ~TProcessoFilho();
+    TProcessoFilho(const TProcessoFilho &) = delete;
+    TProcessoFilho &operator=(const TProcessoFilho &) = delete;
+
+    // False with the reason in `erro` when the program cannot be started.
+    bool iniciar(const QStringList &argumentos, const Opcoes &opcoes, QString *erro);
+    bool rodando() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
+    int descritorEscrita() const { return m_escrita; }
+    // Writes everything, surviving EINTR and partial writes; false once the
+    // child has closed its input (EPIPE) or another write error occurred.
+    bool escrever(const void *dados, std::size_t bytes);
+    // Closes the pipe and waits for the child. Returns its exit code, or
+    // -(signal number) when a signal ended it, or -1000 when it was not running.
+    int terminar();
+
+private:
+    void fecharEscrita();
+
+    pid_t m_pid = -1;
+    int m_escrita = -1;
+};
+
+} // namespace audio

@@ -1,0 +1,173 @@
+#include "SinalTeste.h"
+
+#include "audio/Motor.h"
+#include "audio/TCanal.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using audio::TCanal;
+
+namespace {
+
+struct Formato
+{
+    int taxa;
+    int canais;
+};
+
+constexpr double kSegundos = 7.0;
+// Decoding from a seek point may round a sample differently from a decode
+// from the start (mono synthesis); a shift of one sample differs by thousands.
+constexpr int kTolerancia = 2;
+
+// Reads the channel until it stops; returns the samples.
+std::vector<std::int16_t> lerAteParar(TCanal &canal)
+{
+    std::vector<std::int16_t> lido;
+    std::vector<std::int16_t> bloco(20001 * 2);
+    while (canal.IsActive()) {
+        const std::int64_t n = canal.GetData(bloco.data(), 80004);
+        if (n < 0)
+            break;
+        lido.insert(lido.end(), bloco.begin(), bloco.begin() + n / 2);
+    }
+    return lido;
+}
+
+class CanalFormatoTest : public ::testing::TestWithParam<Formato>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        arquivo = dir.filePath(QStringLiteral("sinal.mp3"));
+        sinalteste::gerarMp3(arquivo, kSegundos, GetParam().taxa, GetParam().canais);
+        completo = sinalteste::decodificar(arquivo);
+    }
+    std::size_t amostra(double segundos) const
+    {
+        return static_cast<std::size_t>(segundos * GetParam().taxa) * 2;
+    }
+
+    QTemporaryDir dir;
+    QString arquivo;
+    std::vector<std::int16_t> completo;
+};
+
+TEST_P(CanalFormatoTest, DecodesStereoAtTheRecordingsOwnRateAndExactLength)
+{
+    auto canal = TCanal::StreamCreateFile(arquivo);
+    ASSERT_TRUE(canal);
+    EXPECT_EQ(canal->GetInfo().freq, GetParam().taxa);
+    EXPECT_EQ(canal->GetInfo().chans, 2);
+    EXPECT_EQ(canal->GetInfo().origChans, GetParam().canais);
+    const std::uint64_t esperado = static_cast<std::uint64_t>(kSegundos * GetParam().taxa) * 4;
+    EXPECT_EQ(canal->GetLength(), esperado);
+    EXPECT_EQ(completo.size() * 2, esperado);
+    if (GetParam().canais == 1) {
+        for (std::size_t i = 0; i < completo.size(); i += 2)
+            ASSERT_EQ(completo[i], completo[i + 1]) << "sample " << i / 2;
+    }
+}
+
+TEST_P(CanalFormatoTest, SeeksExactlyToTheSampleOfAWholeSecond)
+{
+    for (double s : {0.0, 1.0, 4.0, 6.0}) {
+        auto canal = TCanal::StreamCreateFile(arquivo);
+        ASSERT_TRUE(canal);
+        ASSERT_TRUE(canal->SetPosition(canal->Seconds2Bytes(s)));
+        EXPECT_EQ(canal->GetPosition(), amostra(s) * 2);
+        std::vector<std::int16_t> bloco(4096 * 2);
+        ASSERT_EQ(canal->GetData(bloco.data(), 4096 * 4), 4096 * 4);
+        EXPECT_LE(sinalteste::diferencaMaxima(bloco.data(), completo.data() + amostra(s), bloco.size()), kTolerancia)
+            << "at " << s << " s";
+    }
+}
+
+TEST_P(CanalFormatoTest, SyncStopsAtItsSampleAndTheNextStretchJoinsWithoutGapOrRepeat)
+{
+    auto primeiro = TCanal::StreamCreateFile(arquivo);
+    ASSERT_TRUE(primeiro);
+    ASSERT_TRUE(primeiro->SetPosition(primeiro->Seconds2Bytes(2)));
+    ASSERT_NE(primeiro->SetSync(primeiro->Seconds2Bytes(5), audio::PararCanal), 0);
+    std::vector<std::int16_t> juntado = lerAteParar(*primeiro);
+    EXPECT_EQ(juntado.size(), amostra(5) - amostra(2));
+
+    auto segundo = TCanal::StreamCreateFile(arquivo);
+    ASSERT_TRUE(segundo->SetPosition(segundo->Seconds2Bytes(5)));
+    const auto resto = lerAteParar(*segundo);
+    juntado.insert(juntado.end(), resto.begin(), resto.end());
+
+    ASSERT_EQ(juntado.size(), completo.size() - amostra(2));
+    EXPECT_LE(sinalteste::diferencaMaxima(juntado.data(), completo.data() + amostra(2), juntado.size()),
+              kTolerancia);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formatos, CanalFormatoTest,
+                         ::testing::Values(Formato{44100, 2}, Formato{48000, 2}, Formato{44100, 1},
+                                           Formato{22050, 1}),
+                         [](const auto &info) {
+                             return QStringLiteral("Hz%1_ch%2")
+                                 .arg(info.param.taxa)
+                                 .arg(info.param.canais)
+                                 .toStdString();
+                         });
+
+TEST(CanalTest, ReportsWhyAFileCannotBeOpened)
+{
+    QTemporaryDir dir;
+    QFile texto(dir.filePath(QStringLiteral("texto.mp3")));
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write(QByteArray(20000, 'x'));
+    texto.close();
+
+    const struct
+    {
+        QString caminho;
+        int erro;
+    } casos[] = {
+        {dir.filePath(QStringLiteral("falta.mp3")), audio::ERROR_FILEOPEN},
+        {dir.path() + QStringLiteral("/"), audio::ERROR_FILEOPEN}, // an empty name in the folder
+        {texto.fileName(), audio::ERROR_FILEFORM},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(TCanal::StreamCreateFile(c.caminho), nullptr) << c.caminho.toStdString();
+        EXPECT_EQ(audio::ErrorGetCode(), c.erro) << c.caminho.toStdString();
+    }
+}
+
+TEST(CanalTest, PositionBeyondTheEndIsRefusedAndTheEndStopsTheChannel)
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("curto.mp3"));
+    sinalteste::gerarMp3(arquivo, 2, 44100, 2);
+    auto canal = TCanal::StreamCreateFile(arquivo);
+    ASSERT_TRUE(canal);
+    EXPECT_FALSE(canal->SetPosition(canal->Seconds2Bytes(3)));
+    EXPECT_EQ(audio::ErrorGetCode(), audio::ERROR_POSITION);
+    ASSERT_TRUE(canal->SetPosition(canal->Seconds2Bytes(2))); // exactly at the end
+    std::vector<char> bloco(80004);
+    EXPECT_EQ(canal->GetData(bloco.data(), 80004), -1);
+    EXPECT_FALSE(canal->IsActive());
+    EXPECT_EQ(audio::ErrorGetCode(), audio::ERROR_ENDED);
+}
+
+TEST(CanalTest, TheDefaultReaderDecodesTheSameSamples)
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("sinal.mp3"));
+    sinalteste::gerarMp3(arquivo, 4, 44100, 2);
+    const auto completo = sinalteste::decodificar(arquivo);
+    auto canal = TCanal::StreamCreateFile(arquivo, TCanal::Leitor::Padrao);
+    ASSERT_TRUE(canal);
+    ASSERT_TRUE(canal->SetPosition(canal->Seconds2Bytes(3)));
+    const auto lido = lerAteParar(*canal);
+    ASSERT_EQ(lido.size(), completo.size() - 3 * 44100 * 2);
+    EXPECT_LE(sinalteste::diferencaMaxima(lido.data(), completo.data() + 3 * 44100 * 2, lido.size()),
+              kTolerancia);
+}
+
+} // namespace
