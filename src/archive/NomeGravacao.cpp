@@ -1,0 +1,97 @@
+#include "archive/NomeGravacao.h"
+
+#include "common/TempoAritmetica.h"
+
+#include <algorithm>
+
+namespace {
+
+// 1-based positions of the hour of the start and of the end, and whether
+// seconds follow the minutes.
+struct Campos
+{
+    int horaInicial;
+    int horaFinal;
+    bool segundos;
+};
+
+std::optional<Campos> camposDe(const QString &nome)
+{
+    switch (LayoutDoNome(nome)) {
+    case TLayoutNome::Minutos25: return Campos{7, 18, false};
+    case TLayoutNome::Segundos29: return Campos{7, 20, true};
+    case TLayoutNome::Outro: break;
+    }
+    return std::nullopt;
+}
+
+QString textoHora(const QString &nome, int pos, bool segundos)
+{
+    return nome.mid(pos - 1, 2) + ':' + nome.mid(pos + 1, 2) + ':'
+           + (segundos ? nome.mid(pos + 3, 2) : QStringLiteral("00"));
+}
+
+QDateTime leHoraDoNome(const QString &nome, int pos, bool segundos)
+{
+    const QString texto = textoHora(nome, pos, segundos);
+    // Only digits form a time here: the looser reading of typed times would
+    // also take " 9" for an hour.
+    const bool digitos = std::all_of(texto.begin(), texto.end(),
+                                     [](QChar c) { return c == ':' || (c >= '0' && c <= '9'); });
+    try {
+        if (digitos)
+            return LeHora(texto);
+    } catch (const TErroConversao &) {
+    }
+    throw TErroConversao(
+        QStringLiteral("'%1' não é um horário válido (arquivo %2)").arg(texto, nome).toStdString());
+}
+
+} // namespace
+
+TLayoutNome LayoutDoNome(const QString &nome)
+{
+    switch (nome.size()) {
+    case 25: return TLayoutNome::Minutos25;
+    case 29: return TLayoutNome::Segundos29;
+    default: return TLayoutNome::Outro;
+    }
+}
+
+std::optional<THorarioNome> HorarioDoNome(const QString &nome)
+{
+    const auto c = camposDe(nome);
+    if (!c)
+        return std::nullopt;
+    return THorarioNome{leHoraDoNome(nome, c->horaInicial, c->segundos),
+                        leHoraDoNome(nome, c->horaFinal, c->segundos)};
+}
+
+QString CarimboFinal(const QString &nome)
+{
+    switch (LayoutDoNome(nome)) {
+    case TLayoutNome::Minutos25: return nome.mid(11, 10);
+    case TLayoutNome::Segundos29: return nome.mid(13, 12);
+    case TLayoutNome::Outro: break;
+    }
+    return {};
+}
+
+QString MascaraDia(const QDate &dia)
+{
+    const QString prefixo = dia.toString(QStringLiteral("ddMMyy"));
+    return prefixo + "*a" + prefixo + "*.mp3";
+}
+
+QString MascaraSeguinte(const QString &nome)
+{
+    return CarimboFinal(nome) + "*.mp3";
+}
+
+QString NomeGravacao(const QDateTime &inicio, const QDateTime &fim, TLayoutNome layout)
+{
+    if (layout == TLayoutNome::Outro)
+        return {};
+    const QString f = layout == TLayoutNome::Minutos25 ? QStringLiteral("ddMMyyHHmm") : QStringLiteral("ddMMyyHHmmss");
+    return inicio.toString(f) + 'a' + fim.toString(f) + ".mp3";
+}
