@@ -1,0 +1,147 @@
+#include "grouping/GeracaoAgrupamento.h"
+
+#include "audio/LinhaComando.h"
+#include "audio/SaidaMp3.h"
+#include "audio/StrToInt.h"
+#include "common/TMemTable.h"
+#include "grouping/TabelaAgrupar.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <memory>
+
+namespace agrupar {
+
+namespace {
+
+QString Agora()
+{
+    const QDateTime agora = QDateTime::currentDateTime();
+    return agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" às ") +
+           agora.toString(QStringLiteral("HH:mm:ss"));
+}
+
+// The output being written: its name, the recordings' rate it was started
+// with and the whole minutes it holds so far.
+struct Saida
+{
+    int numero = 1;
+    QString nome = NomeSaida(1);
+    QString caminho;
+    int taxa = 0;
+    int minutos = 0;
+    std::unique_ptr<audio::TSaidaMp3> mp3;
+};
+
+} // namespace
+
+QString NomeSaida(int n)
+{
+    if (n <= 1)
+        return QStringLiteral("Teste.mp3");
+    return QStringLiteral("Teste_%1.mp3").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupamento &opcoes,
+                                      const std::function<void(const QString &)> &log,
+                                      const std::function<void()> &pump)
+{
+    ResultadoAgrupamento resultado;
+    const QDir origem(opcoes.pastaOrigem);
+    const QDir destino(opcoes.pastaDestino);
+    const int limite = opcoes.horas * 60;
+    const auto falha = [&](const QString &linha) {
+        resultado.falhas.append(linha);
+        log(linha);
+    };
+
+    Saida saida;
+    saida.caminho = destino.filePath(saida.nome);
+    QString motivoRelatado;
+    // Writes the output's line and lets the encoder complete its file.
+    const auto fechar = [&] {
+        log(QStringLiteral("  >> ") + saida.nome + QStringLiteral("..."));
+        if (!saida.mp3)
+            return;
+        if (saida.mp3->Fechar()) {
+            resultado.arquivos.append(saida.caminho);
+        } else {
+            const QString motivo = saida.mp3->Falha();
+            QString linha = QStringLiteral("  !! O arquivo ") + saida.nome +
+                            (saida.mp3->EncoderIniciado() ? QStringLiteral(" ficou incompleto")
+                                                          : QStringLiteral(" não foi gravado"));
+            if (motivo != motivoRelatado)
+                linha += QStringLiteral(": ") + motivo;
+            falha(linha);
+        }
+        saida.mp3.reset();
+        if (pump)
+            pump();
+    };
+    const auto proxima = [&] {
+        fechar();
+        ++saida.numero;
+        saida.nome = NomeSaida(saida.numero);
+        saida.caminho = destino.filePath(saida.nome);
+        saida.minutos = 0;
+    };
+
+    log(QStringLiteral("# Iniciando geração do agrupamento de arquivos em ") + Agora());
+    try {
+        for (int linha = 0; linha < cdsAgrupar.count(); ++linha) {
+            cdsAgrupar.setAtual(linha);
+            const QString arquivo = cdsAgrupar.texto(linha, ARQUIVO_CERTO);
+            const QString sampleRate = cdsAgrupar.texto(linha, SAMPLERATE);
+            const QString bitRate = cdsAgrupar.texto(linha, BITRARE);
+            const int duracao = StrToInt(cdsAgrupar.texto(linha, DURACAO));
+            const int taxa = StrToInt(sampleRate);
+
+            // The encoder takes raw samples at the rate it was started with:
+            // another rate would play at the wrong speed, so it opens a new file.
+            if (saida.mp3 && taxa != saida.taxa && taxa != 0) {
+                falha(QStringLiteral("  !! A gravação ") + arquivo +
+                      QStringLiteral(" tem taxa de amostragem de %1 Hz, diferente dos %2 Hz de ")
+                          .arg(taxa)
+                          .arg(saida.taxa) +
+                      saida.nome + QStringLiteral(": ela começa o arquivo seguinte."));
+                proxima();
+            }
+            if (!saida.mp3) {
+                const QString caminho = saida.caminho;
+                saida.mp3 = std::make_unique<audio::TSaidaMp3>(
+                    [=, lame = opcoes.lamePath] {
+                        return MontaLinhaComandoEncoder(lame, caminho, QString(), sampleRate,
+                                                        bitRate);
+                    },
+                    pump);
+                saida.taxa = taxa;
+            }
+            saida.minutos += duracao / 60;
+            const bool completa = saida.minutos >= limite;
+
+            // Each recording whole, from its start: the one that reaches the limit
+            // too, since the next output starts with the next recording.
+            audio::TTrecho trecho;
+            trecho.arquivo = origem.filePath(arquivo);
+            if (!saida.mp3->Acrescentar(trecho)) {
+                motivoRelatado = saida.mp3->Falha();
+                falha(QStringLiteral("  !! O agrupamento parou na gravação ") + arquivo +
+                      QStringLiteral(": ") + motivoRelatado);
+                break;
+            }
+            if (completa && linha + 1 < cdsAgrupar.count())
+                proxima();
+        }
+    } catch (...) {
+        fechar();
+        log(QStringLiteral("# Finalizando agrupamento em ") + Agora());
+        throw;
+    }
+    fechar();
+    cdsAgrupar.first();
+    log(QStringLiteral("# Finalizando agrupamento em ") + Agora());
+    return resultado;
+}
+
+} // namespace agrupar

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TMemTable;
+
+namespace agrupar {
+
+// Name of the n-th output file of one run (from 1): "Teste.mp3", then
+// "Teste_02.mp3", "Teste_03.mp3"..., so that no output replaces another and
+// they sort in the order they were made.
+QString NomeSaida(int n);
+
+struct OpcoesAgrupamento
+{
+    QString pastaOrigem;
+    QString pastaDestino;
+    QString lamePath;
+    int horas = 1; // length of an output file, in whole hours (> 0)
+};
+
+struct ResultadoAgrupamento
+{
+    QStringList arquivos; // outputs completed, full paths, in order
+    QStringList falhas;   // the log lines that report a failure
+};
+
+// Joins the recordings of `cdsAgrupar`, in table order and each whole from its
+// start, into MP3 files in the destination folder. An output is complete when
+// the whole minutes of its recordings (DURACAO / 60) reach the hours asked
+// for; the recording that reaches them goes in whole and the next one opens a
+// new output. A recording at another sample rate than its output's first one
+// ends that output early and opens the next. A recording that cannot be opened
+// or an encoder that fails ends the run; the open output keeps what was
+// encoded. Every log-pane line goes to `log`; `pump` runs after each block of
+// audio. A DURACAO that is not an integer throws, after the open output was
+// closed and the closing line logged. After a complete run the table stands on
+// its first row.
+ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupamento &opcoes,
+                                      const std::function<void(const QString &)> &log,
+                                      const std::function<void()> &pump = {});
+
+} // namespace agrupar

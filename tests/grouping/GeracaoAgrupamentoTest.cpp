@@ -1,0 +1,186 @@
+#include "common/TMemTable.h"
+#include "grouping/GeracaoAgrupamento.h"
+#include "grouping/TabelaAgrupar.h"
+#include "support/Mp3Fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace agrupar;
+
+namespace {
+
+const QDateTime kInicio(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC);
+
+TEST(NomeSaida, FirstIsTesteThenNumberedBesideIt)
+{
+    EXPECT_EQ(NomeSaida(1), "Teste.mp3");
+    EXPECT_EQ(NomeSaida(2), "Teste_02.mp3");
+    EXPECT_EQ(NomeSaida(12), "Teste_12.mp3");
+    EXPECT_LT(NomeSaida(1), NomeSaida(2));
+}
+
+// A recording of the case: a few seconds of audio while DURACAO claims ten minutes,
+// so the hours are counted from the table, not from the files.
+struct Gravacao
+{
+    double segundos = 1.5;
+    int taxa = 44100;
+    bool existe = true;
+};
+
+struct Caso
+{
+    const char *nome;
+    QList<Gravacao> gravacoes;
+    int horas = 1;
+    QString sufixoDestino;        // appended to the destination folder
+    QList<QList<int>> saidas;     // recordings (indices) of each output file, in order
+    QStringList falhasContendo;   // one text per expected failure line
+};
+
+class GerarAgrupamento : public testing::TestWithParam<Caso>
+{
+protected:
+    QTemporaryDir raiz;
+    QString origem = raiz.filePath("origem");
+    QString destino = raiz.filePath("destino");
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(origem));
+        ASSERT_TRUE(QDir().mkpath(destino));
+    }
+};
+
+TEST_P(GerarAgrupamento, OutputsHoldTheirRecordingsWholeAndInOrder)
+{
+    const Caso &c = GetParam();
+    Mp3Fixture fx(origem);
+    TMemTable tabela(CamposAgrupar());
+    QStringList caminhos;
+    QDateTime inicio = kInicio;
+    for (const Gravacao &g : c.gravacoes) {
+        Mp3Fixture::Recording r{.start = inicio, .seconds = g.segundos, .sampleRate = g.taxa};
+        QString caminho = fx.write(r);
+        if (!g.existe)
+            QFile::remove(caminho);
+        const int linha = tabela.append();
+        tabela.setValor(linha, ARQUIVO_CERTO, QFileInfo(caminho).fileName());
+        tabela.setValor(linha, SAMPLERATE, QString::number(g.taxa));
+        tabela.setValor(linha, BITRARE, "128");
+        tabela.setValor(linha, DURACAO, "600");
+        tabela.setValor(linha, POSICAO_TOCADO, "0");
+        caminhos << caminho;
+        inicio = inicio.addMSecs(qint64(g.segundos * 1000));
+    }
+
+    QStringList log;
+    const auto r = agrupar::GerarAgrupamento(
+        tabela, {origem, destino + c.sufixoDestino, ZELTA_ENCODER_LINK, c.horas},
+        [&](const QString &l) { log << l; });
+
+    // Every output: its name, its decoded length the sum of its recordings',
+    // and at each join the time code of the recording that starts there.
+    QStringList esperadas, linhasSaida;
+    for (int n = 0; n < c.saidas.size(); ++n) {
+        const QString nome = NomeSaida(n + 1);
+        const QString arquivo = QDir(destino).filePath(nome);
+        esperadas << nome;
+        linhasSaida << "  >> " + nome + "...";
+        SCOPED_TRACE(nome.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(arquivo));
+        std::int64_t soma = 0;
+        for (int i : c.saidas[n]) {
+            const auto esperado = Mp3Fixture::timeCodeAt(caminhos[i], 4410);
+            const auto obtido = Mp3Fixture::timeCodeAt(arquivo, soma + 4410);
+            ASSERT_TRUE(esperado && obtido);
+            EXPECT_NEAR(*obtido, *esperado, 0.002) << "recording " << i;
+            soma += Mp3Fixture::decodedLength(caminhos[i]);
+        }
+        EXPECT_EQ(Mp3Fixture::decodedLength(arquivo), soma);
+    }
+    if (c.saidas.isEmpty())
+        linhasSaida << "  >> Teste.mp3...";
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files, QDir::Name), esperadas);
+
+    ASSERT_GE(log.size(), 2);
+    EXPECT_TRUE(log.first().startsWith("# Iniciando geração do agrupamento de arquivos em "));
+    EXPECT_TRUE(log.last().startsWith("# Finalizando agrupamento em "));
+    QStringList saidasNoLog = log.filter(QRegularExpression("^  >> "));
+    EXPECT_EQ(saidasNoLog, linhasSaida);
+    ASSERT_EQ(r.falhas.size(), c.falhasContendo.size()) << r.falhas.join('\n').toStdString();
+    for (int i = 0; i < r.falhas.size(); ++i)
+        EXPECT_TRUE(r.falhas[i].contains(c.falhasContendo[i])) << r.falhas[i].toStdString();
+    EXPECT_EQ(tabela.atual(), tabela.isEmpty() ? -1 : 0);
+}
+
+const QString kAusente = Mp3Fixture::recordingName(kInicio.addSecs(3), 1.5,
+                                                   Mp3Fixture::Layout::Seconds29);
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, GerarAgrupamento,
+    testing::Values(
+        Caso{"TwelveTenMinuteRecordingsMakeTwoHours",
+             QList<Gravacao>(12),
+             1,
+             {},
+             {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11}},
+             {}},
+        Caso{"FiveStayInOneFile", QList<Gravacao>(5), 1, {}, {{0, 1, 2, 3, 4}}, {}},
+        Caso{"TrailingSeparatorOnTheDestination", QList<Gravacao>(2), 1, "/", {{0, 1}}, {}},
+        Caso{"EmptyTableWritesNothing", {}, 1, {}, {}, {}},
+        // The run stops at the missing third recording; its output keeps the first two.
+        Caso{"MissingRecordingInTheMiddle",
+             {{}, {}, {.existe = false}, {}, {}},
+             1,
+             {},
+             {{0, 1}},
+             {QString::fromUtf8("parou na gravação ") + kAusente,
+              QStringLiteral("Teste.mp3 ficou incompleto")}},
+        Caso{"OtherSampleRateOpensTheNextFile",
+             {{}, {.taxa = 48000}, {.taxa = 48000}},
+             1,
+             {},
+             {{0}, {1, 2}},
+             {QStringLiteral("48000 Hz, diferente dos 44100 Hz de Teste.mp3")}}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST(GerarAgrupamentoSemEncoder, NoFileAndTheLogSaysWhy)
+{
+    QTemporaryDir raiz;
+    Mp3Fixture fx(raiz.path());
+    const QString caminho = fx.write({.start = kInicio, .seconds = 1});
+    TMemTable tabela(CamposAgrupar());
+    tabela.append();
+    tabela.setValor(0, ARQUIVO_CERTO, QFileInfo(caminho).fileName());
+    tabela.setValor(0, SAMPLERATE, "44100");
+    tabela.setValor(0, BITRARE, "128");
+    tabela.setValor(0, DURACAO, "600");
+    const QString destino = raiz.filePath("destino");
+    QDir().mkpath(destino);
+    const auto r = agrupar::GerarAgrupamento(
+        tabela, {raiz.path(), destino, raiz.filePath("Encoders/lame"), 1}, [](const QString &) {});
+    EXPECT_TRUE(r.arquivos.isEmpty());
+    ASSERT_EQ(r.falhas.size(), 2);
+    EXPECT_TRUE(r.falhas[1].contains(QString::fromUtf8("Teste.mp3 não foi gravado")));
+    EXPECT_TRUE(QDir(destino).isEmpty());
+}
+
+TEST(GerarAgrupamentoDuracaoInvalida, EndsTheRunAfterClosingLines)
+{
+    TMemTable tabela(CamposAgrupar());
+    tabela.append();
+    tabela.setValor(0, DURACAO, "dez");
+    QStringList log;
+    EXPECT_THROW(agrupar::GerarAgrupamento(tabela, {"/nada", "/nada", "lame", 1},
+                                           [&](const QString &l) { log << l; }),
+                 std::invalid_argument);
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[1], "  >> Teste.mp3...");
+}
+
+} // namespace
