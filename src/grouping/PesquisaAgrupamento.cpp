@@ -1,7 +1,9 @@
 #include "grouping/PesquisaAgrupamento.h"
 
+#include "archive/ListaGravacoes.h"
 #include "archive/TInfoArquivo.h"
 #include "common/TMemTable.h"
+#include "grouping/IntervaloAgrupamento.h"
 #include "grouping/TabelaAgrupar.h"
 
 #include <cmath>
@@ -40,6 +42,19 @@ void AdicionaArquivosAoAgrupamento(TMemTable &cdsAgrupar, const QStringList &nom
             avancar();
     }
     cdsAgrupar.first();
+}
+
+void PesquisarAgrupamento(TMemTable &cdsAgrupar, const TFonteGravacoes &fonte,
+                          const Intervalo &intervalo, const FnCabecalho &lerCabecalho,
+                          const std::function<void(const QString &)> &logPesquisa,
+                          const std::function<void()> &avancar)
+{
+    cdsAgrupar.clear();
+    const TLog log = logPesquisa ? TLog(logPesquisa) : TLog([](const QString &) {});
+    for (const FaixaHoraria &faixa : FaixasDoIntervalo(intervalo.inicio, intervalo.fim))
+        AdicionaArquivosAoAgrupamento(
+            cdsAgrupar, CarregaListaArquivosGravadosNaVedirud(fonte, faixa.mascara, log),
+            lerCabecalho, avancar);
 }
 
 } // namespace agrupar

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class TFonteGravacoes;
 class TMemTable;
 struct TInfoArquivo;
 
@@ -19,5 +20,15 @@ using FnCabecalho = std::function<TInfoArquivo(const QString &nome)>;
 void AdicionaArquivosAoAgrupamento(TMemTable &cdsAgrupar, const QStringList &nomes,
                                    const FnCabecalho &lerCabecalho,
                                    const std::function<void()> &avancar = {});
+
+struct Intervalo;
+
+// The grouping search: empties the table, then lists the recordings of each
+// clock-hour slot of the range from `fonte` (its " > " lines go to
+// `logPesquisa`) and adds them, slots in time order.
+void PesquisarAgrupamento(TMemTable &cdsAgrupar, const TFonteGravacoes &fonte,
+                          const Intervalo &intervalo, const FnCabecalho &lerCabecalho,
+                          const std::function<void(const QString &)> &logPesquisa = {},
+                          const std::function<void()> &avancar = {});
 
 } // namespace agrupar
