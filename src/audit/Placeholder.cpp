@@ -1,1 +1,0 @@
-// Airing audit core (filled by the search, clip and copy work).

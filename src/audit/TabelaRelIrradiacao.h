@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/TMemTable.h"
+
+#include <QList>
+#include <QString>
+
+class QObject;
+
+// The airing results table (cdsRelIrradiacao): one row per airing, seven
+// fields copied from the airing query and seven written by the search. The
+// command-line program builds the same table from the same list.
+namespace RelIrradiacao {
+
+inline const QString HOR_CODIGO = QStringLiteral("HOR_CODIGO");
+inline const QString HOR_BREAK = QStringLiteral("HOR_BREAK");
+inline const QString PRC_CODIGO = QStringLiteral("PRC_CODIGO");
+inline const QString HOR_DATA = QStringLiteral("HOR_DATA");
+inline const QString COM_TEMPO = QStringLiteral("COM_TEMPO");
+inline const QString HOR_HORTOCADO = QStringLiteral("HOR_HORTOCADO");
+inline const QString CLI_NOME = QStringLiteral("CLI_NOME");
+inline const QString ARQUIVO_CERTO = QStringLiteral("ARQUIVO_CERTO");
+inline const QString SAMPLERATE = QStringLiteral("SAMPLERATE");
+inline const QString BITRARE = QStringLiteral("BITRARE"); // spelled so by the table's users
+inline const QString DURACAO = QStringLiteral("DURACAO");
+inline const QString POSICAO_TOCADO = QStringLiteral("POSICAO_TOCADO");
+inline const QString ARQUIVO_ANTERIOR = QStringLiteral("ARQUIVO_ANTERIOR");
+inline const QString ARQUIVO_PROXIMO = QStringLiteral("ARQUIVO_PROXIMO");
+
+// What ARQUIVO_CERTO reads when no recording covers the airing.
+inline const QString SEM_GRAVACAO = QStringLiteral("Não houve gravação de censura");
+
+// The fourteen fields, in order, with their types and sizes.
+QList<TCampo> campos();
+
+// The seven fields that come from the airing query, in order.
+QList<QString> camposDaConsulta();
+
+// A new, empty table with those fields.
+TMemTable *novaTabela(QObject *parent = nullptr);
+
+} // namespace RelIrradiacao
