@@ -2,7 +2,7 @@
 
 namespace BasePesquisa {
 
-QString sql()
+QString cadastro()
 {
     return QStringLiteral(R"(
 insert into TB_CLIENTES (CLI_CODIGO, CLI_NOME, CLI_STATUS) values (1, 'João Calçados', 'C');
@@ -20,7 +20,14 @@ insert into TB_PROGCOMERCIAL (PRC_CODIGO, PRC_CODIGODISPOSITIVO, PRC_TIPODISPOSI
 insert into TB_PROGCOMERCIAL (PRC_CODIGO, PRC_CODIGODISPOSITIVO, PRC_TIPODISPOSITIVO, PRC_DATAFINAL) values (3, 3, 'C', '31-DEC-2016');
 insert into TB_PROGCOMERCIAL (PRC_CODIGO, PRC_CODIGODISPOSITIVO, PRC_TIPODISPOSITIVO, PRC_DATAFINAL) values (4, 4, 'C', '31-DEC-2016');
 insert into TB_PROGCOMERCIAL (PRC_CODIGO, PRC_CODIGODISPOSITIVO, PRC_TIPODISPOSITIVO, PRC_DATAFINAL) values (5, 5, 'C', '31-DEC-2016');
-)") + insercao(1, "01-MAR-2016", "14:05", "14:05:10")
+insert into TB_MATERIAIS (MAT_CODIGO, MAT_NOME, MAT_TEMPO, MAT_TIPO, CLI_CODIGO, CON_CODIGO) values (6, 'Tempo Torto', 'abc', 'C', 3, 11);
+insert into TB_PROGCOMERCIAL (PRC_CODIGO, PRC_CODIGODISPOSITIVO, PRC_TIPODISPOSITIVO, PRC_DATAFINAL) values (6, 6, 'C', '31-DEC-2016');
+)");
+}
+
+QString sql()
+{
+    return cadastro() + insercao(1, "01-MAR-2016", "14:05", "14:05:10")
         + insercao(2, "01-MAR-2016", "09:00", "09:00:40", 2)
         // HOR_DATA with a time of day: still ordered by its day, then its break.
         + insercao(3, "02-MAR-2016 10:00", "08:00", "08:00:20")

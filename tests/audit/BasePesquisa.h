@@ -7,10 +7,14 @@
 // schedule of insertions that played and did not.
 namespace BasePesquisa {
 
+// Clients, contracts, materials and schedule entries. Schedule entry 4 is
+// material 'Azul Promo' (00:20) of client "Loja d'Azul", entry 6 that
+// client's 'Tempo Torto', whose length "abc" is not a length.
+QString cadastro();
+// cadastro() and the insertions the query tests select.
 QString sql();
 
-// An insert of one played insertion of material 1 ('Calçados Verão', client
-// 'João Calçados'), for tests that bring their own airings.
+// An insert of one played insertion ('T') of a schedule entry.
 QString insercao(int codigo, const QString &data, const QString &horaBreak, const QString &tocado,
                  int prcCodigo = 1);
 
