@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,6 +22,7 @@ class IDialogs;
 class IniFile;
 class TDMBanco;
 class TDateEdit;
+class TIndicePasta;
 class TMemTable;
 class TMPEGaudio;
 struct TInfoArquivo;
@@ -156,6 +158,21 @@ public:
 
     // ---- Archive (archive/) ----
     void LerInformacoesDoArquivoESalvarEmCache(const QString &AArquivo);
+    // Appends the names matching "folder/mask" to ALista, sorts it and writes
+    // one " > " line per name to mLogPesquisa.
+    void CarregaListaArquivosGravadosNaVedirud(const QString &ADiretorio, QStringList &ALista);
+    // Locates the airing of the current row of cdsRelIrradiacao in
+    // FPastaOrigem (FArquivoCerto, FArquivoAnterior, FArquivoProximo,
+    // FPosicaoTocado, FHora*); throws TErroConversao naming an invalid time.
+    void BuscaArquivosGravadosNaVedirud(const QString &AArquivo, const QString &AHoraTocado,
+                                        int ATotSegundosCom);
+    void BuscaArquivoProximo();
+    // The day and follow-on listings of the last location.
+    QStringList FileListBox;
+    QStringList FileListBoxProximo;
+    // Set by a search for its duration: listings of that folder come from
+    // this one index instead of enumerating the folder again.
+    std::shared_ptr<const TIndicePasta> FIndicePasta;
 
     // ---- Airing audit (audit/) ----
     void CriarTabelaRelIrradiacao();
