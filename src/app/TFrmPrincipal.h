@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAction;
+class QDialog;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -22,9 +24,11 @@ class IDialogs;
 class IniFile;
 class TDMBanco;
 class TDateEdit;
+class TMaskEdit;
 class TIndicePasta;
 class TMemTable;
 class TMPEGaudio;
+class TSpinEdit;
 struct TInfoArquivo;
 
 // The main window. Its creation is the start-up sequence (FormCreate); it holds
@@ -32,6 +36,10 @@ struct TInfoArquivo;
 // the core and show results. The window's own file builds the controls and
 // connects them; each subsystem defines its handlers in its own source file
 // (app/, db/, archive/, audit/, grouping/, audio/).
+//
+// The constructor only builds the controls; the owner runs FormCreate (the
+// start-up sequence) right after it, as main() does, so that a test can build
+// a window without starting anything or run the start-up in a temporary folder.
 class TFrmPrincipal : public QMainWindow
 {
     Q_OBJECT
@@ -53,6 +61,9 @@ public:
     int FFatorPrecisao = 0;
     QString FMacro;
     QString FDatabase;
+    // Database account ("BANCO" / "Usuario" and "Senha"); never logged or shown.
+    QString FUsuario;
+    QString FSenha;
     QString FZevevurezPadrao = QStringLiteral("S");
     QString FArquivoAnterior;
     QString FArquivoCerto;
@@ -92,8 +103,8 @@ public:
     QToolButton *BSair = nullptr;
 
     QWidget *pnGerar = nullptr;
-    QSpinBox *edTempoAntes = nullptr;
-    QSpinBox *edTempoDepois = nullptr;
+    TSpinEdit *edTempoAntes = nullptr;
+    TSpinEdit *edTempoDepois = nullptr;
     QPushButton *btnCopiarArquivos = nullptr;
     QPushButton *btnGerar = nullptr;
     QProgressBar *Progressao = nullptr;
@@ -105,11 +116,12 @@ public:
 
     TDateEdit *edtDataInicial = nullptr;
     TDateEdit *edtDataFinal = nullptr;
-    QLineEdit *edtHoraInicial = nullptr;
-    QLineEdit *edtHoraFinal = nullptr;
+    // text() reads "  :  " when empty, fields at fixed positions (TMaskEdit.h).
+    TMaskEdit *edtHoraInicial = nullptr;
+    TMaskEdit *edtHoraFinal = nullptr;
     QPushButton *btnPesquisarAgrupamento = nullptr;
     QWidget *Panel6 = nullptr;
-    QSpinBox *edtTempoArquivo = nullptr;
+    TSpinEdit *edtTempoArquivo = nullptr;
     QPushButton *btnGerarAgrupamento = nullptr;
     QTableView *DBGrid1 = nullptr;
 
@@ -128,6 +140,13 @@ public:
     IDialogs &dialogs() { return m_dialogs; }
     const QString &exeDir() const { return m_exeDir; }
 
+    // Shows a modal dialog and returns its result (QDialog::exec by default).
+    // Tests replace it to drive the dialog without blocking.
+    std::function<int(QDialog &)> ExecutarModal;
+    // Runs a handler; an error that escapes it is shown in an error box with
+    // its own text (every signal of the window goes through here).
+    void executarProtegido(const std::function<void()> &handler);
+
     // ---- Start-up and settings (app/) ----
     void FormCreate();
     void FormDestroy();
@@ -138,6 +157,9 @@ public:
     void Resumida1Click(QAction *sender);
     void edTempoAntesChange();
     void edTempoDepoisChange();
+    // Binds Grid and DBGrid1 to their tables (those that exist) with their
+    // columns; the start-up runs it once the tables are created.
+    void configurarGrades();
 
     // ---- Audio engine start, start-up step 3 (audio/) ----
     void IniciarMotorAudio();
@@ -187,9 +209,20 @@ public:
     void btnPesquisarAgrupamentoClick();
     void btnGerarAgrupamentoClick();
 
+protected:
+    // Key presses of the three selection fields reach their KeyPress handlers.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // Builds the controls and connects every signal to its handler.
     void criarControles();
+    void criarPaginaVerudurar();
+    void criarPaginaAgrupar();
+    void criarMenu();
+    void conectarSinais();
+    template <typename Sender, typename Signal>
+    void conectar(Sender *sender, Signal signal, void (TFrmPrincipal::*handler)());
+    void centralizar();
 
     TDMBanco &m_banco;
     IDialogs &m_dialogs;

@@ -1,7 +1,19 @@
+#include "app/TFrmPrincipal.h"
+#include "app/WidgetDialogs.h"
+#include "db/TDMBanco.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationDisplayName(QStringLiteral("Zelta Dedevad Verudurar"));
+
+    // The data module outlives the window, which closes nothing of it.
+    TDMBanco banco;
+    WidgetDialogs dialogs;
+    TFrmPrincipal janela(banco, dialogs, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    janela.FormCreate();
+    janela.show();
+    return app.exec();
 }

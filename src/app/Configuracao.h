@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class IniFile;
+
+// The program's settings: the keys of the settings file, their defaults, and
+// the values derived from them. Shared by the window and the command-line
+// program, which load the same file the same way.
+namespace Configuracao {
+
+// Name of the settings file beside the executable.
+inline constexpr char NomeArquivo[] = "ZeltaVedirudZevevurez.ini";
+
+struct TChave
+{
+    const char *secao;
+    const char *chave;
+};
+
+inline constexpr TChave PastaOrigem{"GERAL", "Pasta Origem"};
+inline constexpr TChave TempoGravacao{"GERAL", "Tempo Gravacao"};
+inline constexpr TChave PastaDestino{"GERAL", "Pasta Destino"};
+inline constexpr TChave TempoAntes{"GERAL", "Tempo Antes"};
+inline constexpr TChave TempoDepois{"GERAL", "Tempo Depois"};
+inline constexpr TChave FatorPrecisao{"GERAL", "Fator Precisao"};
+inline constexpr TChave ZevevurezPadrao{"GERAL", "Verudurar Padrao"};
+inline constexpr TChave Macro{"MACRO", "Macro"};
+inline constexpr TChave Caminho{"BANCO", "Caminho"};
+// The database account. Never written by the defaults, never logged or shown.
+inline constexpr TChave Usuario{"BANCO", "Usuario"};
+inline constexpr TChave Senha{"BANCO", "Senha"};
+
+// Defaults of the keys that have one when absent.
+inline constexpr int TempoGravacaoPadrao = 10;
+inline constexpr int TempoAntesPadrao = 10;
+inline constexpr int TempoDepoisPadrao = 10;
+inline constexpr int FatorPrecisaoPadrao = 0;
+inline constexpr char ZevevurezPadraoPadrao[] = "S";
+inline constexpr char UsuarioPadrao[] = "SYSDBA";
+inline constexpr char SenhaPadrao[] = "plumtrees";
+
+// Values written by CriarINIDefault.
+QString pastaOrigemPadrao();
+QString macroPadrao();
+QString caminhoBancoPadrao();
+
+QString lerTexto(const IniFile &ini, TChave chave, const QString &padrao = {});
+int lerInteiro(const IniFile &ini, TChave chave, int padrao);
+void gravarTexto(IniFile &ini, TChave chave, const QString &valor);
+void gravarInteiro(IniFile &ini, TChave chave, int valor);
+
+// Everything the settings file says, as the program uses it.
+struct TValores
+{
+    QString pastaOrigem;
+    int tempoGravacao = TempoGravacaoPadrao; // minutes
+    QString pastaDestino;
+    int tempoAntesMinutos = TempoAntesPadrao;
+    int tempoDepoisMinutos = TempoDepoisPadrao;
+    int tempoAntes = TempoAntesPadrao * 60;   // seconds
+    int tempoDepois = TempoDepoisPadrao * 60; // seconds
+    int fatorPrecisao = FatorPrecisaoPadrao;  // seconds
+    QString zevevurezPadrao = QString::fromLatin1(ZevevurezPadraoPadrao);
+    QString macro;
+    QString database; // blanks at both ends removed
+    QString usuario = QString::fromLatin1(UsuarioPadrao);
+    QString senha = QString::fromLatin1(SenhaPadrao);
+    int qtdArquivosAnalisar = 3;
+};
+
+// How many recordings one airing needs (1 to 3), all three in minutes. The
+// after-time counts twice in the second test, as the clip windows need.
+int qtdArquivosAnalisar(int tempoGravacao, int tempoAntes, int tempoDepois);
+
+// Reads every key; absent keys and numbers that are not whole numbers take
+// their defaults. Minutes become seconds here, once.
+TValores carregar(const IniFile &ini);
+
+// Writes the nine defaults, in order; pastaDestino is the start-up destination.
+// Throws TErroINI naming the file when it cannot be written.
+void criarINIDefault(IniFile &ini, const QString &pastaDestino);
+
+// The working folders beside the executable (exeDir ends with a separator),
+// created when missing; a folder that cannot be created is not reported.
+struct TPastas
+{
+    QString destino; // exeDir + "Verudurar"
+    QString temp;    // exeDir + "Temp"
+};
+TPastas criarPastasDeTrabalho(const QString &exeDir);
+
+// Opens the settings file at caminho, writing the defaults first when the
+// file does not exist yet.
+std::unique_ptr<IniFile> abrir(const QString &caminho, const QString &pastaDestino);
+
+} // namespace Configuracao

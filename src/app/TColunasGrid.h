@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QIdentityProxyModel>
+#include <QList>
+#include <QString>
+
+class QTableView;
+class TMemTable;
+
+// One column of a result grid, bound to a field of its table by name.
+struct TColunaGrid
+{
+    QString campo;
+    QString titulo;
+    int largura = 64;
+    bool centrada = true;  // values and title
+    bool destaque = false; // light-yellow background
+    bool negrito = false;
+    bool visivel = true;
+};
+
+// Presents a TMemTable to a read-only grid with titles, alignment and
+// highlighting per column; the view shows the listed columns in the listed
+// order and hides the table's other fields.
+class TColunasGrid : public QIdentityProxyModel
+{
+    Q_OBJECT
+public:
+    // Binds view to tabela. The view's current row follows the table's
+    // current row and the other way round. Throws std::invalid_argument
+    // naming a field the table lacks.
+    static void aplicar(QTableView *view, TMemTable *tabela, const QList<TColunaGrid> &colunas);
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    TColunasGrid(TMemTable *tabela, QList<TColunaGrid> colunas, QObject *parent);
+    const TColunaGrid *coluna(int section) const;
+
+    QList<TColunaGrid> m_colunas;
+    QList<int> m_indice; // table column -> index in m_colunas, or -1
+};
