@@ -1,5 +1,6 @@
 #include "audit/CopiaArquivos.h"
 
+#include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
 
 #include <QDir>
@@ -10,8 +11,6 @@
 namespace copia {
 
 namespace {
-
-const QString SemGravacao = QStringLiteral("Não houve gravação de censura");
 
 QString Falha(const char *motivo, const QString &caminho, const QString &detalhe = {})
 {
@@ -79,14 +78,14 @@ Resultado CopiarGravacoes(TMemTable &tabela, const QString &pastaOrigem,
 
     for (int linha = 0; linha < tabela.count(); ++linha) {
         tabela.setAtual(linha);
-        const QString certo = tabela.texto(linha, QStringLiteral("ARQUIVO_CERTO"));
-        if (certo == SemGravacao)
+        const QString certo = tabela.texto(linha, RelIrradiacao::ARQUIVO_CERTO);
+        if (certo == RelIrradiacao::SEM_GRAVACAO)
             continue;
         const QStringList nomes =
             escopo == Escopo::SomenteCerto
                 ? QStringList{certo}
-                : QStringList{tabela.texto(linha, QStringLiteral("ARQUIVO_ANTERIOR")), certo,
-                              tabela.texto(linha, QStringLiteral("ARQUIVO_PROXIMO"))};
+                : QStringList{tabela.texto(linha, RelIrradiacao::ARQUIVO_ANTERIOR), certo,
+                              tabela.texto(linha, RelIrradiacao::ARQUIVO_PROXIMO)};
         for (const QString &nome : nomes)
             // An empty name is no recording: the search found none there.
             if (!nome.trimmed().isEmpty())

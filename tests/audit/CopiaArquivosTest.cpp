@@ -1,4 +1,5 @@
 #include "audit/CopiaArquivos.h"
+#include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@ using copia::Escopo;
 
 namespace {
 
-const QString SemGravacao = QStringLiteral("Não houve gravação de censura");
+const QString SemGravacao = RelIrradiacao::SEM_GRAVACAO;
 
 QByteArray Ler(const QString &caminho)
 {
@@ -48,9 +49,7 @@ struct Pastas
 // Rows as the airing search leaves them: previous, covering, next.
 std::unique_ptr<TMemTable> Tabela(const QList<QStringList> &linhas)
 {
-    auto t = std::make_unique<TMemTable>(QList<TCampo>{{"ARQUIVO_ANTERIOR", QMetaType::QString, 60},
-                                                       {"ARQUIVO_CERTO", QMetaType::QString, 60},
-                                                       {"ARQUIVO_PROXIMO", QMetaType::QString, 60}});
+    std::unique_ptr<TMemTable> t(RelIrradiacao::novaTabela());
     for (const auto &l : linhas) {
         const int r = t->append();
         t->setValor(r, "ARQUIVO_ANTERIOR", l[0]);
