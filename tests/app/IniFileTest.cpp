@@ -136,3 +136,13 @@ TEST_F(IniFileTest, FalhaDeGravacaoNomeiaOArquivoENaoMudaNada)
         EXPECT_EQ(lerBytes(caminho), "[G]\na=1\n") << c.nome;
     }
 }
+
+TEST_F(IniFileTest, GravacaoMantemAsPermissoesDoArquivo)
+{
+    // The file may hold the database password: a write must not widen access.
+    gravarBytes(caminho, "[BANCO]\nSenha=x\n");
+    const auto soDono = QFile::ReadOwner | QFile::WriteOwner;
+    QFile::setPermissions(caminho, soDono);
+    IniFile(caminho).writeString("BANCO", "Caminho", "/db");
+    EXPECT_EQ(QFile::permissions(caminho) & ~(QFile::ReadUser | QFile::WriteUser), soDono);
+}
