@@ -1,0 +1,163 @@
+// The airing search end to end through the core: 2,000 airings of one client
+// in a real database, located among a folder of 10-minute recordings of a
+// month (4,320 files) and of a year (52,560 files), each covering recording's
+// header read. Every name is a hard link to one real 10-minute recording, so
+// the folders cost no disk space.
+//
+//   bench_search [--work DIR] [--repeat N]
+
+#include "audit/ConsultaIrradiacao.h"
+#include "audit/PesquisaIrradiacao.h"
+#include "archive/TInfoArquivo.h"
+#include "archive/TMPEGaudio.h"
+#include "audit/TabelaRelIrradiacao.h"
+#include "common/TMemTable.h"
+#include "db/TDMBanco.h"
+#include "db/TQuery.h"
+
+#include "support/DbFixture.h"
+#include "support/Mp3Fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int kAirings = 2000;
+constexpr int kMinutosGravacao = 10;
+const QDate kInicio(2016, 1, 1);
+
+const char *kCadastro = R"(
+insert into TB_CLIENTES (CLI_CODIGO, CLI_NOME, CLI_STATUS) values (1, 'Loja Azul', 'C');
+insert into TB_MATERIAIS (MAT_CODIGO, MAT_NOME, MAT_TEMPO, MAT_TIPO, CLI_CODIGO) values (1, 'Promoção', '00:30', 'C', 1);
+insert into TB_PROGCOMERCIAL (PRC_CODIGO, PRC_CODIGODISPOSITIVO, PRC_TIPODISPOSITIVO, PRC_DATAFINAL) values (1, 1, 'C', '2016-12-31');
+)";
+
+// Airings in breaks of four spots 30 s apart, the breaks spread evenly over
+// `dias` days and scattered between 06:00 and 22:00.
+QString insercoes(int dias)
+{
+    QString sql;
+    const int breaks = (kAirings + 3) / 4;
+    for (int i = 0; i < kAirings; ++i) {
+        const int b = i / 4;
+        const QDate dia = kInicio.addDays(qint64(b) * dias / breaks);
+        const QTime horaBreak = QTime(6, 2, 13).addSecs((b * 37 % 96) * 600);
+        sql += QStringLiteral("insert into TB_HORARIOS (HOR_CODIGO, PRC_CODIGO, HOR_DATA, HOR_BREAK, "
+                              "HOR_HORTOCADO, HOR_STATUS) values (%1, 1, '%2', '%3', '%4', 'T');\n")
+                   .arg(i + 1)
+                   .arg(dia.toString(Qt::ISODate), horaBreak.toString("HH:mm"),
+                        horaBreak.addSecs((i % 4) * 30).toString("HH:mm:ss"));
+    }
+    return sql;
+}
+
+// A folder of `dias` days of recordings, every name a hard link to `modelo`.
+void preenchePasta(const QString &pasta, const QString &modelo, int dias)
+{
+    const QDateTime inicio(kInicio, QTime(0, 0));
+    const int porDia = 24 * 60 / kMinutosGravacao;
+    for (int i = 0; i < dias * porDia; ++i) {
+        const QString nome = Mp3Fixture::recordingName(inicio.addSecs(qint64(i) * kMinutosGravacao * 60),
+                                                       kMinutosGravacao * 60, Mp3Fixture::Layout::Seconds29);
+        std::filesystem::create_hard_link(modelo.toStdString(), (pasta + '/' + nome).toStdString());
+    }
+}
+
+double segundos(QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+void caso(const char *nome, const QString &pasta, int diasAirings, int repeticoes)
+{
+    const DbFixture db(QString::fromUtf8(kCadastro) + insercoes(diasAirings), DbFixture::Seed::Sem);
+    for (int r = 0; r < repeticoes; ++r) {
+        TDMBanco banco;
+        banco.setDatabaseName(db.path());
+        banco.connect();
+        TQuery consulta(banco);
+        std::unique_ptr<TMemTable> tabela(RelIrradiacao::novaTabela());
+        QSet<QString> gravacoes;
+        qint64 linhasLog = 0;
+        TEventosPesquisa eventos;
+        eventos.logPesquisa = [&linhasLog](const QString &) { ++linhasLog; };
+        eventos.linhaPronta = [&gravacoes](const TLinhaPesquisada &l) { gravacoes.insert(l.localizacao.ArquivoCerto); };
+        const TConfigPesquisa config{pasta, 10, "S"};
+
+        QElapsedTimer total, fase;
+        total.start();
+        fase.start();
+        const int linhas = CarregaIrradiacoes(consulta, {"loja azul", {}, {}, {}, {}}, *tabela);
+        const double tConsulta = segundos(fase);
+        fase.restart();
+        {
+            const TIndicePasta indice(pasta);
+        }
+        const double tIndice = segundos(fase);
+        fase.restart();
+        PreencheArquivosIrradiacao(*tabela, config, eventos);
+        const double tLaco = segundos(fase);
+        const double tTotal = segundos(total) - tIndice; // the index is taken twice here
+
+        // The same headers again, alone: what the loop spends beyond locating.
+        fase.restart();
+        TMPEGaudio leitor;
+        for (const QString &g : std::as_const(gravacoes))
+            LerInformacoesDoArquivo(leitor, pasta, g);
+        const double tCabecalhos = segundos(fase);
+
+        int semGravacao = 0;
+        for (int i = 0; i < tabela->count(); ++i)
+            semGravacao += tabela->texto(i, RelIrradiacao::ARQUIVO_CERTO) == RelIrradiacao::SEM_GRAVACAO;
+        std::printf("%-34s %6d files  %5d airings  %4lld headers  %2d unlocated  query %6.3f s  "
+                    "index %6.3f s  loop %6.3f s (headers alone %6.3f s)  total %6.3f s  "
+                    "per airing %6.3f ms  trace %lld lines\n",
+                    nome, int(QDir(pasta).count()), linhas, qint64(gravacoes.size()), semGravacao, tConsulta,
+                    tIndice, tLaco, tCabecalhos, tTotal, 1000 * tTotal / std::max(1, linhas), linhasLog);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString trabalho;
+    int repeticoes = 2;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (qstrcmp(argv[i], "--work") == 0)
+            trabalho = QString::fromLocal8Bit(argv[i + 1]);
+        else if (qstrcmp(argv[i], "--repeat") == 0)
+            repeticoes = std::max(1, atoi(argv[i + 1]));
+    }
+    QTemporaryDir temporaria(trabalho.isEmpty() ? QDir::tempPath() + "/bench_search-XXXXXX"
+                                                : trabalho + "/bench_search-XXXXXX");
+    const QDir dir(temporaria.path());
+    dir.mkpath("modelo");
+    dir.mkpath("mes");
+    dir.mkpath("ano");
+
+    QElapsedTimer t;
+    t.start();
+    const QString modelo = Mp3Fixture(dir.filePath("modelo"))
+                               .write({.start = QDateTime(kInicio, QTime(0, 0)), .seconds = kMinutosGravacao * 60,
+                                       .name = "modelo.mp3"});
+    std::printf("one real 10-minute recording encoded in %.1f s\n", segundos(t));
+    t.restart();
+    preenchePasta(dir.filePath("mes"), modelo, 30);
+    preenchePasta(dir.filePath("ano"), modelo, 365);
+    std::printf("folders linked in %.1f s\n\n", segundos(t));
+
+    caso("month folder, airings over the month", dir.filePath("mes"), 30, repeticoes);
+    caso("year folder, airings over the year", dir.filePath("ano"), 365, repeticoes);
+    caso("year folder, airings over a month", dir.filePath("ano"), 30, repeticoes);
+    return 0;
+}
