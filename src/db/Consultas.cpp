@@ -23,11 +23,13 @@ QString ordem(const QString &campoOrdem, Colunas permitidas)
     throw TErroBanco(QStringLiteral("Coluna de ordenação inválida: %1").arg(campoOrdem));
 }
 
-// The searched column, in the Brazilian Portuguese collation (no case, no accents).
+// The searched column, in the Brazilian Portuguese collation (no case, no
+// accents). The pattern is widened so that a text longer than the column
+// finds nothing instead of failing.
 QString condicaoPesquisa(const QString &coluna)
 {
     return QStringLiteral("upper(") % coluna
-        % QStringLiteral(" collate WIN_PTBR) like upper(:PESQUISA)");
+        % QStringLiteral(" collate WIN_PTBR) like upper(cast(:PESQUISA as varchar(4000)))");
 }
 
 TQuery::Instrucao instrucao(const QString &sql, const QString &pesquisa)
