@@ -14,7 +14,6 @@ namespace audio {
 namespace {
 QString g_logPath;
 constexpr qint64 kLogMaximo = 4 * 1024 * 1024;
-constexpr int kReducaoPrioridade = 10;
 } // namespace
 
 void TEncoder::SetLogPath(const QString &caminho) { g_logPath = caminho; }

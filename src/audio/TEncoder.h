@@ -40,6 +40,9 @@ public:
     // Where the encoder programs' messages go (default: the temporary folder).
     static void SetLogPath(const QString &caminho);
     static QString LogPath();
+    // Added to the encoder's nice value: it stands for lame's "--priority 0"
+    // (lowest), which Debian's lame lacks.
+    static constexpr int kReducaoPrioridade = 10;
 
 private:
     friend class TCanal;

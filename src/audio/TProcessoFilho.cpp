@@ -20,6 +20,8 @@ namespace audio {
 
 namespace {
 
+constexpr int kTamanhoTubo = 1024 * 1024;
+
 // Closes a descriptor once it leaves scope.
 struct TFd
 {
@@ -121,6 +123,8 @@ bool TProcessoFilho::iniciar(const QStringList &argumentos, const Opcoes &opcoes
         if (errno == 0)
             ::setpriority(PRIO_PROCESS, pid, std::min(19, atual + opcoes.reducaoPrioridade));
     }
+    // A deep pipe lets decoding run ahead of the encoder instead of in step with it.
+    ::fcntl(escrita.fd, F_SETPIPE_SZ, kTamanhoTubo);
     m_pid = pid;
     m_escrita = escrita.fd;
     escrita.fd = -1;
