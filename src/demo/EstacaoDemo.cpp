@@ -1,0 +1,172 @@
+#include "demo/EstacaoDemo.h"
+
+#include "app/Configuracao.h"
+#include "app/IniFile.h"
+#include "archive/NomeGravacao.h"
+#include "audio/LinhaComando.h"
+#include "audio/Motor.h"
+#include "audio/TEncoder.h"
+#include "audio/TProcessoFilho.h"
+#include "db/ScriptSql.h"
+#include "demo/SinalDemo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace demo {
+
+namespace {
+
+std::runtime_error erro(const QString &texto)
+{
+    return std::runtime_error(texto.toStdString());
+}
+
+QString schemaSql()
+{
+    QFile arquivo(QStringLiteral(":/demo/schema.sql"));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw erro(QStringLiteral("esquema do banco ausente do programa: %1").arg(arquivo.fileName()));
+    return QString::fromUtf8(arquivo.readAll());
+}
+
+struct TGravacao
+{
+    QString caminho;
+    QDateTime inicio;
+};
+
+// One recording: the air of its stretch, fed second by second to the
+// encoder with the command line the program itself gives it.
+void gravar(const TGravacao &g, const TSinalDemo &sinal, const TOpcoesDemo &opcoes)
+{
+    const QString linha = MontaLinhaComandoEncoder(opcoes.lamePath, g.caminho, NomeEstacao,
+                                                   QString::number(sinal.taxa()), QString::number(opcoes.kbps));
+    audio::TProcessoFilho::Opcoes po;
+    po.arquivoLog = audio::TEncoder::LogPath();
+    po.ambienteExtra = {QStringLiteral("LC_ALL=C.UTF-8")};
+    audio::TProcessoFilho lame;
+    QString motivo;
+    if (!lame.iniciar(DividirLinhaComando(linha), po, &motivo))
+        throw erro(QStringLiteral("o codificador %1 não pôde ser iniciado: %2").arg(opcoes.lamePath, motivo));
+
+    const QDateTime dia(g.inicio.date(), QTime(0, 0), g.inicio.timeSpec());
+    const std::int64_t primeiro = dia.secsTo(g.inicio) * sinal.taxa();
+    const std::int64_t total = std::int64_t(opcoes.periodo.segundosGravacao) * sinal.taxa();
+    std::vector<std::int16_t> bloco;
+    bool ok = true;
+    for (std::int64_t feito = 0; ok && feito < total; feito += sinal.taxa()) {
+        const int frames = int(std::min<std::int64_t>(sinal.taxa(), total - feito));
+        sinal.Sintetizar(primeiro + feito, frames, bloco);
+        ok = lame.escrever(bloco.data(), bloco.size() * sizeof(std::int16_t));
+    }
+    const int codigo = lame.terminar();
+    if (!ok || codigo != 0)
+        throw erro(QStringLiteral("o codificador falhou ao gravar %1 (código %2; veja %3)")
+                       .arg(g.caminho)
+                       .arg(codigo)
+                       .arg(po.arquivoLog));
+}
+
+// The recordings, `processos` at a time.
+void gravarTodas(const QList<TGravacao> &gravacoes, const TSinalDemo &sinal, const TOpcoesDemo &opcoes)
+{
+    audio::IgnorarSigpipe();
+    std::atomic<int> proxima{0};
+    std::mutex mutex;
+    int feitas = 0;
+    std::exception_ptr falha;
+    const auto trabalhar = [&] {
+        for (int i = proxima++; i < gravacoes.size(); i = proxima++) {
+            try {
+                gravar(gravacoes[i], sinal, opcoes);
+            } catch (...) {
+                const std::lock_guard trava(mutex);
+                if (!falha)
+                    falha = std::current_exception();
+                proxima = int(gravacoes.size()); // the others stop after their file
+                return;
+            }
+            const std::lock_guard trava(mutex);
+            ++feitas;
+            if (opcoes.progresso)
+                opcoes.progresso(feitas, int(gravacoes.size()));
+        }
+    };
+    std::vector<std::jthread> trabalhadores;
+    for (int t = 0; t < std::max(1, opcoes.processos); ++t)
+        trabalhadores.emplace_back(trabalhar);
+    trabalhadores.clear(); // joins
+    if (falha)
+        std::rethrow_exception(falha);
+}
+
+} // namespace
+
+TPeriodo PeriodoPadrao(const QDate &hoje)
+{
+    return {QDateTime(hoje.addDays(-1), QTime(7, 0), Qt::UTC), 18, 600, 900};
+}
+
+TEstacaoDemo CaminhosDemo(const QString &pasta)
+{
+    const QDir d(pasta);
+    TEstacaoDemo e;
+    e.pasta = d.absolutePath();
+    e.banco = d.absoluteFilePath(QStringLiteral("ZELTADB.FDB"));
+    e.gravacoes = d.absoluteFilePath(QStringLiteral("Gravacoes"));
+    e.destino = d.absoluteFilePath(QStringLiteral("Verudurar"));
+    e.configuracao = d.absoluteFilePath(QLatin1String(Configuracao::NomeArquivo));
+    return e;
+}
+
+TEstacaoDemo CriarEstacaoDemo(const TOpcoesDemo &opcoes)
+{
+    TEstacaoDemo e = CaminhosDemo(opcoes.pasta);
+    if (QFileInfo::exists(e.configuracao))
+        return e;
+
+    // Only the demo's own pieces are replaced: the folder may hold other things.
+    QFile::remove(e.banco);
+    QDir(e.gravacoes).removeRecursively();
+    for (const QString &p : {e.gravacoes, e.destino})
+        if (!QDir().mkpath(p))
+            throw erro(QStringLiteral("não foi possível criar a pasta %1").arg(p));
+
+    const QList<TInsercao> insercoes = Insercoes(opcoes.periodo);
+    fb::criarBanco(e.banco, {schemaSql(), ScriptDados(NomeEstacao, insercoes, QDate::currentDate())});
+
+    QList<TGravacao> gravacoes;
+    for (int i = 0; i < opcoes.periodo.gravacoes; ++i) {
+        const QDateTime inicio = opcoes.periodo.inicio.addSecs(qint64(i) * opcoes.periodo.segundosGravacao);
+        const QDateTime fim = inicio.addSecs(opcoes.periodo.segundosGravacao);
+        gravacoes.append({QDir(e.gravacoes).filePath(NomeGravacao(inicio, fim, TLayoutNome::Segundos29)), inicio});
+    }
+    const QDateTime dia(opcoes.periodo.inicio.date(), QTime(0, 0), opcoes.periodo.inicio.timeSpec());
+    gravarTodas(gravacoes, TSinalDemo(insercoes, dia, opcoes.taxa), opcoes);
+
+    // Complete under another name first: its presence marks a finished demo.
+    const QString parcial = e.configuracao + QStringLiteral(".parcial");
+    QFile::remove(parcial);
+    {
+        IniFile ini(parcial);
+        Configuracao::criarINIDefault(ini, QDir::toNativeSeparators(e.destino));
+        Configuracao::gravarTexto(ini, Configuracao::PastaOrigem, QDir::toNativeSeparators(e.gravacoes));
+        Configuracao::gravarTexto(ini, Configuracao::Caminho, QDir::toNativeSeparators(e.banco));
+    }
+    if (!QFile::rename(parcial, e.configuracao))
+        throw erro(QStringLiteral("não foi possível gravar %1").arg(e.configuracao));
+    e.criada = true;
+    return e;
+}
+
+} // namespace demo
