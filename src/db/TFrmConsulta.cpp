@@ -143,11 +143,11 @@ void TFrmConsulta::posicionarNoPrimeiro()
         Grid->setCurrentIndex(m_modelo->index(0, 0));
 }
 
-void TFrmConsulta::showEvent(QShowEvent *event)
+void TFrmConsulta::setVisible(bool visible)
 {
-    QDialog::showEvent(event);
-    // The caret after any text already there, nothing selected.
-    if (EdPesquisa->isEnabled()) {
+    // QDialog gives the focus widget a Tab focus, which selects the whole text.
+    QDialog::setVisible(visible);
+    if (visible && EdPesquisa->isEnabled()) {
         EdPesquisa->setFocus();
         EdPesquisa->deselect();
         EdPesquisa->end(false);

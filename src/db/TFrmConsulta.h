@@ -59,7 +59,8 @@ protected:
     QComboBox *adicionarCombo(const QString &rotulo, const QStringList &itens,
                               std::function<void()> aoMudar = {});
 
-    void showEvent(QShowEvent *event) override;
+    // Showing (FormShow) leaves the caret after the search text, nothing selected.
+    void setVisible(bool visible) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
