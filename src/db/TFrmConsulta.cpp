@@ -51,6 +51,7 @@ TFrmConsulta::TFrmConsulta(TQuery &query, IDialogs &dialogs, const QString &titu
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setFocusPolicy(Qt::ClickFocus); // skipped by Tab
     Grid->verticalHeader()->hide();
+    Grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     Grid->horizontalHeader()->setSectionsClickable(true);
 
     SBConfirmar = new QPushButton(QStringLiteral("Confirmar"), this);
@@ -60,6 +61,7 @@ TFrmConsulta::TFrmConsulta(TQuery &query, IDialogs &dialogs, const QString &titu
     SBConfirmar->setAutoDefault(false); // only Enter in the search edit confirms
 
     m_filtros = new QHBoxLayout;
+    m_filtros->addStretch();
     auto *pesquisa = new QHBoxLayout;
     pesquisa->addWidget(new QLabel(QStringLiteral("Pesquisa:"), this));
     pesquisa->addWidget(EdPesquisa, 1);
@@ -96,8 +98,9 @@ QComboBox *TFrmConsulta::adicionarCombo(const QString &rotulo, const QStringList
     auto *combo = new QComboBox(this);
     combo->addItems(itens);
     combo->setCurrentIndex(0);
-    m_filtros->addWidget(new QLabel(rotulo, this));
-    m_filtros->addWidget(combo);
+    // Before the closing stretch, in the order the combos are added.
+    m_filtros->insertWidget(m_filtros->count() - 1, new QLabel(rotulo, this));
+    m_filtros->insertWidget(m_filtros->count() - 1, combo);
     if (!aoMudar)
         aoMudar = [this] { EdPesquisaChange(); };
     connect(combo, &QComboBox::currentIndexChanged, this, std::move(aoMudar));
