@@ -84,6 +84,7 @@ QTableView *grade(const char *nome)
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setShowGrid(true);
     g->horizontalHeader()->setSectionsClickable(true);
+    g->horizontalHeader()->setHighlightSections(false);
     g->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     g->verticalHeader()->setDefaultSectionSize(18);
     return g;
