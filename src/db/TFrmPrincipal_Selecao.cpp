@@ -5,6 +5,7 @@
 #include "common/Dialogs.h"
 #include "common/U_Funcoes.h"
 #include "db/Consultas.h"
+#include "db/NomeRadio.h"
 #include "db/TDMBanco.h"
 #include "db/TFrmConsCliente.h"
 #include "db/TFrmConsContrato.h"
@@ -88,12 +89,7 @@ void TFrmPrincipal::ConectaBanco()
 void TFrmPrincipal::LerNomeRadio()
 {
     TQuery qryTemp(m_banco);
-    qryTemp.close();
-    qryTemp.setSQL(QStringLiteral("SELECT E.EMP_NOME FROM TB_EMPRESA E WHERE E.EMP_CODIGO = 1;"));
-    qryTemp.open();
-    FNomeRadio = qryTemp.recordCount() > 0 ? qryTemp.field(QStringLiteral("EMP_NOME")).toString()
-                                           : QString();
-    qryTemp.close();
+    FNomeRadio = ::LerNomeRadio(qryTemp);
 }
 
 void TFrmPrincipal::EdClienteKeyPress(QChar key)
