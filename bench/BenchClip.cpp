@@ -1,0 +1,240 @@
+// One 20-minute audit clip cut from three 10-minute recordings, three ways in
+// one run: our pipeline (decode, exact cut, pipe into lame); lame alone
+// encoding the same PCM from a file; ffmpeg cutting and encoding the same
+// window (when given its path). Also: exact seeks deep into a recording
+// through our buffered reader and through libmpg123's default one.
+//
+//   bench_clip [--ffmpeg /usr/bin/ffmpeg] [--work DIR] [--repeat N]
+
+#include "audio/LinhaComando.h"
+#include "audio/TCanal.h"
+#include "audio/TEncoder.h"
+#include "audio/TProcessoFilho.h"
+#include "audit/GeracaoClipes.h"
+#include "audit/TabelaRelIrradiacao.h"
+#include "common/TMemTable.h"
+
+#include "support/Mp3Fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kTaxa = 44100;
+constexpr int kDuracao = 600;        // each recording
+constexpr int kPosicao = 300;        // the airing, inside the covering recording
+constexpr int kAntes = 600, kDepois = 600;
+constexpr std::int64_t kJanela = std::int64_t(kAntes + kDepois) * kTaxa; // sample frames
+
+struct Medida
+{
+    double parede = 1e9;  // seconds, best of the runs
+    double cpuFilhos = 0; // seconds of the child processes in that run
+    double cpuNosso = 0;  // seconds of this process in that run
+};
+
+double cpu(int quem)
+{
+    rusage r{};
+    getrusage(quem, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec)
+           + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+Medida medir(int vezes, const std::function<void()> &f)
+{
+    Medida m;
+    for (int i = 0; i < vezes; ++i) {
+        const double filhos0 = cpu(RUSAGE_CHILDREN), nosso0 = cpu(RUSAGE_SELF);
+        QElapsedTimer t;
+        t.start();
+        f();
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        if (s < m.parede)
+            m = {s, cpu(RUSAGE_CHILDREN) - filhos0, cpu(RUSAGE_SELF) - nosso0};
+    }
+    return m;
+}
+
+// Length error (samples) of a clip against the window, and how far off the
+// time heard 1 s into it and 1 s before its end is.
+void janelaDe(const char *quem, const QString &clipe, double inicioEsperado)
+{
+    if (!QFile::exists(clipe)) {
+        std::printf("  %-12s no clip written\n", quem);
+        return;
+    }
+    const std::int64_t n = Mp3Fixture::decodedLength(clipe);
+    const auto desvio = [&](std::int64_t offset) {
+        const auto t = Mp3Fixture::timeCodeAt(clipe, offset);
+        return t ? QStringLiteral("%1 ms").arg(1000.0 * (*t - inicioEsperado - double(offset) / kTaxa), 0, 'f', 2)
+                 : QStringLiteral("unreadable");
+    };
+    std::printf("  %-12s length %lld samples (window %lld, error %+lld = %+.1f ms); "
+                "time off by %s at 1 s, %s at the end\n",
+                quem, (long long)n, (long long)kJanela, (long long)(n - kJanela),
+                1000.0 * double(n - kJanela) / kTaxa, qPrintable(desvio(kTaxa)),
+                qPrintable(desvio(kJanela - kTaxa)));
+}
+
+void imprimir(const char *quem, const Medida &m)
+{
+    std::printf("  %-12s %7.2f s wall  %6.1fx real time  (CPU: encoder %.2f s, this process %.2f s)\n",
+                quem, m.parede, (kAntes + kDepois) / m.parede, m.cpuFilhos, m.cpuNosso);
+}
+
+// The window as raw PCM, decoded through our channel, for lame alone.
+void escreverPcm(const QStringList &partes, const QString &destino)
+{
+    QFile saida(destino);
+    saida.open(QIODevice::WriteOnly);
+    std::vector<char> bloco(80004);
+    const struct { int inicio, fim; } trechos[] = {{kDuracao - (kAntes - kPosicao), kDuracao},
+                                                   {0, kDuracao},
+                                                   {0, kPosicao + kDepois - kDuracao}};
+    for (int i = 0; i < 3; ++i) {
+        auto canal = audio::TCanal::StreamCreateFile(partes[i]);
+        canal->SetPosition(canal->Seconds2Bytes(trechos[i].inicio));
+        canal->SetSync(canal->Seconds2Bytes(trechos[i].fim), audio::PararCanal);
+        std::int64_t n;
+        while (canal->IsActive() && (n = canal->GetData(bloco.data(), 80004)) >= 0)
+            saida.write(bloco.data(), n);
+    }
+}
+
+// Runs a program as the clip generation runs lame: same priority, same log.
+void rodarComoEncoder(const QStringList &argumentos)
+{
+    audio::TProcessoFilho p;
+    audio::TProcessoFilho::Opcoes o;
+    o.arquivoLog = audio::TEncoder::LogPath();
+    o.reducaoPrioridade = audio::TEncoder::kReducaoPrioridade;
+    if (!p.iniciar(argumentos, o, nullptr) || p.terminar() != 0)
+        std::fprintf(stderr, "%s failed\n", qPrintable(argumentos.first()));
+}
+
+double buscasProfundas(const QString &arquivo, audio::TCanal::Leitor leitor, int vezes)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < vezes; ++i) {
+        auto canal = audio::TCanal::StreamCreateFile(arquivo, leitor);
+        canal->SetPosition(canal->Seconds2Bytes(kDuracao - 5));
+    }
+    return double(t.nsecsElapsed()) / 1e6 / vezes;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString ffmpeg, trabalho;
+    int vezes = 3;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--ffmpeg") ffmpeg = args[++i];
+        else if (args[i] == "--work") trabalho = args[++i];
+        else if (args[i] == "--repeat") vezes = std::max(1, args[++i].toInt());
+    }
+    const QString lame = QStringLiteral(ZELTA_ENCODER_LINK);
+
+    QTemporaryDir temp(trabalho.isEmpty() ? QDir::tempPath() + "/bench_clip-XXXXXX"
+                                          : trabalho + "/bench_clip-XXXXXX");
+    QDir(temp.path()).mkpath("origem");
+    QDir(temp.path()).mkpath("destino");
+    const QString origem = temp.filePath("origem"), destino = temp.filePath("destino");
+
+    std::printf("Writing three %d-second recordings (%d Hz stereo, 128 kbit/s)...\n", kDuracao, kTaxa);
+    Mp3Fixture::Recording r;
+    r.start = QDateTime(QDate(2016, 3, 1), QTime(10, 0, 0));
+    r.seconds = kDuracao;
+    const QStringList gravacoes = Mp3Fixture(origem).writeSeries(r, 3);
+    const double inicioEsperado = Mp3Fixture::secondsOfDay(r.start) + kDuracao + kPosicao - kAntes;
+
+    // Our pipeline, through the clip generation itself.
+    std::unique_ptr<TMemTable> tabela(RelIrradiacao::novaTabela());
+    const int l = tabela->append();
+    namespace R = RelIrradiacao;
+    tabela->setValor(l, R::HOR_DATA, QDateTime(QDate(2016, 3, 1), QTime(0, 0), Qt::UTC));
+    tabela->setValor(l, R::HOR_HORTOCADO, QStringLiteral("10:15:00"));
+    tabela->setValor(l, R::ARQUIVO_ANTERIOR, QFileInfo(gravacoes[0]).fileName());
+    tabela->setValor(l, R::ARQUIVO_CERTO, QFileInfo(gravacoes[1]).fileName());
+    tabela->setValor(l, R::ARQUIVO_PROXIMO, QFileInfo(gravacoes[2]).fileName());
+    tabela->setValor(l, R::POSICAO_TOCADO, QString::number(kPosicao));
+    tabela->setValor(l, R::DURACAO, QString::number(kDuracao));
+    tabela->setValor(l, R::SAMPLERATE, QString::number(kTaxa));
+    tabela->setValor(l, R::BITRARE, QStringLiteral("128"));
+    clipes::TConfig config;
+    config.pastaOrigem = origem;
+    config.pastaDestino = destino;
+    config.lamePath = lame;
+    config.macro = QStringLiteral("nosso.mp3");
+    config.tempoAntes = kAntes;
+    config.tempoDepois = kDepois;
+    config.qtdArquivosAnalisar = 3;
+    clipes::TEventos eventos;
+    eventos.log = [](const QString &) {};
+    eventos.pump = [] { QCoreApplication::processEvents(); };
+    const Medida nosso = medir(vezes, [&] { clipes::GerarClipes(*tabela, config, eventos); });
+
+    // lame alone, on the same PCM read from a file, at the same priority.
+    const QString pcm = temp.filePath("janela.pcm");
+    escreverPcm(gravacoes, pcm);
+    const QString soLame = QDir(destino).filePath("lame.mp3");
+    QStringList argsLame = DividirLinhaComando(
+        MontaLinhaComandoEncoder(lame, soLame, QString(), QString::number(kTaxa), "128"));
+    argsLame.replace(argsLame.indexOf("-"), pcm);
+    const Medida soLameMedida = medir(vezes, [&] { rodarComoEncoder(argsLame); });
+
+    std::optional<Medida> ff;
+    const QString clipeFf = QDir(destino).filePath("ffmpeg.mp3");
+    if (!ffmpeg.isEmpty()) {
+        QFile lista(temp.filePath("lista.txt"));
+        lista.open(QIODevice::WriteOnly);
+        lista.write(QStringLiteral("file '%1'\ninpoint %2\nfile '%3'\nfile '%4'\noutpoint %5\n")
+                        .arg(gravacoes[0]).arg(kDuracao - (kAntes - kPosicao)).arg(gravacoes[1])
+                        .arg(gravacoes[2]).arg(kPosicao + kDepois - kDuracao).toUtf8());
+        lista.close();
+        ff = medir(vezes, [&] {
+            rodarComoEncoder({ffmpeg, "-nostdin", "-loglevel", "error", "-y", "-f", "concat", "-safe",
+                              "0", "-i", lista.fileName(), "-c:a", "libmp3lame", "-b:a", "128k", clipeFf});
+        });
+    }
+
+    std::printf("\nSeconds per 20-minute clip (best of %d):\n", vezes);
+    imprimir("ours", nosso);
+    imprimir("lame alone", soLameMedida);
+    if (ff)
+        imprimir("ffmpeg", *ff);
+    std::printf("  ours / lame alone = %.3f\n", nosso.parede / soLameMedida.parede);
+
+    std::printf("\nWindow (%d s from 10:05:00):\n", kAntes + kDepois);
+    janelaDe("ours", QDir(destino).filePath("nosso.mp3"), inicioEsperado);
+    janelaDe("lame alone", soLame, inicioEsperado);
+    if (ff)
+        janelaDe("ffmpeg", clipeFf, inicioEsperado);
+
+    const int buscas = 20;
+    const double bufferizado = buscasProfundas(gravacoes[1], audio::TCanal::Leitor::Bufferizado, buscas);
+    const double padrao = buscasProfundas(gravacoes[1], audio::TCanal::Leitor::Padrao, buscas);
+    std::printf("\nOpen and exact seek to %d s of a %d-second recording (mean of %d):\n", kDuracao - 5,
+                kDuracao, buscas);
+    std::printf("  buffered reader %.2f ms, default reader %.2f ms (%.1fx)\n", bufferizado, padrao,
+                padrao / bufferizado);
+    return 0;
+}

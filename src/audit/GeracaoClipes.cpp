@@ -1,0 +1,118 @@
+#include "audit/GeracaoClipes.h"
+
+#include "audio/LinhaComando.h"
+#include "audio/SaidaMp3.h"
+#include "audio/StrToInt.h"
+#include "audit/ExpandeMacro.h"
+#include "audit/JanelaClipe.h"
+#include "audit/TabelaRelIrradiacao.h"
+#include "common/TMemTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace clipes {
+
+namespace {
+
+const QString &campoDoArquivo(TGravacao g)
+{
+    switch (g) {
+    case TGravacao::Anterior: return RelIrradiacao::ARQUIVO_ANTERIOR;
+    case TGravacao::Proxima: return RelIrradiacao::ARQUIVO_PROXIMO;
+    case TGravacao::Certa: break;
+    }
+    return RelIrradiacao::ARQUIVO_CERTO;
+}
+
+QString semGravacao(TGravacao g)
+{
+    return g == TGravacao::Anterior ? QStringLiteral("não há gravação anterior à que cobre a irradiação")
+                                    : QStringLiteral("não há gravação seguinte à que cobre a irradiação");
+}
+
+// One clip of row `linha`; true when it was written whole.
+bool gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, const TEventos &eventos)
+{
+    using namespace RelIrradiacao;
+    const auto texto = [&](const QString &campo) { return tabela.texto(linha, campo); };
+    const qint64 P = StrToInt(texto(POSICAO_TOCADO));
+    const qint64 L = StrToInt(texto(DURACAO));
+    const TPecasMacro pecas = PecasMacro(tabela.valor(linha, HOR_DATA).toDateTime(),
+                                         texto(HOR_HORTOCADO), config.tempoAntes, config.tempoDepois);
+    const QString nome = NomeArquivoValido(ExpandeMacro(config.macro, pecas.data, pecas.intervalo,
+                                                        pecas.insercao, config.descricao));
+    const QString saida = QDir(config.pastaDestino).filePath(nome);
+
+    audio::TSaidaMp3 mp3(
+        [&] {
+            return MontaLinhaComandoEncoder(config.lamePath, saida, config.titulo,
+                                            texto(SAMPLERATE), texto(BITRARE));
+        },
+        eventos.pump);
+    const auto fechar = [&] {
+        eventos.log(QStringLiteral("  >> ") + nome + QStringLiteral("..."));
+        const bool ok = mp3.Fechar();
+        if (eventos.pump)
+            eventos.pump();
+        return ok;
+    };
+
+    // Checked first: an encoder that cannot create its file says so only
+    // after the whole clip was decoded.
+    QString motivo;
+    if (!QFileInfo(config.pastaDestino).isDir())
+        motivo = QStringLiteral("pasta de destino inexistente: %1")
+                     .arg(QDir::toNativeSeparators(config.pastaDestino));
+    try {
+        const auto partes = PlanoJanelaClipe(config.qtdArquivosAnalisar, P, L, config.tempoAntes,
+                                             config.tempoDepois);
+        for (const TParteClipe &parte : motivo.isEmpty() ? partes : QList<TParteClipe>()) {
+            const QString arquivo = texto(campoDoArquivo(parte.gravacao));
+            if (arquivo.trimmed().isEmpty()) {
+                motivo = semGravacao(parte.gravacao);
+                break;
+            }
+            audio::TTrecho trecho;
+            trecho.arquivo = QDir(config.pastaOrigem).filePath(arquivo);
+            trecho.inicio = static_cast<double>(parte.inicio);
+            trecho.doFim = parte.doFim;
+            if (parte.fim)
+                trecho.fim = static_cast<double>(*parte.fim);
+            if (!mp3.Acrescentar(trecho))
+                break;
+        }
+    } catch (...) {
+        fechar();
+        throw;
+    }
+    const bool ok = fechar() && motivo.isEmpty();
+    if (!ok) {
+        if (motivo.isEmpty())
+            motivo = mp3.Falha();
+        if (motivo.isEmpty())
+            motivo = QStringLiteral("nenhum trecho de gravação cai no intervalo do clipe");
+        eventos.log(QStringLiteral("  !! Falha ao gerar ") + nome + QStringLiteral(": ") + motivo);
+    }
+    return ok;
+}
+
+} // namespace
+
+TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &eventos)
+{
+    TResumo resumo;
+    for (int linha = 0; linha < tabela.count(); ++linha) {
+        tabela.setAtual(linha);
+        if (tabela.texto(linha, RelIrradiacao::ARQUIVO_CERTO) == RelIrradiacao::SEM_GRAVACAO)
+            continue;
+        if (gerarClipe(tabela, linha, config, eventos))
+            ++resumo.gerados;
+        else
+            ++resumo.falhas;
+    }
+    tabela.first();
+    return resumo;
+}
+
+} // namespace clipes

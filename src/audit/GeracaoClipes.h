@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class TMemTable;
+
+// The audit clips of an airing results table (cdsRelIrradiacao).
+namespace clipes {
+
+struct TConfig
+{
+    QString pastaOrigem;   // the recordings
+    QString pastaDestino;  // the clips
+    QString lamePath;      // the encoder program
+    QString macro;         // the clip name (ExpandeMacro)
+    QString descricao;     // put in front of the name
+    QString titulo;        // title and artist tags: the station's name
+    int tempoAntes = 600;  // A, seconds
+    int tempoDepois = 600; // D, seconds
+    int qtdArquivosAnalisar = 3;
+};
+
+struct TEventos
+{
+    std::function<void(const QString &)> log; // one line of the log pane
+    std::function<void()> pump;               // after every block read and every clip
+};
+
+struct TResumo
+{
+    int gerados = 0; // clips written whole
+    int falhas = 0;  // clips that could not be written (each with its log line)
+};
+
+// Walks the table from its first row, moving its current row, and writes one
+// clip per airing with a recording: "  >> <name>..." for each, and a second
+// line saying why when the clip could not be written. After the last row the
+// table is back on its first row. A position, duration, sample-rate or
+// played-time text that cannot be converted ends the run with its error (the
+// clip under way is closed first; the table stays on that row).
+TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &eventos);
+
+} // namespace clipes
