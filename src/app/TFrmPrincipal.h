@@ -135,6 +135,10 @@ public:
     // In-memory tables (owned by the window).
     TMemTable *cdsRelIrradiacao = nullptr;
     TMemTable *cdsAgrupar = nullptr;
+    // True while the airing search, the grouping search or a generation runs:
+    // they share the location fields, FInfoArquivo and the progress bar, so
+    // a handler that would start another one returns at once instead.
+    bool FOcupado = false;
 
     TDMBanco &banco() { return m_banco; }
     IDialogs &dialogs() { return m_dialogs; }

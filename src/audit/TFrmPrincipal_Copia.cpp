@@ -6,10 +6,14 @@
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTableView>
 
 void TFrmPrincipal::btnCopiarArquivosClick()
 {
+    // A search or a generation is walking or filling the tables.
+    if (FOcupado)
+        return;
     const QString pasta = dialogs().chooseFolder(QString(), QString());
     if (pasta.isEmpty())
         return;
@@ -30,6 +34,11 @@ void TFrmPrincipal::btnCopiarArquivosClick()
 
 void TFrmPrincipal::CopiarListaArquivosClick()
 {
+    if (FOcupado)
+        return;
+    // The walk lets events run: nothing may start that changes the table.
+    FOcupado = true;
+    const auto livre = qScopeGuard([this] { FOcupado = false; });
     const auto fechar = [this] {
         mLog->appendPlainText(QStringLiteral("Quantidade de arquivos para analisar por irradiação "
                                              "com base no tempo de gravação: [ %1 ]")

@@ -1,5 +1,114 @@
+// The "Agrupar" page: the grouping search and the grouping generation.
 #include "app/TFrmPrincipal.h"
 
-void TFrmPrincipal::CriarTabelaAgrupar() {}
-void TFrmPrincipal::btnPesquisarAgrupamentoClick() {}
-void TFrmPrincipal::btnGerarAgrupamentoClick() {}
+#include "app/TDateEdit.h"
+#include "app/TMaskEdit.h"
+#include "app/TSpinEdit.h"
+#include "archive/ListaGravacoes.h"
+#include "archive/TInfoArquivo.h"
+#include "audio/Motor.h"
+#include "common/Dialogs.h"
+#include "common/TMemTable.h"
+#include "grouping/GeracaoAgrupamento.h"
+#include "grouping/IntervaloAgrupamento.h"
+#include "grouping/PesquisaAgrupamento.h"
+#include "grouping/TabelaAgrupar.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+void TFrmPrincipal::CriarTabelaAgrupar()
+{
+    delete cdsAgrupar;
+    cdsAgrupar = new TMemTable(agrupar::CamposAgrupar(), this);
+}
+
+void TFrmPrincipal::btnPesquisarAgrupamentoClick()
+{
+    // Another search or a generation owns FInfoArquivo and the progress bar.
+    if (FOcupado)
+        return;
+    const auto r = agrupar::ValidarIntervalo(edtDataInicial->text(), edtHoraInicial->text(),
+                                             edtDataFinal->text(), edtHoraFinal->text());
+    if (r.erro) {
+        dialogs().warning(QStringLiteral("Atenção!"), r.erro->mensagem);
+        QWidget *const foco[] = {edtDataInicial, edtHoraInicial, edtDataFinal, edtHoraFinal};
+        foco[static_cast<int>(r.erro->foco)]->setFocus();
+        return;
+    }
+
+    FOcupado = true;
+    const auto livre = qScopeGuard([this] { FOcupado = false; });
+    // One enumeration of the folder serves every hour of the range.
+    const TIndicePasta indice(FPastaOrigem);
+    agrupar::PesquisarAgrupamento(
+        *cdsAgrupar, indice, *r.intervalo,
+        [this](const QString &nome) {
+            LerInformacoesDoArquivoESalvarEmCache(nome);
+            return *FInfoArquivo;
+        },
+        [this](const QString &linha) { mLogPesquisa->appendPlainText(linha); },
+        [this] { Progressao->setValue(std::min(Progressao->value() + 1, Progressao->maximum())); });
+
+    Panel6->setEnabled(true);
+    btnGerarAgrupamento->setEnabled(true);
+    edtTempoArquivo->setFocus();
+    QCoreApplication::processEvents();
+}
+
+void TFrmPrincipal::btnGerarAgrupamentoClick()
+{
+    if (FOcupado)
+        return;
+    if (edtTempoArquivo->valorAjustado() <= 0) {
+        dialogs().warning(QStringLiteral("Atenção!"),
+                          QStringLiteral("O tempo do arquivo deve ser maior que zero!"));
+        edtTempoArquivo->setFocus();
+        return;
+    }
+    if (!dialogs().question(QStringLiteral("Confirmação!"),
+                            QStringLiteral("Deseja iniciar o agrupamento dos arquivos?")))
+        return;
+
+    const agrupar::OpcoesAgrupamento opcoes{FPastaOrigem, FPastaDestino, FLamePath,
+                                            edtTempoArquivo->valorAjustado()};
+    FOcupado = true;
+    const auto livre = qScopeGuard([this] { FOcupado = false; });
+    audio::SetDevice(FDeviceID);
+    Progressao->setValue(0);
+
+    // The page stays still while it runs: a new search would empty the table
+    // being read, a second generation would write the same files.
+    QWidget *const pagina[] = {edtDataInicial, edtHoraInicial, edtDataFinal,
+                               edtHoraFinal,   btnPesquisarAgrupamento, Panel6};
+    bool habilitado[std::size(pagina)];
+    for (std::size_t i = 0; i < std::size(pagina); ++i) {
+        habilitado[i] = pagina[i]->isEnabled();
+        pagina[i]->setEnabled(false);
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto fechar = [&] {
+        QGuiApplication::restoreOverrideCursor();
+        for (std::size_t i = 0; i < std::size(pagina); ++i)
+            pagina[i]->setEnabled(habilitado[i]);
+        dialogs().information(QStringLiteral("Confirmação!"),
+                              QStringLiteral("Agrupamento de arquivos concluído!"));
+        update();
+        QCoreApplication::processEvents();
+    };
+    try {
+        agrupar::GerarAgrupamento(
+            *cdsAgrupar, opcoes, [this](const QString &linha) { mLog->appendPlainText(linha); },
+            [] { QCoreApplication::processEvents(); });
+    } catch (...) {
+        fechar();
+        throw;
+    }
+    fechar();
+}
