@@ -44,7 +44,7 @@ void BuscaArquivosGravadosNaVedirud(TLocalizacao &estado, const TFonteGravacoes 
             estado.HoraInicial = horario->inicio;
             estado.HoraFinal = horario->fim;
         }
-        if (!achou)
+        if (!achou && log)
             escreve(log, "   #> " + nome
                              + (horario ? "  INI = " + TextoHora(estado.HoraInicial) + "  FIM = "
                                               + TextoHora(estado.HoraFinal)

@@ -20,12 +20,18 @@ fs::path caminhoNativo(const QString &pasta)
 #endif
 }
 
+// The entry's name, without building a path for it (a large share of the
+// cost of listing 100,000 entries).
 QString nomeDe(const fs::path &p)
 {
+    const auto &texto = p.native();
+    const auto barra = texto.find_last_of(fs::path::preferred_separator);
+    const auto inicio = barra == texto.npos ? 0 : barra + 1;
 #ifdef _WIN32
-    return QString::fromStdWString(p.filename().native());
+    return QString::fromWCharArray(texto.data() + inicio, qsizetype(texto.size() - inicio));
 #else
-    return QFile::decodeName(QByteArray::fromStdString(p.filename().native()));
+    // File names are UTF-8 for Qt on POSIX systems.
+    return QString::fromUtf8(texto.data() + inicio, qsizetype(texto.size() - inicio));
 #endif
 }
 

@@ -4,11 +4,15 @@
 
 #include <memory>
 
+class QFile;
+
 struct mpg123_handle_struct;
 using mpg123_handle = struct mpg123_handle_struct;
 
 // Owner of one libmpg123 decoder handle: closes the stream and deletes the
-// handle on every path. New handles never print to the terminal.
+// handle on every path. New handles never print to the terminal. Files are
+// read through a buffered QFile: the library's own reader asks the system
+// for every frame, which made a frame scan of a 10-minute file cost ~20 ms.
 class TMpg123
 {
 public:
@@ -32,4 +36,5 @@ private:
         void operator()(mpg123_handle *h) const noexcept;
     };
     std::unique_ptr<mpg123_handle, Deleter> m_handle;
+    std::unique_ptr<QFile> m_arquivo; // the open stream's file
 };

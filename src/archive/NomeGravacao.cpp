@@ -34,17 +34,15 @@ QString textoHora(const QString &nome, int pos, bool segundos)
 QDateTime leHoraDoNome(const QString &nome, int pos, bool segundos)
 {
     const QString texto = textoHora(nome, pos, segundos);
-    // Only digits form a time here: the looser reading of typed times would
-    // also take " 9" for an hour.
-    const bool digitos = std::all_of(texto.begin(), texto.end(),
-                                     [](QChar c) { return c == ':' || (c >= '0' && c <= '9'); });
-    try {
-        if (digitos)
-            return LeHora(texto);
-    } catch (const TErroConversao &) {
-    }
-    throw TErroConversao(
-        QStringLiteral("'%1' não é um horário válido (arquivo %2)").arg(texto, nome).toStdString());
+    // Only two digits per field form a time here (the reading of typed times
+    // would also take " 9" for an hour).
+    auto digito = [](QChar c) { return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -100; };
+    auto campo = [&](int i) { return std::max(-1, digito(texto[3 * i]) * 10 + digito(texto[3 * i + 1])); };
+    const QTime hora(campo(0), campo(1), campo(2));
+    if (!hora.isValid())
+        throw TErroConversao(
+            QStringLiteral("'%1' não é um horário válido (arquivo %2)").arg(texto, nome).toStdString());
+    return HoraDoDia(hora);
 }
 
 } // namespace
