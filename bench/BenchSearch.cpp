@@ -1,11 +1,12 @@
 // The airing search end to end through the core: 2,000 airings of one client
 // in a real database, located among a folder of 10-minute recordings of a
 // month (4,320 files) and of a year (52,560 files), each covering recording's
-// header read. Every name is a hard link to one real 10-minute recording, so
+// header read; then the same through the window. Every name is a hard link to one real 10-minute recording, so
 // the folders cost no disk space.
 //
 //   bench_search [--work DIR] [--repeat N]
 
+#include "app/TFrmPrincipal.h"
 #include "audit/ConsultaIrradiacao.h"
 #include "audit/PesquisaIrradiacao.h"
 #include "archive/TInfoArquivo.h"
@@ -17,12 +18,18 @@
 
 #include "support/DbFixture.h"
 #include "support/Mp3Fixture.h"
+#include "support/ScriptedDialogs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -125,11 +132,45 @@ void caso(const char *nome, const QString &pasta, int diasAirings, int repeticoe
     }
 }
 
+// The same search through the window's "Pesquisar": search log, progress
+// bar and pending events included.
+void janela(const char *nome, const QString &pasta, int diasAirings)
+{
+    const DbFixture db(QString::fromUtf8(kCadastro) + insercoes(diasAirings), DbFixture::Seed::Sem);
+    QTemporaryDir exe;
+    QFile ini(exe.filePath("ZeltaVedirudZevevurez.ini"));
+    if (!ini.open(QIODevice::WriteOnly))
+        return;
+    ini.write(QStringLiteral("[GERAL]\nPasta Origem=%1\nFator Precisao=10\n[BANCO]\nCaminho=%2\n")
+                  .arg(pasta, db.path())
+                  .toUtf8());
+    ini.close();
+    TDMBanco banco;
+    ScriptedDialogs dialogos;
+    TFrmPrincipal w(banco, dialogos, exe.path() + '/');
+    w.FormCreate();
+    w.show();
+    w.EdCliente->setText("Loja Azul");
+    w.edtDescricaoArquivo->setText("Auditoria");
+    QElapsedTimer t;
+    t.start();
+    w.btnPesquisar->click();
+    const double s = segundos(t);
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    std::printf("%-34s %6d files  %5d airings  total %6.3f s  per airing %6.3f ms  peak memory %ld MB%s\n",
+                nome, int(QDir(pasta).count()), w.cdsRelIrradiacao->count(), s,
+                1000 * s / std::max(1, w.cdsRelIrradiacao->count()), r.ru_maxrss / 1024,
+                dialogos.shown().isEmpty() ? "" : "  (a message was shown)");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QString trabalho;
     int repeticoes = 2;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -159,5 +200,7 @@ int main(int argc, char **argv)
     caso("month folder, airings over the month", dir.filePath("mes"), 30, repeticoes);
     caso("year folder, airings over the year", dir.filePath("ano"), 365, repeticoes);
     caso("year folder, airings over a month", dir.filePath("ano"), 30, repeticoes);
+    janela("window, month folder", dir.filePath("mes"), 30);
+    janela("window, year folder", dir.filePath("ano"), 365);
     return 0;
 }

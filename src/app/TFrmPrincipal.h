@@ -27,6 +27,7 @@ class TDateEdit;
 class TMaskEdit;
 class TIndicePasta;
 class TMemTable;
+class TQuery;
 class TMPEGaudio;
 class TSpinEdit;
 struct TInfoArquivo;
@@ -135,6 +136,8 @@ public:
     // In-memory tables (owned by the window).
     TMemTable *cdsRelIrradiacao = nullptr;
     TMemTable *cdsAgrupar = nullptr;
+    // The airing query (audit/), a child of the window.
+    TQuery *qryRelIrradiacao = nullptr;
     // True while the airing search, the grouping search or a generation runs:
     // they share the location fields, FInfoArquivo and the progress bar, so
     // a handler that would start another one returns at once instead.

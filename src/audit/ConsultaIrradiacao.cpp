@@ -78,6 +78,9 @@ int CarregaIrradiacoes(TQuery &consulta, const TFiltroIrradiacao &filtro, TMemTa
     tabela.clear();
     const auto fecha = qScopeGuard([&consulta] { consulta.close(); });
     consulta.open();
+    // The grid hears of the rows once, not row by row.
+    tabela.desabilitarControles();
+    const auto solta = qScopeGuard([&tabela] { tabela.habilitarControles(); });
     const QList<QString> campos = RelIrradiacao::camposDaConsulta();
     for (consulta.first(); !consulta.eof(); consulta.next()) {
         const int linha = tabela.append();

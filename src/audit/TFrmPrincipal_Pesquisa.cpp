@@ -1,5 +1,213 @@
+// The airing search of the audit page: "Pesquisar" and "Limpar".
 #include "app/TFrmPrincipal.h"
 
-void TFrmPrincipal::CriarTabelaRelIrradiacao() {}
-void TFrmPrincipal::btnPesquisarClick() {}
-void TFrmPrincipal::btnLimparClick() {}
+#include "app/TDateEdit.h"
+#include "app/TSpinEdit.h"
+#include "archive/TInfoArquivo.h"
+#include "audit/ConsultaIrradiacao.h"
+#include "audit/PesquisaIrradiacao.h"
+#include "audit/TabelaRelIrradiacao.h"
+#include "common/Dialogs.h"
+#include "common/TMemTable.h"
+#include "db/TDMBanco.h"
+#include "db/TQuery.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStringList>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QString kAtencao = QStringLiteral("Atenção!");
+constexpr qint64 kIntervaloBombaMs = 30; // how often pending events run during a search
+
+// While a search runs the window lets events through (progress, repaint), so
+// the exit button, the close button and the context menu stay live. Closing
+// is held until the search ends; the context menu (settings, temporary copy)
+// waits too.
+class TGuardaPesquisa : public QObject
+{
+public:
+    explicit TGuardaPesquisa(QWidget *janela) : m_janela(janela)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TGuardaPesquisa() override
+    {
+        qApp->removeEventFilter(this);
+        if (m_fecharDepois)
+            QTimer::singleShot(0, m_janela, &QWidget::close);
+    }
+
+protected:
+    bool eventFilter(QObject *alvo, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Close && alvo == m_janela) {
+            m_fecharDepois = true;
+            evento->ignore();
+            return true;
+        }
+        if (evento->type() == QEvent::ContextMenu) {
+            auto *widget = qobject_cast<QWidget *>(alvo);
+            if (widget && widget->window() == m_janela)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_janela;
+    bool m_fecharDepois = false;
+};
+
+} // namespace
+
+void TFrmPrincipal::CriarTabelaRelIrradiacao()
+{
+    delete cdsRelIrradiacao;
+    cdsRelIrradiacao = RelIrradiacao::novaTabela(this);
+    delete qryRelIrradiacao;
+    qryRelIrradiacao = new TQuery(banco(), this);
+    qryRelIrradiacao->setCamposObrigatorios(RelIrradiacao::camposDaConsulta());
+    if (Grid)
+        Grid->setModel(cdsRelIrradiacao);
+}
+
+void TFrmPrincipal::btnPesquisarClick()
+{
+    // A grouping search or a generation is running: it owns the location
+    // fields and the progress bar until it ends.
+    if (FOcupado)
+        return;
+
+    mLog->clear();
+    mLogPesquisa->clear();
+    btnGerar->setEnabled(false);
+    btnCopiarArquivos->setEnabled(false);
+    Progressao->setEnabled(false);
+
+    if (EdCliente->text().isEmpty()) {
+        dialogs().warning(kAtencao, QStringLiteral("O cliente é obrigatório!"));
+        EdCliente->setFocus();
+        return;
+    }
+    if (edtDescricaoArquivo->text().isEmpty()) {
+        dialogs().warning(kAtencao, QStringLiteral("A descrição do arquivo é obrigatória!"));
+        edtDescricaoArquivo->setFocus();
+        return;
+    }
+    if (FPastaOrigem.isEmpty() || !QDir(FPastaOrigem).exists()) {
+        dialogs().warning(kAtencao,
+                          QStringLiteral("Pasta de origem dos arquivos de censura inexistente!"));
+        return;
+    }
+
+    FOcupado = true;
+    const auto livre = qScopeGuard([this] { FOcupado = false; });
+
+    TFiltroIrradiacao filtro;
+    filtro.cliente = EdCliente->text();
+    filtro.material = EdMaterial->text();
+    filtro.codContrato = EdCodContrato->text();
+    filtro.dataInicial = edDataInicial->date();
+    filtro.dataFinal = edDataFinal->date();
+    if (CarregaIrradiacoes(*qryRelIrradiacao, filtro, *cdsRelIrradiacao) == 0)
+        return;
+
+    Progressao->setMaximum(cdsRelIrradiacao->count());
+    Progressao->setValue(0);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             pnGrid, EdCliente, edtDescricaoArquivo, EdMaterial, EdCodContrato, EdContrato,
+             edDataInicial, edDataFinal, btnPesquisar, BPesquisaCliente, BLimparCliente,
+             BPesquisaMaterial, BLimparMaterial, BPesquisaContraro, BLimparContrato})
+        w->setEnabled(false);
+    mLogPesquisa->clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    mLog->appendPlainText(QStringLiteral("# Aguarde... pesquisando dados da irradiação"));
+
+    // The grouping page would reuse the location fields; it waits for the end.
+    const bool agruparHabilitado = tabAgrupar->isEnabled();
+    tabAgrupar->setEnabled(false);
+    TGuardaPesquisa guarda(this);
+
+    const auto restaura = qScopeGuard([&] {
+        QApplication::restoreOverrideCursor();
+        mLogPesquisa->clear();
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 pnGrid, btnGerar, btnCopiarArquivos, edTempoAntes, edTempoDepois, Progressao})
+            w->setEnabled(true);
+        tabAgrupar->setEnabled(agruparHabilitado);
+        mLog->clear();
+    });
+
+    TConfigPesquisa config;
+    config.pastaOrigem = FPastaOrigem;
+    config.fatorPrecisao = FFatorPrecisao;
+    config.zevevurezPadrao = FZevevurezPadrao;
+
+    // The trace of a row reaches the search log in one piece: a line at a
+    // time costs more than the search itself.
+    QStringList trace;
+    QElapsedTimer bomba;
+    bomba.start();
+    TEventosPesquisa eventos;
+    eventos.logPesquisa = [&trace](const QString &linha) { trace.append(linha); };
+    eventos.linhaPronta = [&](const TLinhaPesquisada &linha) {
+        mLogPesquisa->appendPlainText(trace.join(QLatin1Char('\n')));
+        trace.clear();
+        // The window's fields hold the last airing located, for the other
+        // handlers that read them.
+        FArquivoCerto = linha.localizacao.ArquivoCerto;
+        if (FInfoArquivo)
+            *FInfoArquivo = linha.info;
+        else
+            FInfoArquivo = std::make_unique<TInfoArquivo>(linha.info);
+        Progressao->setValue(Progressao->value() + 1);
+        FPosicaoTocado = 0;
+        FArquivoAnterior.clear();
+        FArquivoProximo.clear();
+        // Repainting after every row would cost more than locating it; a
+        // few times a second keeps the window as responsive.
+        if (bomba.hasExpired(kIntervaloBombaMs)) {
+            QCoreApplication::processEvents();
+            bomba.restart();
+        }
+    };
+    PreencheArquivosIrradiacao(*cdsRelIrradiacao, config, eventos);
+}
+
+void TFrmPrincipal::btnLimparClick()
+{
+    if (FOcupado)
+        return;
+    pnTopo->setEnabled(true);
+    cdsRelIrradiacao->clear();
+    qryRelIrradiacao->close();
+    mLog->clear();
+
+    for (QLineEdit *e : {EdCliente, edtDescricaoArquivo, EdMaterial, EdCodContrato, EdContrato})
+        e->clear();
+    edDataInicial->setDate({});
+    edDataFinal->setDate({});
+
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             pnGrid, edTempoAntes, edTempoDepois, EdCliente, edtDescricaoArquivo, EdMaterial,
+             EdCodContrato, EdContrato, edDataInicial, edDataFinal, btnPesquisar,
+             BPesquisaCliente, BLimparCliente, BPesquisaMaterial, BLimparMaterial,
+             BPesquisaContraro, BLimparContrato})
+        w->setEnabled(true);
+
+    if (EdCliente->isEnabled() && EdCliente->isVisible())
+        EdCliente->setFocus();
+}

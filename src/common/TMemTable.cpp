@@ -26,23 +26,41 @@ int TMemTable::campoOuErro(const QString &campo) const
 int TMemTable::append()
 {
     const int linha = count();
-    beginInsertRows({}, linha, linha);
+    if (!m_retidos)
+        beginInsertRows({}, linha, linha);
     QList<QVariant> valores;
     valores.reserve(m_campos.size());
     for (const auto &c : m_campos)
         valores.append(QVariant(QMetaType(c.tipo)));
     m_linhas.append(std::move(valores));
-    endInsertRows();
+    if (!m_retidos)
+        endInsertRows();
     setAtual(linha);
     return linha;
 }
 
 void TMemTable::clear()
 {
-    beginResetModel();
+    if (!m_retidos)
+        beginResetModel();
     m_linhas.clear();
-    endResetModel();
+    if (!m_retidos)
+        endResetModel();
     setAtual(-1);
+}
+
+void TMemTable::desabilitarControles()
+{
+    if (m_retidos++ == 0)
+        beginResetModel();
+}
+
+void TMemTable::habilitarControles()
+{
+    if (m_retidos == 0 || --m_retidos > 0)
+        return;
+    endResetModel();
+    emit atualChanged(m_atual);
 }
 
 QVariant TMemTable::valor(int linha, const QString &campo) const
@@ -67,6 +85,8 @@ void TMemTable::setValor(int linha, const QString &campo, const QVariant &valor)
     if (v.isValid() && !v.isNull() && v.metaType().id() != m_campos[c].tipo)
         v.convert(QMetaType(m_campos[c].tipo));
     m_linhas[linha][c] = v;
+    if (m_retidos)
+        return;
     const QModelIndex idx = index(linha, c);
     emit dataChanged(idx, idx);
 }
@@ -78,7 +98,8 @@ void TMemTable::setAtual(int linha)
     if (linha == m_atual)
         return;
     m_atual = linha;
-    emit atualChanged(linha);
+    if (!m_retidos)
+        emit atualChanged(linha);
 }
 
 int TMemTable::rowCount(const QModelIndex &parent) const

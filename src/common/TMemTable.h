@@ -40,6 +40,12 @@ public:
     // Throws std::invalid_argument naming the field when it does not exist.
     void setValor(int linha, const QString &campo, const QVariant &valor);
 
+    // Holds the views still during a bulk change: no signal per row, field
+    // or cursor move until the matching release, which tells them once (a
+    // model reset and the current row). Calls nest.
+    void desabilitarControles();
+    void habilitarControles();
+
     // Current row (the table's cursor); -1 when the table is empty.
     int atual() const { return m_atual; }
     void setAtual(int linha);
@@ -60,4 +66,5 @@ private:
     QList<TCampo> m_campos;
     QList<QList<QVariant>> m_linhas;
     int m_atual = -1;
+    int m_retidos = 0; // nesting of desabilitarControles()
 };

@@ -19,3 +19,30 @@ TEST(TMemTable, AppendsRowsInOrderAndMovesTheCursor)
     EXPECT_EQ(t.count(), 0);
     EXPECT_EQ(t.atual(), -1);
 }
+
+TEST(TMemTable, HeldControlsHearOnceWhenReleased)
+{
+    TMemTable t({{"DURACAO", QMetaType::QString, 10}});
+    int inseridas = 0, alteradas = 0, resets = 0, cursor = 0;
+    QObject::connect(&t, &QAbstractItemModel::rowsInserted, [&] { ++inseridas; });
+    QObject::connect(&t, &QAbstractItemModel::dataChanged, [&] { ++alteradas; });
+    QObject::connect(&t, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&t, &TMemTable::atualChanged, [&] { ++cursor; });
+
+    t.desabilitarControles();
+    t.desabilitarControles(); // nested
+    for (int i = 0; i < 3; ++i)
+        t.setValor(t.append(), "DURACAO", QString::number(i));
+    t.first();
+    t.habilitarControles();
+    EXPECT_EQ(resets, 0);
+    t.habilitarControles();
+
+    EXPECT_EQ(inseridas, 0);
+    EXPECT_EQ(alteradas, 0);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(cursor, 1);
+    EXPECT_EQ(t.rowCount(), 3);
+    EXPECT_EQ(t.atual(), 0);
+    EXPECT_EQ(t.texto(2, "DURACAO"), "2");
+}
