@@ -8,6 +8,7 @@
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -31,8 +32,15 @@ QString semGravacao(TGravacao g)
                                     : QStringLiteral("não há gravação seguinte à que cobre a irradiação");
 }
 
-// One clip of row `linha`; true when it was written whole.
-bool gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, const TEventos &eventos)
+QString agora()
+{
+    const QDateTime t = QDateTime::currentDateTime();
+    return t.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" às ")
+           + t.toString(QStringLiteral("HH:mm:ss"));
+}
+
+// One clip of row `linha`; empty when it was written whole, else its failure line.
+QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, const TEventos &eventos)
 {
     using namespace RelIrradiacao;
     const auto texto = [&](const QString &campo) { return tabela.texto(linha, campo); };
@@ -86,15 +94,15 @@ bool gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, const
         fechar();
         throw;
     }
-    const bool ok = fechar() && motivo.isEmpty();
-    if (!ok) {
-        if (motivo.isEmpty())
-            motivo = mp3.Falha();
-        if (motivo.isEmpty())
-            motivo = QStringLiteral("nenhum trecho de gravação cai no intervalo do clipe");
-        eventos.log(QStringLiteral("  !! Falha ao gerar ") + nome + QStringLiteral(": ") + motivo);
-    }
-    return ok;
+    if (fechar() && motivo.isEmpty())
+        return {};
+    if (motivo.isEmpty())
+        motivo = mp3.Falha();
+    if (motivo.isEmpty())
+        motivo = QStringLiteral("nenhum trecho de gravação cai no intervalo do clipe");
+    const QString falha = QStringLiteral("  !! Falha ao gerar ") + nome + QStringLiteral(": ") + motivo;
+    eventos.log(falha);
+    return falha;
 }
 
 } // namespace
@@ -106,13 +114,26 @@ TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &ev
         tabela.setAtual(linha);
         if (tabela.texto(linha, RelIrradiacao::ARQUIVO_CERTO) == RelIrradiacao::SEM_GRAVACAO)
             continue;
-        if (gerarClipe(tabela, linha, config, eventos))
+        const QString falha = gerarClipe(tabela, linha, config, eventos);
+        if (falha.isEmpty()) {
             ++resumo.gerados;
-        else
+        } else {
             ++resumo.falhas;
+            resumo.linhasFalha.append(falha);
+        }
     }
     tabela.first();
     return resumo;
+}
+
+QString LinhaInicioGeracao()
+{
+    return QStringLiteral("# Iniciando geração de arquivos para auditoria em ") + agora();
+}
+
+QString LinhaFimGeracao()
+{
+    return QStringLiteral("# Finalizando geração em ") + agora();
 }
 
 } // namespace clipes

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -32,7 +33,12 @@ struct TResumo
 {
     int gerados = 0; // clips written whole
     int falhas = 0;  // clips that could not be written (each with its log line)
+    QStringList linhasFalha; // those log lines, one per clip not written, naming it
 };
+
+// The log pane's first and last lines of a run, with the date and time.
+QString LinhaInicioGeracao();
+QString LinhaFimGeracao();
 
 // Walks the table from its first row, moving its current row, and writes one
 // clip per airing with a recording: "  >> <name>..." for each, and a second

@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDateTime>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,13 +21,6 @@
 #include <vector>
 
 namespace {
-
-QString agora()
-{
-    const QDateTime t = QDateTime::currentDateTime();
-    return t.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" às ")
-           + t.toString(QStringLiteral("HH:mm:ss"));
-}
 
 // While clips are made, window messages keep running: whatever stays enabled
 // on the window (the other page, the exit button, the settings menu, closing
@@ -98,14 +90,14 @@ void TFrmPrincipal::btnGerarClick()
         w->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Progressao->setValue(0);
-    mLog->appendPlainText(QStringLiteral("# Iniciando geração de arquivos para auditoria em ") + agora());
+    mLog->appendPlainText(clipes::LinhaInicioGeracao());
 
     const auto fechar = [&] {
         retencao.reset();
         disconnect(realce);
         Grid->setSelectionBehavior(comportamento);
         QApplication::restoreOverrideCursor();
-        mLog->appendPlainText(QStringLiteral("# Finalizando geração em ") + agora());
+        mLog->appendPlainText(clipes::LinhaFimGeracao());
         dialogs().information(QStringLiteral("Confirmação!"),
                               QStringLiteral("Processamento de arquivos concluído!"));
         pnTopo->setEnabled(true);
