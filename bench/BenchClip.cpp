@@ -4,7 +4,7 @@
 // window (when given its path). Also: exact seeks deep into a recording
 // through our buffered reader and through libmpg123's default one.
 //
-//   bench_clip [--ffmpeg /usr/bin/ffmpeg] [--work DIR] [--repeat N]
+//   bench_clip [--ffmpeg /usr/bin/ffmpeg] [--work DIR] [--repeat N] [--seeks-only]
 
 #include "audio/LinhaComando.h"
 #include "audio/TCanal.h"
@@ -127,38 +127,23 @@ void rodarComoEncoder(const QStringList &argumentos)
         std::fprintf(stderr, "%s failed\n", qPrintable(argumentos.first()));
 }
 
-double buscasProfundas(const QString &arquivo, audio::TCanal::Leitor leitor, int vezes)
+// Milliseconds to open a recording and seek exactly to `segundos` in it.
+double buscaProfunda(const QString &arquivo, audio::TCanal::Leitor leitor, double segundos, int vezes)
 {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < vezes; ++i) {
         auto canal = audio::TCanal::StreamCreateFile(arquivo, leitor);
-        canal->SetPosition(canal->Seconds2Bytes(kDuracao - 5));
+        canal->SetPosition(canal->Seconds2Bytes(segundos));
     }
     return double(t.nsecsElapsed()) / 1e6 / vezes;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Ours, lame alone and ffmpeg on the same 20-minute window of three recordings.
+void compararClipes(const QString &pastaTemp, const QString &ffmpeg, int vezes)
 {
-    QCoreApplication app(argc, argv);
-    QString ffmpeg, trabalho;
-    int vezes = 3;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == "--ffmpeg") ffmpeg = args[++i];
-        else if (args[i] == "--work") trabalho = args[++i];
-        else if (args[i] == "--repeat") vezes = std::max(1, args[++i].toInt());
-    }
+    const QString origem = QDir(pastaTemp).filePath("origem"), destino = QDir(pastaTemp).filePath("destino");
     const QString lame = QStringLiteral(ZELTA_ENCODER_LINK);
-
-    QTemporaryDir temp(trabalho.isEmpty() ? QDir::tempPath() + "/bench_clip-XXXXXX"
-                                          : trabalho + "/bench_clip-XXXXXX");
-    QDir(temp.path()).mkpath("origem");
-    QDir(temp.path()).mkpath("destino");
-    const QString origem = temp.filePath("origem"), destino = temp.filePath("destino");
-
     std::printf("Writing three %d-second recordings (%d Hz stereo, 128 kbit/s)...\n", kDuracao, kTaxa);
     Mp3Fixture::Recording r;
     r.start = QDateTime(QDate(2016, 3, 1), QTime(10, 0, 0));
@@ -167,9 +152,9 @@ int main(int argc, char **argv)
     const double inicioEsperado = Mp3Fixture::secondsOfDay(r.start) + kDuracao + kPosicao - kAntes;
 
     // Our pipeline, through the clip generation itself.
-    std::unique_ptr<TMemTable> tabela(RelIrradiacao::novaTabela());
-    const int l = tabela->append();
     namespace R = RelIrradiacao;
+    std::unique_ptr<TMemTable> tabela(R::novaTabela());
+    const int l = tabela->append();
     tabela->setValor(l, R::HOR_DATA, QDateTime(QDate(2016, 3, 1), QTime(0, 0), Qt::UTC));
     tabela->setValor(l, R::HOR_HORTOCADO, QStringLiteral("10:15:00"));
     tabela->setValor(l, R::ARQUIVO_ANTERIOR, QFileInfo(gravacoes[0]).fileName());
@@ -193,7 +178,7 @@ int main(int argc, char **argv)
     const Medida nosso = medir(vezes, [&] { clipes::GerarClipes(*tabela, config, eventos); });
 
     // lame alone, on the same PCM read from a file, at the same priority.
-    const QString pcm = temp.filePath("janela.pcm");
+    const QString pcm = QDir(pastaTemp).filePath("janela.pcm");
     escreverPcm(gravacoes, pcm);
     const QString soLame = QDir(destino).filePath("lame.mp3");
     QStringList argsLame = DividirLinhaComando(
@@ -204,7 +189,7 @@ int main(int argc, char **argv)
     std::optional<Medida> ff;
     const QString clipeFf = QDir(destino).filePath("ffmpeg.mp3");
     if (!ffmpeg.isEmpty()) {
-        QFile lista(temp.filePath("lista.txt"));
+        QFile lista(QDir(pastaTemp).filePath("lista.txt"));
         lista.open(QIODevice::WriteOnly);
         lista.write(QStringLiteral("file '%1'\ninpoint %2\nfile '%3'\nfile '%4'\noutpoint %5\n")
                         .arg(gravacoes[0]).arg(kDuracao - (kAntes - kPosicao)).arg(gravacoes[1])
@@ -228,13 +213,45 @@ int main(int argc, char **argv)
     janelaDe("lame alone", soLame, inicioEsperado);
     if (ff)
         janelaDe("ffmpeg", clipeFf, inicioEsperado);
+}
 
+// Open and exact seek near the end, the middle and the start of a one-hour recording.
+void compararBuscas(const QString &pastaTemp)
+{
+    Mp3Fixture::Recording r;
+    r.start = QDateTime(QDate(2016, 3, 1), QTime(10, 0, 0));
+    r.seconds = 3600;
+    r.name = QStringLiteral("hora.mp3");
+    std::printf("\nWriting a one-hour recording...\n");
+    const QString hora = Mp3Fixture(pastaTemp).write(r);
     const int buscas = 20;
-    const double bufferizado = buscasProfundas(gravacoes[1], audio::TCanal::Leitor::Bufferizado, buscas);
-    const double padrao = buscasProfundas(gravacoes[1], audio::TCanal::Leitor::Padrao, buscas);
-    std::printf("\nOpen and exact seek to %d s of a %d-second recording (mean of %d):\n", kDuracao - 5,
-                kDuracao, buscas);
-    std::printf("  buffered reader %.2f ms, default reader %.2f ms (%.1fx)\n", bufferizado, padrao,
-                padrao / bufferizado);
+    std::printf("Open and exact seek in it (mean of %d):\n", buscas);
+    for (const double s : {3590.0, 1800.0, 5.0}) {
+        const double bufferizado = buscaProfunda(hora, audio::TCanal::Leitor::Bufferizado, s, buscas);
+        const double padrao = buscaProfunda(hora, audio::TCanal::Leitor::Padrao, s, buscas);
+        std::printf("  to %6.0f s: buffered reader %6.2f ms, default reader %6.2f ms (%.1fx)\n", s,
+                    bufferizado, padrao, padrao / bufferizado);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString ffmpeg, trabalho;
+    int vezes = 3;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--ffmpeg") ffmpeg = args[++i];
+        else if (args[i] == "--work") trabalho = args[++i];
+        else if (args[i] == "--repeat") vezes = std::max(1, args[++i].toInt());
+    }
+    QTemporaryDir temp((trabalho.isEmpty() ? QDir::tempPath() : trabalho) + "/bench_clip-XXXXXX");
+    QDir(temp.path()).mkpath("origem");
+    QDir(temp.path()).mkpath("destino");
+    if (!args.contains("--seeks-only"))
+        compararClipes(temp.path(), ffmpeg, vezes);
+    compararBuscas(temp.path());
     return 0;
 }
