@@ -301,15 +301,15 @@ TEST_F(JanelaPesquisa, ABadValueIsShownAndTheControlsComeBack)
     EXPECT_FALSE(w->FOcupado);
 }
 
-// What the window leaves enabled during a search cannot disturb it: closing
-// waits for its end, the context menu does not open, and the search does not
-// start while another long operation runs.
+// What the window leaves enabled during a search cannot disturb it: "Limpar"
+// does nothing, closing waits for its end and the context menu does not open.
 TEST_F(JanelaPesquisa, NothingLeftEnabledDisturbsASearch)
 {
     iniciar();
     selecionar("Loja d'Azul");
     bool fechadaDurante = true;
     aoPrimeiroPasso([&] {
+        QTest::mouseClick(w->btnLimpar, Qt::LeftButton); // left enabled: must not empty the table
         QTest::mouseClick(w->BSair, Qt::LeftButton);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10));
         QApplication::sendEvent(w->Grid->viewport(), &menu);
@@ -319,7 +319,9 @@ TEST_F(JanelaPesquisa, NothingLeftEnabledDisturbsASearch)
     });
     QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
     EXPECT_FALSE(fechadaDurante);
+    ASSERT_EQ(w->cdsRelIrradiacao->count(), 3);
     EXPECT_EQ(w->cdsRelIrradiacao->texto(2, R::ARQUIVO_CERTO), R::SEM_GRAVACAO);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
     // The close asked for during the search comes after it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 2000));
 }
