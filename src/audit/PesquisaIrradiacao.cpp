@@ -7,6 +7,7 @@
 #include "common/TempoAritmetica.h"
 #include "common/U_Funcoes.h"
 
+#include <QDir>
 #include <QHash>
 
 namespace {
@@ -77,6 +78,19 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
         local.ArquivoProximo.clear();
     }
     tabela.first();
+}
+
+std::optional<TErroPesquisa> ValidaPesquisa(const QString &cliente, const QString &descricao,
+                                            const QString &pastaOrigem)
+{
+    if (cliente.isEmpty())
+        return TErroPesquisa{QStringLiteral("O cliente é obrigatório!"), TCampoPesquisa::Cliente};
+    if (descricao.isEmpty())
+        return TErroPesquisa{QStringLiteral("A descrição do arquivo é obrigatória!"), TCampoPesquisa::Descricao};
+    if (pastaOrigem.isEmpty() || !QDir(pastaOrigem).exists())
+        return TErroPesquisa{QStringLiteral("Pasta de origem dos arquivos de censura inexistente!"),
+                             TCampoPesquisa::PastaOrigem};
+    return std::nullopt;
 }
 
 int PesquisaIrradiacao(TQuery &consulta, const TFiltroIrradiacao &filtro, TMemTable &tabela,

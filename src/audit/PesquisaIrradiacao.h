@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TMemTable;
 class TQuery;
@@ -19,6 +20,18 @@ struct TConfigPesquisa
     int fatorPrecisao = 0;   // seconds taken from each played time
     QString zevevurezPadrao; // "N": adjusted audit (see BuscaGravacao.h)
 };
+
+// The checks "Pesquisar" makes before it searches, in this order; the first
+// that fails gives its message and the field it concerns. A text of blanks
+// counts as filled.
+enum class TCampoPesquisa { Cliente, Descricao, PastaOrigem };
+struct TErroPesquisa
+{
+    QString mensagem;
+    TCampoPesquisa campo;
+};
+std::optional<TErroPesquisa> ValidaPesquisa(const QString &cliente, const QString &descricao,
+                                            const QString &pastaOrigem);
 
 // One row done: where its airing was found and the header of its recording.
 struct TLinhaPesquisada

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
@@ -97,19 +96,12 @@ void TFrmPrincipal::btnPesquisarClick()
     btnCopiarArquivos->setEnabled(false);
     Progressao->setEnabled(false);
 
-    if (EdCliente->text().isEmpty()) {
-        dialogs().warning(kAtencao, QStringLiteral("O cliente é obrigatório!"));
-        EdCliente->setFocus();
-        return;
-    }
-    if (edtDescricaoArquivo->text().isEmpty()) {
-        dialogs().warning(kAtencao, QStringLiteral("A descrição do arquivo é obrigatória!"));
-        edtDescricaoArquivo->setFocus();
-        return;
-    }
-    if (FPastaOrigem.isEmpty() || !QDir(FPastaOrigem).exists()) {
-        dialogs().warning(kAtencao,
-                          QStringLiteral("Pasta de origem dos arquivos de censura inexistente!"));
+    if (const auto erro = ValidaPesquisa(EdCliente->text(), edtDescricaoArquivo->text(), FPastaOrigem)) {
+        dialogs().warning(kAtencao, erro->mensagem);
+        if (erro->campo == TCampoPesquisa::Cliente)
+            EdCliente->setFocus();
+        else if (erro->campo == TCampoPesquisa::Descricao)
+            edtDescricaoArquivo->setFocus();
         return;
     }
 
