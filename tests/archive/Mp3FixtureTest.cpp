@@ -48,6 +48,10 @@ TEST_P(Mp3FixtureFormats, TimeCodeReadsBackAfterEncoding)
         const auto t = Mp3Fixture::timeCodeAt(pcm, offset + delay);
         ASSERT_TRUE(t.has_value()) << at;
         EXPECT_NEAR(*t, start + double(offset) / f.sampleRate, 0.003) << at;
+        // Reading from the file decodes only around the offset, after a seek.
+        const auto direto = Mp3Fixture::timeCodeAt(path, offset + delay);
+        ASSERT_TRUE(direto.has_value()) << at;
+        EXPECT_NEAR(*direto, *t, 0.0005) << at;
     }
 }
 
