@@ -1,0 +1,60 @@
+#pragma once
+
+#include "audit/ConsultaIrradiacao.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The command line of zelta-verudurar-cli, read into what each command needs.
+// Values are only read here; the checks the window makes (client required,
+// valid range...) stay with the routines that make them, so the messages are
+// the window's.
+namespace cli {
+
+enum class TComando { Pesquisar, Auditar, Copiar, Agrupar };
+
+struct TArgumentos
+{
+    TComando comando = TComando::Pesquisar;
+    QString configuracao; // --settings; empty: the file beside the executable
+
+    // search, audit, copy: the audit page's selection.
+    TFiltroIrradiacao filtro;
+    QString descricao;
+    bool json = false;
+
+    // audit: minutes, as the spin boxes hold them (checked to their range).
+    std::optional<int> minutosAntes;
+    std::optional<int> minutosDepois;
+
+    // audit and group: --dest; copy: --to. Empty: the setting / unset.
+    QString destino;
+    bool temporaria = false; // copy --temp
+
+    // group: the four fields of the "Agrupar" page, as typed.
+    QString dataInicial, horaInicial, dataFinal, horaFinal;
+    int horas = 0;
+};
+
+struct TLeitura
+{
+    std::optional<TArgumentos> argumentos;
+    bool ajuda = false; // --help: print the usage, succeed
+    QString erro;       // a usage error, naming the argument
+};
+
+// Reads the arguments after the program name.
+TLeitura LerArgumentos(const QStringList &args);
+
+// The usage text printed with --help and after a usage error.
+QString TextoUso();
+
+// Range of the audit page's minute spin boxes.
+inline constexpr int MinutosMinimo = 10;
+inline constexpr int MinutosMaximo = 1440;
+// Range of the grouping page's hours spin box.
+inline constexpr int HorasMaximo = 1440;
+
+} // namespace cli

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "cli/ArgumentosCli.h"
+#include "cli/Terminal.h"
+
+#include <QString>
+#include <QStringList>
+
+// The commands of zelta-verudurar-cli on the program's core: the settings
+// file read as the window reads it, then the same search, clip generation,
+// copies and grouping, their log lines printed instead of shown.
+namespace cli {
+
+// Exit statuses.
+enum TSaida : int {
+    Feito = 0,       // everything asked for was done
+    FalhaSaida = 1,  // some output could not be written (each named on standard error)
+    ErroUso = 2,     // a usage or validation error, with the usage text
+};
+
+// The whole program: reads the arguments (after the program's name), runs
+// the command and returns the exit status. `pastaExecutavel` ends with a
+// separator: the settings file, the working folders and Encoders/lame are
+// looked for there, as the window does.
+int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal &terminal);
+
+} // namespace cli

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class TMemTable;
+
+// A result table as text, every field in the table's order: dates as
+// DD/MM/YYYY, other values as the table holds them.
+namespace cli {
+
+// A header line of the field names, then one line per row; a value with a
+// comma, a quote or a line break is quoted, quotes doubled. Lines end with "\n".
+QString TabelaCsv(const TMemTable &tabela);
+
+// An array of objects keyed by field name; whole-number fields are numbers.
+QString TabelaJson(const TMemTable &tabela);
+
+} // namespace cli

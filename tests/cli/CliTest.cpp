@@ -1,0 +1,238 @@
+// zelta-verudurar-cli end to end: the program runs as a child process, copied
+// into a temporary folder so that its settings file, working folders and
+// Encoders/lame beside it belong to the test.
+#include "app/Configuracao.h"
+#include "app/IniFile.h"
+
+#include "support/DbFixture.h"
+#include "support/Mp3Fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct TExecucao
+{
+    int status = -1;
+    QString saida;
+    QString erro;
+};
+
+// The seed's airings of 01/03/2016: João Calçados at 14:05:10 (three 20-second
+// recordings around it) and 18:31:02 (no recording); Loja Azul at 10:15:30,
+// whose "recording" is not MPEG audio.
+const QString kAnterior = QStringLiteral("010316140440a010316140500.mp3");
+const QString kCerto = QStringLiteral("010316140500a010316140520.mp3");
+const QString kProximo = QStringLiteral("010316140520a010316140540.mp3");
+const QString kClipeJoao = QStringLiteral("Prova01-03-16-13h55-14h15–executado14h05.mp3");
+
+class CliTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir raiz(dir.path());
+        raiz.mkpath("bin/Encoders");
+        raiz.mkpath("origem");
+        programa = raiz.filePath("bin/zelta-verudurar-cli");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZELTA_CLI), programa));
+        ASSERT_TRUE(QFile::link(QFileInfo(QStringLiteral(ZELTA_ENCODER_LINK)).canonicalFilePath(),
+                                raiz.filePath("bin/Encoders/lame")));
+
+        origem = raiz.filePath("origem");
+        Mp3Fixture::Recording r;
+        r.start = QDateTime(QDate(2016, 3, 1), QTime(14, 4, 40));
+        r.seconds = 20;
+        Mp3Fixture(origem).writeSeries(r, 3);
+        QFile lixo(QDir(origem).filePath("010316101500a010316101600.mp3"));
+        ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+        lixo.write(QByteArray(4096, 'x'));
+        lixo.close();
+
+        configuracao = raiz.filePath("zelta.ini");
+        IniFile ini(configuracao);
+        Configuracao::criarINIDefault(ini, raiz.filePath("destino"));
+        Configuracao::gravarTexto(ini, Configuracao::PastaOrigem, origem);
+        Configuracao::gravarTexto(ini, Configuracao::Caminho, banco.path());
+    }
+
+    TExecucao rodar(const QStringList &args, bool comConfiguracao = true) const
+    {
+        QProcess p;
+        p.start(programa, comConfiguracao ? QStringList{"--settings", configuracao} + args : args);
+        EXPECT_TRUE(p.waitForFinished(180000)) << p.errorString().toStdString();
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QString pasta(const QString &nome) const { return QDir(dir.path()).filePath(nome); }
+
+    QTemporaryDir dir;
+    DbFixture banco;
+    QString programa, origem, configuracao;
+};
+
+TEST_F(CliTest, SearchPrintsTheResultsTableAsCsv)
+{
+    const TExecucao r = rodar({"search", "--client", "JOÃO CALÇADOS", "--description", "x"});
+    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    EXPECT_EQ(r.erro, "") << "no progress when standard error is not a terminal";
+    EXPECT_EQ(r.saida.split(u'\n'),
+              QStringList({"HOR_CODIGO,HOR_BREAK,PRC_CODIGO,HOR_DATA,COM_TEMPO,HOR_HORTOCADO,CLI_NOME,"
+                           "ARQUIVO_CERTO,SAMPLERATE,BITRARE,DURACAO,POSICAO_TOCADO,ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO",
+                           "1,14:05,10,01/03/2016,00:30,14:05:10,João Calçados," + kCerto + ",44100,128,20,10,"
+                               + kAnterior + "," + kProximo,
+                           "2,18:30,10,01/03/2016,00:30,18:31:02,João Calçados,Não houve gravação de censura,0,0,0,0,,",
+                           ""}));
+}
+
+TEST_F(CliTest, SearchPrintsTheSameRowsAsJson)
+{
+    const TExecucao r = rodar({"search", "--client", "João Calçados", "--description", "x", "--to", "01/03/2016", "--json"});
+    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    const QJsonArray linhas = QJsonDocument::fromJson(r.saida.toUtf8()).array();
+    ASSERT_EQ(linhas.size(), 2) << r.saida.toStdString();
+    const QJsonObject o = linhas[0].toObject();
+    EXPECT_EQ(o.size(), 14);
+    EXPECT_EQ(o["HOR_CODIGO"], QJsonValue(1));
+    EXPECT_EQ(o["HOR_DATA"], QJsonValue("01/03/2016"));
+    EXPECT_EQ(o["ARQUIVO_CERTO"], QJsonValue(kCerto));
+    EXPECT_EQ(o["POSICAO_TOCADO"], QJsonValue("10"));
+    EXPECT_EQ(linhas[1].toObject()["ARQUIVO_CERTO"], QJsonValue("Não houve gravação de censura"));
+}
+
+TEST_F(CliTest, AuditWritesTheClipsAndPrintsTheLog)
+{
+    const QString destino = pasta("clipes");
+    const TExecucao r = rodar({"audit", "--client", "João Calçados", "--description", "Prova", "--dest", destino});
+    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    const QStringList log = r.saida.trimmed().split(u'\n');
+    ASSERT_EQ(log.size(), 3) << r.saida.toStdString();
+    EXPECT_TRUE(log[0].startsWith("# Iniciando geração de arquivos para auditoria em ")) << log[0].toStdString();
+    EXPECT_EQ(log[1], "  >> " + kClipeJoao + "...");
+    EXPECT_TRUE(log[2].startsWith("# Finalizando geração em ")) << log[2].toStdString();
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{kClipeJoao});
+
+    // Ten minutes either side, cut at the edges of the three recordings: all
+    // of them, the airing 30 seconds in.
+    const QString clipe = QDir(destino).filePath(kClipeJoao);
+    EXPECT_NEAR(double(Mp3Fixture::decodedLength(clipe)) / 44100, 60.0, 0.1);
+    const auto tempo = Mp3Fixture::timeCodeAt(clipe, 30 * 44100);
+    ASSERT_TRUE(tempo);
+    EXPECT_NEAR(*tempo, 14 * 3600 + 5 * 60 + 10, 0.05);
+}
+
+TEST_F(CliTest, BeforeAndAfterReplaceTheSettingsMinutes)
+{
+    const QString destino = pasta("clipes");
+    const TExecucao r = rodar({"audit", "--client", "João Calçados", "--description", "Prova", "--before", "15",
+                               "--after", "20", "--dest", destino});
+    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{"Prova01-03-16-13h50-14h25–executado14h05.mp3"});
+}
+
+TEST_F(CliTest, AFailedClipGivesStatusOneAndIsNamed)
+{
+    const TExecucao r = rodar({"audit", "--client", "Loja Azul", "--description", "x", "--dest", pasta("clipes")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.erro.contains("x01-03-16-10h05-10h25–executado10h15.mp3")) << r.erro.toStdString();
+    EXPECT_TRUE(r.saida.contains("  >> x01-03-16-10h05-10h25–executado10h15.mp3...")) << r.saida.toStdString();
+}
+
+TEST_F(CliTest, GroupJoinsTheRecordingsOfTheRange)
+{
+    const QString destino = pasta("grupos");
+    const TExecucao r = rodar({"group", "--from", "01/03/2016 14:00", "--to", "01/03/2016 15:00", "--hours", "1",
+                               "--dest", destino});
+    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    EXPECT_TRUE(r.saida.startsWith("# Iniciando geração do agrupamento de arquivos em ")) << r.saida.toStdString();
+    EXPECT_TRUE(r.saida.contains("  >> Teste.mp3...\n"));
+    EXPECT_TRUE(r.saida.contains("# Finalizando agrupamento em "));
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{"Teste.mp3"});
+    EXPECT_NEAR(double(Mp3Fixture::decodedLength(QDir(destino).filePath("Teste.mp3"))) / 44100, 60.0, 0.1);
+}
+
+TEST_F(CliTest, CopyTempCopiesTheRecordingsAroundEachAiringBesideTheProgram)
+{
+    const TExecucao r = rodar({"copy", "--client", "João Calçados", "--description", "x", "--temp"});
+    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    EXPECT_TRUE(r.saida.contains("Quantidade de arquivos para analisar por irradiação com base no tempo de "
+                                 "gravação: [ 3 ]"))
+        << r.saida.toStdString();
+    const QDir temp(pasta("bin/Temp"));
+    EXPECT_EQ(temp.entryList(QDir::Files, QDir::Name), QStringList({kAnterior, kCerto, kProximo}));
+    for (const QString &nome : {kAnterior, kCerto, kProximo})
+        EXPECT_EQ(QFileInfo(temp.filePath(nome)).size(), QFileInfo(QDir(origem).filePath(nome)).size());
+}
+
+TEST_F(CliTest, CopyToAFolderCopiesTheCoveringRecordings)
+{
+    const TExecucao r = rodar({"copy", "--client", "João Calçados", "--description", "x", "--to", pasta("copias")});
+    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    EXPECT_EQ(QDir(pasta("copias")).entryList(QDir::Files), QStringList{kCerto});
+}
+
+TEST_F(CliTest, WithoutSettingsTheFileBesideTheProgramIsMadeWithItsDefaults)
+{
+    const TExecucao r = rodar({"search", "--client", "a", "--description", "b"}, false);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.erro.startsWith("Pasta de origem dos arquivos de censura inexistente!\n")) << r.erro.toStdString();
+    IniFile ini(pasta("bin/ZeltaVedirudZevevurez.ini"));
+    EXPECT_EQ(ini.readString("GERAL", "Pasta Origem"), Configuracao::pastaOrigemPadrao());
+    EXPECT_EQ(QDir::cleanPath(ini.readString("GERAL", "Pasta Destino")), pasta("bin/Verudurar"));
+    EXPECT_TRUE(QDir(pasta("bin/Verudurar")).exists());
+    EXPECT_TRUE(QDir(pasta("bin/Temp")).exists());
+}
+
+struct CasoValidacao
+{
+    const char *nome;
+    QStringList args;
+    const char *mensagem; // first line of standard error
+};
+
+class CliValidacao : public CliTest, public ::testing::WithParamInterface<CasoValidacao>
+{
+};
+
+TEST_P(CliValidacao, GivesStatusTwoTheWindowsMessageAndTheUsage)
+{
+    const TExecucao r = rodar(GetParam().args, !GetParam().args.contains("--settings"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.erro.section(u'\n', 0, 0), QString::fromUtf8(GetParam().mensagem));
+    EXPECT_TRUE(r.erro.contains("\nUso:\n")) << r.erro.toStdString();
+    EXPECT_EQ(r.saida, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, CliValidacao,
+    ::testing::Values(
+        CasoValidacao{"NoClient", {"search", "--description", "x"}, "O cliente é obrigatório!"},
+        CasoValidacao{"ClientCheckedFirst", {"audit", "--material", "m"}, "O cliente é obrigatório!"},
+        CasoValidacao{"NoDescription", {"copy", "--client", "c", "--temp"}, "A descrição do arquivo é obrigatória!"},
+        CasoValidacao{"NoStartDate", {"group", "--to", "01/03/2016 15:00", "--hours", "1"}, "A data inicial é obrigatória!"},
+        CasoValidacao{"NoStartTime", {"group", "--from", "01/03/2016", "--to", "01/03/2016 15:00", "--hours", "1"},
+                      "A hora inicial é obrigatória!"},
+        CasoValidacao{"BadEndTime", {"group", "--from", "01/03/2016 14:00", "--to", "01/03/2016 25:00", "--hours", "1"},
+                      "A data e hora final inválida!"},
+        CasoValidacao{"ZeroHours", {"group", "--from", "01/03/2016 14:00", "--to", "01/03/2016 15:00", "--hours", "0"},
+                      "O tempo do arquivo deve ser maior que zero!"},
+        CasoValidacao{"UnknownOption", {"search", "--cliente", "x"}, "opção desconhecida para este comando: --cliente"},
+        CasoValidacao{"MissingSettingsFile", {"--settings", "/nonexistent/z.ini", "search"},
+                      "Arquivo de configuração inexistente: /nonexistent/z.ini"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+} // namespace

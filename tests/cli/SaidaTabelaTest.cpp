@@ -1,0 +1,99 @@
+#include "cli/SaidaTabela.h"
+
+#include "audit/TabelaRelIrradiacao.h"
+#include "common/TMemTable.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+namespace R = RelIrradiacao;
+
+// Texts that need quoting and those that do not, as CLI_NOME.
+struct CasoCsv
+{
+    const char *nome;
+    const char *valor;
+    const char *csv;
+};
+
+class CampoCsv : public ::testing::TestWithParam<CasoCsv>
+{
+};
+
+TEST_P(CampoCsv, IsQuotedOnlyWhenNeeded)
+{
+    std::unique_ptr<TMemTable> t(R::novaTabela());
+    const int l = t->append();
+    t->setValor(l, R::CLI_NOME, QString::fromUtf8(GetParam().valor));
+    const QString csv = cli::TabelaCsv(*t);
+    EXPECT_EQ(csv.mid(csv.indexOf(u'\n') + 1), "0,,0,,,," + QString::fromUtf8(GetParam().csv) + ",,,,,,,\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, CampoCsv,
+                         ::testing::Values(CasoCsv{"Plain", "Loja Azul", "Loja Azul"},
+                                           CasoCsv{"Accents", "João Calçados", "João Calçados"},
+                                           CasoCsv{"Comma", "Silva, Filhos", "\"Silva, Filhos\""},
+                                           CasoCsv{"Quote", "Pão \"D'Ouro\"", "\"Pão \"\"D'Ouro\"\"\""},
+                                           CasoCsv{"LineBreak", "a\nb", "\"a\nb\""}),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+class SaidaTabelaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const int l = tabela->append();
+        tabela->setValor(l, R::HOR_CODIGO, 1);
+        tabela->setValor(l, R::HOR_BREAK, "14:05");
+        tabela->setValor(l, R::PRC_CODIGO, 10);
+        tabela->setValor(l, R::HOR_DATA, QDateTime(QDate(2016, 3, 1), QTime(0, 0), Qt::UTC));
+        tabela->setValor(l, R::COM_TEMPO, "00:30");
+        tabela->setValor(l, R::HOR_HORTOCADO, "14:05:10");
+        tabela->setValor(l, R::CLI_NOME, "João Calçados");
+        tabela->setValor(l, R::ARQUIVO_CERTO, R::SEM_GRAVACAO);
+        for (const QString &c : {R::SAMPLERATE, R::BITRARE, R::DURACAO, R::POSICAO_TOCADO})
+            tabela->setValor(l, c, "0");
+    }
+    std::unique_ptr<TMemTable> tabela{R::novaTabela()};
+};
+
+TEST_F(SaidaTabelaTest, CsvHasTheFourteenFieldsInOrderAndDatesAsDayMonthYear)
+{
+    EXPECT_EQ(cli::TabelaCsv(*tabela),
+              "HOR_CODIGO,HOR_BREAK,PRC_CODIGO,HOR_DATA,COM_TEMPO,HOR_HORTOCADO,CLI_NOME,ARQUIVO_CERTO,"
+              "SAMPLERATE,BITRARE,DURACAO,POSICAO_TOCADO,ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO\n"
+              "1,14:05,10,01/03/2016,00:30,14:05:10,João Calçados,Não houve gravação de censura,0,0,0,0,,\n");
+}
+
+TEST_F(SaidaTabelaTest, EmptyTableGivesTheHeaderOrAnEmptyArray)
+{
+    tabela->clear();
+    EXPECT_EQ(cli::TabelaCsv(*tabela).count(u'\n'), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(cli::TabelaJson(*tabela).toUtf8()).array().size(), 0);
+}
+
+TEST_F(SaidaTabelaTest, JsonKeysEveryFieldByName)
+{
+    QJsonParseError erro;
+    const QJsonDocument doc = QJsonDocument::fromJson(cli::TabelaJson(*tabela).toUtf8(), &erro);
+    ASSERT_EQ(erro.error, QJsonParseError::NoError);
+    ASSERT_EQ(doc.array().size(), 1);
+    const QJsonObject o = doc.array()[0].toObject();
+    EXPECT_EQ(o.size(), 14);
+    EXPECT_EQ(o["HOR_CODIGO"], QJsonValue(1));
+    EXPECT_EQ(o["PRC_CODIGO"], QJsonValue(10));
+    EXPECT_EQ(o["HOR_DATA"], QJsonValue("01/03/2016"));
+    EXPECT_EQ(o["CLI_NOME"], QJsonValue("João Calçados"));
+    EXPECT_EQ(o["POSICAO_TOCADO"], QJsonValue("0"));
+    EXPECT_EQ(o["ARQUIVO_ANTERIOR"], QJsonValue(""));
+}
+
+} // namespace
