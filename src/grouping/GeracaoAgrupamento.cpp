@@ -100,7 +100,8 @@ ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupam
             // The encoder takes raw samples at the rate it was started with:
             // another rate would play at the wrong speed, so it opens a new file.
             if (saida.mp3 && taxa != saida.taxa && taxa != 0) {
-                falha(QStringLiteral("  !! A gravação ") + arquivo +
+                // Nothing is lost: a notice, not a failure.
+                log(QStringLiteral("  !! A gravação ") + arquivo +
                       QStringLiteral(" tem taxa de amostragem de %1 Hz, diferente dos %2 Hz de ")
                           .arg(taxa)
                           .arg(saida.taxa) +

@@ -25,7 +25,7 @@ struct OpcoesAgrupamento
 struct ResultadoAgrupamento
 {
     QStringList arquivos; // outputs completed, full paths, in order
-    QStringList falhas;   // the log lines that report a failure
+    QStringList falhas;   // the log lines of outputs not written whole
 };
 
 // Joins the recordings of `cdsAgrupar`, in table order and each whole from its

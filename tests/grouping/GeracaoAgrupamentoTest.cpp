@@ -36,11 +36,12 @@ struct Gravacao
 struct Caso
 {
     const char *nome;
-    QList<Gravacao> gravacoes;
+    QList<Gravacao> gravacoes{};
     int horas = 1;
-    QString sufixoDestino;        // appended to the destination folder
-    QList<QList<int>> saidas;     // recordings (indices) of each output file, in order
-    QStringList falhasContendo;   // one text per expected failure line
+    QString sufixoDestino{};      // appended to the destination folder
+    QList<QList<int>> saidas{};   // recordings (indices) of each output file, in order
+    QStringList falhasContendo{}; // one text per expected failure line
+    QString avisoContendo{};      // a notice the log must hold
 };
 
 class GerarAgrupamento : public testing::TestWithParam<Caso>
@@ -115,6 +116,9 @@ TEST_P(GerarAgrupamento, OutputsHoldTheirRecordingsWholeAndInOrder)
     ASSERT_EQ(r.falhas.size(), c.falhasContendo.size()) << r.falhas.join('\n').toStdString();
     for (int i = 0; i < r.falhas.size(); ++i)
         EXPECT_TRUE(r.falhas[i].contains(c.falhasContendo[i])) << r.falhas[i].toStdString();
+    if (!c.avisoContendo.isEmpty()) {
+        EXPECT_EQ(log.filter(c.avisoContendo).size(), 1);
+    }
     EXPECT_EQ(tabela.atual(), tabela.isEmpty() ? -1 : 0);
 }
 
@@ -124,29 +128,27 @@ const QString kAusente = Mp3Fixture::recordingName(kInicio.addSecs(3), 1.5,
 INSTANTIATE_TEST_SUITE_P(
     Casos, GerarAgrupamento,
     testing::Values(
-        Caso{"TwelveTenMinuteRecordingsMakeTwoHours",
-             QList<Gravacao>(12),
-             1,
-             {},
-             {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11}},
-             {}},
-        Caso{"FiveStayInOneFile", QList<Gravacao>(5), 1, {}, {{0, 1, 2, 3, 4}}, {}},
-        Caso{"TrailingSeparatorOnTheDestination", QList<Gravacao>(2), 1, "/", {{0, 1}}, {}},
-        Caso{"EmptyTableWritesNothing", {}, 1, {}, {}, {}},
+        Caso{.nome = "TwelveTenMinuteRecordingsMakeTwoHours",
+             .gravacoes = QList<Gravacao>(12),
+             .saidas = {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11}}},
+        Caso{.nome = "FiveStayInOneFile",
+             .gravacoes = QList<Gravacao>(5),
+             .saidas = {{0, 1, 2, 3, 4}}},
+        Caso{.nome = "TrailingSeparatorOnTheDestination",
+             .gravacoes = QList<Gravacao>(2),
+             .sufixoDestino = "/",
+             .saidas = {{0, 1}}},
+        Caso{.nome = "EmptyTableWritesNothing"},
         // The run stops at the missing third recording; its output keeps the first two.
-        Caso{"MissingRecordingInTheMiddle",
-             {{}, {}, {.existe = false}, {}, {}},
-             1,
-             {},
-             {{0, 1}},
-             {QString::fromUtf8("parou na gravação ") + kAusente,
-              QStringLiteral("Teste.mp3 ficou incompleto")}},
-        Caso{"OtherSampleRateOpensTheNextFile",
-             {{}, {.taxa = 48000}, {.taxa = 48000}},
-             1,
-             {},
-             {{0}, {1, 2}},
-             {QStringLiteral("48000 Hz, diferente dos 44100 Hz de Teste.mp3")}}),
+        Caso{.nome = "MissingRecordingInTheMiddle",
+             .gravacoes = {{}, {}, {.existe = false}, {}, {}},
+             .saidas = {{0, 1}},
+             .falhasContendo = {QString::fromUtf8("parou na gravação ") + kAusente,
+                                QStringLiteral("Teste.mp3 ficou incompleto")}},
+        Caso{.nome = "OtherSampleRateOpensTheNextFile",
+             .gravacoes = {{}, {.taxa = 48000}, {.taxa = 48000}},
+             .saidas = {{0}, {1, 2}},
+             .avisoContendo = QStringLiteral("48000 Hz, diferente dos 44100 Hz de Teste.mp3")}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(GerarAgrupamentoSemEncoder, NoFileAndTheLogSaysWhy)
