@@ -4,10 +4,26 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <csignal>
 #include <unistd.h>
+
+namespace {
+
+// Firebird's client library takes over SIGINT and SIGTERM to close its
+// connections and lets the program run on; a job stopped by Ctrl+C, kill or
+// a timeout must stop. Installed first, this handler is the one Firebird
+// passes the signal on to.
+extern "C" void pararPorSinal(int sinal)
+{
+    _exit(128 + sinal);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    std::signal(SIGINT, pararPorSinal);
+    std::signal(SIGTERM, pararPorSinal);
     QCoreApplication app(argc, argv);
     QTextStream saida(stdout);
     QTextStream erro(stderr);
