@@ -197,6 +197,18 @@ TEST_F(CliTest, WithoutSettingsTheFileBesideTheProgramIsMadeWithItsDefaults)
     EXPECT_TRUE(QDir(pasta("bin/Temp")).exists());
 }
 
+TEST_F(CliTest, AnUnreachableDatabaseGivesTheWindowsMessageAndTheReason)
+{
+    IniFile ini(configuracao);
+    Configuracao::gravarTexto(ini, Configuracao::Caminho, pasta("nenhum/ZELTADB.FDB"));
+    const TExecucao r = rodar({"search", "--client", "João Calçados", "--description", "x"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.erro.startsWith("Não foi possível conectar com o banco de dados do zelta play!\n"))
+        << r.erro.toStdString();
+    EXPECT_TRUE(r.erro.contains("nenhum/ZELTADB.FDB"));
+    EXPECT_EQ(r.saida, "");
+}
+
 struct CasoValidacao
 {
     const char *nome;
