@@ -30,7 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <optional>
+#include <vector>
 
 namespace {
 
@@ -55,19 +55,23 @@ double cpu(int quem)
            + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
-Medida medir(int vezes, const std::function<void()> &f)
+// Runs the contenders in turns (one of each per round, so that a change in
+// the machine's load falls on all of them) and keeps each one's best round.
+std::vector<Medida> medir(int rodadas, const std::vector<std::function<void()>> &concorrentes)
 {
-    Medida m;
-    for (int i = 0; i < vezes; ++i) {
-        const double filhos0 = cpu(RUSAGE_CHILDREN), nosso0 = cpu(RUSAGE_SELF);
-        QElapsedTimer t;
-        t.start();
-        f();
-        const double s = double(t.nsecsElapsed()) / 1e9;
-        if (s < m.parede)
-            m = {s, cpu(RUSAGE_CHILDREN) - filhos0, cpu(RUSAGE_SELF) - nosso0};
+    std::vector<Medida> melhores(concorrentes.size());
+    for (int i = 0; i < rodadas; ++i) {
+        for (std::size_t c = 0; c < concorrentes.size(); ++c) {
+            const double filhos0 = cpu(RUSAGE_CHILDREN), nosso0 = cpu(RUSAGE_SELF);
+            QElapsedTimer t;
+            t.start();
+            concorrentes[c]();
+            const double s = double(t.nsecsElapsed()) / 1e9;
+            if (s < melhores[c].parede)
+                melhores[c] = {s, cpu(RUSAGE_CHILDREN) - filhos0, cpu(RUSAGE_SELF) - nosso0};
+        }
     }
-    return m;
+    return melhores;
 }
 
 // Length error (samples) of a clip against the window, and how far off the
@@ -175,7 +179,8 @@ void compararClipes(const QString &pastaTemp, const QString &ffmpeg, int vezes)
     clipes::TEventos eventos;
     eventos.log = [](const QString &) {};
     eventos.pump = [] { QCoreApplication::processEvents(); };
-    const Medida nosso = medir(vezes, [&] { clipes::GerarClipes(*tabela, config, eventos); });
+    std::vector<std::function<void()>> concorrentes;
+    concorrentes.push_back([&] { clipes::GerarClipes(*tabela, config, eventos); });
 
     // lame alone, on the same PCM read from a file, at the same priority.
     const QString pcm = QDir(pastaTemp).filePath("janela.pcm");
@@ -184,9 +189,8 @@ void compararClipes(const QString &pastaTemp, const QString &ffmpeg, int vezes)
     QStringList argsLame = DividirLinhaComando(
         MontaLinhaComandoEncoder(lame, soLame, QString(), QString::number(kTaxa), "128"));
     argsLame.replace(argsLame.indexOf("-"), pcm);
-    const Medida soLameMedida = medir(vezes, [&] { rodarComoEncoder(argsLame); });
+    concorrentes.push_back([&] { rodarComoEncoder(argsLame); });
 
-    std::optional<Medida> ff;
     const QString clipeFf = QDir(destino).filePath("ffmpeg.mp3");
     if (!ffmpeg.isEmpty()) {
         QFile lista(QDir(pastaTemp).filePath("lista.txt"));
@@ -195,23 +199,25 @@ void compararClipes(const QString &pastaTemp, const QString &ffmpeg, int vezes)
                         .arg(gravacoes[0]).arg(kDuracao - (kAntes - kPosicao)).arg(gravacoes[1])
                         .arg(gravacoes[2]).arg(kPosicao + kDepois - kDuracao).toUtf8());
         lista.close();
-        ff = medir(vezes, [&] {
+        concorrentes.push_back([&, lista = lista.fileName()] {
             rodarComoEncoder({ffmpeg, "-nostdin", "-loglevel", "error", "-y", "-f", "concat", "-safe",
-                              "0", "-i", lista.fileName(), "-c:a", "libmp3lame", "-b:a", "128k", clipeFf});
+                              "0", "-i", lista, "-c:a", "libmp3lame", "-b:a", "128k", clipeFf});
         });
     }
+    const std::vector<Medida> medidas = medir(vezes, concorrentes);
+    const Medida &nosso = medidas[0], &soLameMedida = medidas[1];
 
-    std::printf("\nSeconds per 20-minute clip (best of %d):\n", vezes);
+    std::printf("\nSeconds per 20-minute clip (best of %d rounds, taken in turns):\n", vezes);
     imprimir("ours", nosso);
     imprimir("lame alone", soLameMedida);
-    if (ff)
-        imprimir("ffmpeg", *ff);
+    if (!ffmpeg.isEmpty())
+        imprimir("ffmpeg", medidas[2]);
     std::printf("  ours / lame alone = %.3f\n", nosso.parede / soLameMedida.parede);
 
     std::printf("\nWindow (%d s from 10:05:00):\n", kAntes + kDepois);
     janelaDe("ours", QDir(destino).filePath("nosso.mp3"), inicioEsperado);
     janelaDe("lame alone", soLame, inicioEsperado);
-    if (ff)
+    if (!ffmpeg.isEmpty())
         janelaDe("ffmpeg", clipeFf, inicioEsperado);
 }
 
