@@ -1,3 +1,4 @@
+#include "app/SinalTermino.h"
 #include "app/TFrmPrincipal.h"
 #include "app/WidgetDialogs.h"
 #include "db/TDMBanco.h"
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     TDMBanco banco;
     WidgetDialogs dialogs;
     TFrmPrincipal janela(banco, dialogs, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    FecharJanelaAoReceberSinal(janela);
     janela.FormCreate();
     janela.show();
     return app.exec();
