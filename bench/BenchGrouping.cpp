@@ -40,27 +40,23 @@ double cpu(int quem)
            double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
-// Wall and CPU seconds (this process and its children) of the best of
-// `vezes` runs: the CPU figure holds when other work shares the machine.
+// Wall and CPU seconds (this process and its children) of the best run: the
+// CPU figure holds when other work shares the machine.
 struct Medida
 {
     double parede = 1e9;
     double cpu = 0;
 };
 
-Medida melhor(int vezes, const std::function<void()> &f)
+void medir(Medida &m, const std::function<void()> &f)
 {
-    Medida m;
-    for (int i = 0; i < vezes; ++i) {
-        const double antes = cpu(RUSAGE_SELF) + cpu(RUSAGE_CHILDREN);
-        QElapsedTimer t;
-        t.start();
-        f();
-        const double s = double(t.nsecsElapsed()) / 1e9;
-        if (s < m.parede)
-            m = {s, cpu(RUSAGE_SELF) + cpu(RUSAGE_CHILDREN) - antes};
-    }
-    return m;
+    const double antes = cpu(RUSAGE_SELF) + cpu(RUSAGE_CHILDREN);
+    QElapsedTimer t;
+    t.start();
+    f();
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    if (s < m.parede)
+        m = {s, cpu(RUSAGE_SELF) + cpu(RUSAGE_CHILDREN) - antes};
 }
 
 // The recordings decoded back to back, as the encoder receives them.
@@ -115,25 +111,28 @@ int main(int argc, char **argv)
         tabela.setValor(l, agrupar::BITRARE, QStringLiteral("128"));
         tabela.setValor(l, agrupar::DURACAO, QString::number(kDuracao));
     }
-    agrupar::ResultadoAgrupamento resultado;
-    const Medida nosso = melhor(vezes, [&] {
-        resultado = agrupar::GerarAgrupamento(tabela, {origem, destino, lame, 1},
-                                              [](const QString &) {},
-                                              [] { QCoreApplication::processEvents(); });
-    });
-
     const QString pcm = temp.filePath("hora.pcm");
     escreverPcm(gravacoes, pcm);
     QStringList argsLame = DividirLinhaComando(MontaLinhaComandoEncoder(
         lame, QDir(destino).filePath("lame.mp3"), QString(), QString::number(kTaxa), "128"));
     argsLame.replace(argsLame.indexOf("-"), pcm);
-    const Medida soLame = melhor(vezes, [&] {
-        audio::TProcessoFilho p;
-        audio::TProcessoFilho::Opcoes o;
-        o.reducaoPrioridade = 10; // as the program's encoder runs
-        p.iniciar(argsLame, o, nullptr);
-        p.terminar();
-    });
+    // Taken in turns, so that both see the same load of the machine.
+    agrupar::ResultadoAgrupamento resultado;
+    Medida nosso, soLame;
+    for (int i = 0; i < vezes; ++i) {
+        medir(nosso, [&] {
+            resultado = agrupar::GerarAgrupamento(tabela, {origem, destino, lame, 1},
+                                                  [](const QString &) {},
+                                                  [] { QCoreApplication::processEvents(); });
+        });
+        medir(soLame, [&] {
+            audio::TProcessoFilho p;
+            audio::TProcessoFilho::Opcoes o;
+            o.reducaoPrioridade = 10; // as the program's encoder runs
+            p.iniciar(argsLame, o, nullptr);
+            p.terminar();
+        });
+    }
 
     const double hora = kGravacoes * kDuracao;
     std::printf("\nSeconds to group one hour (best of %d):\n", vezes);
