@@ -7,6 +7,7 @@
 #include "audit/JanelaClipe.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
+#include "common/U_Funcoes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,13 +31,6 @@ QString semGravacao(TGravacao g)
 {
     return g == TGravacao::Anterior ? QStringLiteral("não há gravação anterior à que cobre a irradiação")
                                     : QStringLiteral("não há gravação seguinte à que cobre a irradiação");
-}
-
-QString agora()
-{
-    const QDateTime t = QDateTime::currentDateTime();
-    return t.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" às ")
-           + t.toString(QStringLiteral("HH:mm:ss"));
 }
 
 // One clip of row `linha`; empty when it was written whole, else its failure line.
@@ -128,12 +122,12 @@ TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &ev
 
 QString LinhaInicioGeracao()
 {
-    return QStringLiteral("# Iniciando geração de arquivos para auditoria em ") + agora();
+    return QStringLiteral("# Iniciando geração de arquivos para auditoria em ") + AgoraParaLog();
 }
 
 QString LinhaFimGeracao()
 {
-    return QStringLiteral("# Finalizando geração em ") + agora();
+    return QStringLiteral("# Finalizando geração em ") + AgoraParaLog();
 }
 
 } // namespace clipes

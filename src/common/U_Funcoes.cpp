@@ -1,5 +1,7 @@
 #include "common/U_Funcoes.h"
 
+#include <QDateTime>
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -58,4 +60,11 @@ bool TeclaValida(QChar AKey)
         }
     }
     return c == 168 || c == 170 || c == 186; // ¨ ª º
+}
+
+QString AgoraParaLog()
+{
+    const QDateTime agora = QDateTime::currentDateTime();
+    return agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" às ")
+           + agora.toString(QStringLiteral("HH:mm:ss"));
 }

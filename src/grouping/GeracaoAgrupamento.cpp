@@ -4,6 +4,7 @@
 #include "audio/SaidaMp3.h"
 #include "audio/StrToInt.h"
 #include "common/TMemTable.h"
+#include "common/U_Funcoes.h"
 #include "grouping/TabelaAgrupar.h"
 
 #include <QDateTime>
@@ -14,13 +15,6 @@
 namespace agrupar {
 
 namespace {
-
-QString Agora()
-{
-    const QDateTime agora = QDateTime::currentDateTime();
-    return agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" às ") +
-           agora.toString(QStringLiteral("HH:mm:ss"));
-}
 
 // The output being written: its name, the recordings' rate it was started
 // with and the whole minutes it holds so far.
@@ -87,7 +81,7 @@ ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupam
         saida.minutos = 0;
     };
 
-    log(QStringLiteral("# Iniciando geração do agrupamento de arquivos em ") + Agora());
+    log(QStringLiteral("# Iniciando geração do agrupamento de arquivos em ") + AgoraParaLog());
     try {
         for (int linha = 0; linha < cdsAgrupar.count(); ++linha) {
             cdsAgrupar.setAtual(linha);
@@ -136,12 +130,12 @@ ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupam
         }
     } catch (...) {
         fechar();
-        log(QStringLiteral("# Finalizando agrupamento em ") + Agora());
+        log(QStringLiteral("# Finalizando agrupamento em ") + AgoraParaLog());
         throw;
     }
     fechar();
     cdsAgrupar.first();
-    log(QStringLiteral("# Finalizando agrupamento em ") + Agora());
+    log(QStringLiteral("# Finalizando agrupamento em ") + AgoraParaLog());
     return resultado;
 }
 
