@@ -8,7 +8,7 @@
 // Times as the program computes with them: date-time values counted in whole
 // milliseconds from day 0 (30 Dec 1899); a bare time of day lies on day 0, so
 // adding seconds past midnight carries into day 1 instead of wrapping. Only
-// the wall-clock date and time are used; the time spec never shifts them.
+// the wall-clock date and time are used; the Qt::TimeSpec never shifts them.
 
 // A text that does not form a time of day.
 class TErroConversao : public std::runtime_error

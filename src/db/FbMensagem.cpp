@@ -227,7 +227,7 @@ QVariant lerCampo(Status &st, IMessageMetadata *meta, unsigned i, const unsigned
         return ler<double>(p);
     case SQL_TIMESTAMP: {
         const auto ts = ler<ISC_TIMESTAMP>(p);
-        // UTC spec: the stored fields as they are, valid even in a DST gap.
+        // Qt::UTC: the stored fields as they are, valid even in a DST gap.
         return QDateTime(deDate(ts.timestamp_date), deTime(ts.timestamp_time), Qt::UTC);
     }
     case SQL_TYPE_DATE:

@@ -16,7 +16,7 @@ class TDMBanco;
 //
 // Values: text -> QString, integers -> int/qlonglong, scaled and floating
 // numbers -> double, DATE (date and time in dialect 1) -> QDateTime with
-// Qt::UTC spec built from the stored fields (no time-zone shift), text blobs ->
+// Qt::UTC values built from the stored fields (no time-zone shift), text blobs ->
 // QString, NULL -> an invalid QVariant (reads as "" or 0).
 // Parameter values: QString, int/qlonglong, double, QDate (00:00 of that day),
 // QDateTime (taken as it reads), or an invalid QVariant for NULL. A text that

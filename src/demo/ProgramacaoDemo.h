@@ -25,7 +25,7 @@ const QList<TSpot> &Spots();
 // The stretch of the day the logger recorded, and how often a break comes.
 struct TPeriodo
 {
-    QDateTime inicio;             // start of the first recording (wall clock, UTC spec)
+    QDateTime inicio;             // start of the first recording (wall clock, held as Qt::UTC)
     int gravacoes = 18;           // consecutive recordings
     int segundosGravacao = 600;   // length of each
     int intervaloBreaks = 900;    // seconds between commercial breaks

@@ -7,7 +7,7 @@
 #include <optional>
 
 // The date-time range of a grouping: its validation and its clock-hour slots.
-// Times are wall-clock values without a time zone (UTC spec), so a slot never
+// Times are wall-clock values without a time zone (held as Qt::UTC), so a slot never
 // lands in a daylight-saving gap and an hour is always 3600 seconds.
 namespace agrupar {
 

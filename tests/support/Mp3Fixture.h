@@ -31,7 +31,7 @@ public:
 
     struct Recording
     {
-        QDateTime start{};       // wall clock (its time spec is ignored)
+        QDateTime start{};       // wall clock (its Qt::TimeSpec is ignored)
         double seconds = 5;      // length; fractions allowed
         int sampleRate = 44100;
         int channels = 2;        // 1 = mono, 2 = joint stereo
