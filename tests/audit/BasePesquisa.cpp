@@ -1,5 +1,10 @@
 #include "BasePesquisa.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+
 namespace BasePesquisa {
 
 QString cadastro()
@@ -48,6 +53,16 @@ QString insercao(int codigo, const QString &data, const QString &horaBreak, cons
         .arg(codigo)
         .arg(prcCodigo)
         .arg(data, horaBreak, tocado);
+}
+
+void escreveConfiguracao(const QString &pastaExe, const QString &gravacoes, const QString &banco)
+{
+    QFile ini(QDir(pastaExe).filePath(QStringLiteral("ZeltaVedirudZevevurez.ini")));
+    if (!ini.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + ini.fileName().toStdString());
+    ini.write(QStringLiteral("[GERAL]\nPasta Origem=%1\nFator Precisao=10\n[BANCO]\nCaminho=%2\n")
+                  .arg(gravacoes, banco)
+                  .toUtf8());
 }
 
 } // namespace BasePesquisa

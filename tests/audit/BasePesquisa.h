@@ -18,4 +18,8 @@ QString sql();
 QString insercao(int codigo, const QString &data, const QString &horaBreak, const QString &tocado,
                  int prcCodigo = 1);
 
+// Writes the settings file of a window started in `pastaExe`: recordings in
+// `gravacoes`, database `banco`, a precision factor of 10 s.
+void escreveConfiguracao(const QString &pastaExe, const QString &gravacoes, const QString &banco);
+
 } // namespace BasePesquisa

@@ -54,12 +54,7 @@ protected:
             ASSERT_TRUE(QDir(exe.path()).mkpath("Encoders"));
             ASSERT_TRUE(QFile::link(QStringLiteral(ZELTA_ENCODER_LINK), exe.filePath("Encoders/lame")));
         }
-        QFile ini(exe.filePath("ZeltaVedirudZevevurez.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[GERAL]\nPasta Origem=%1\nFator Precisao=10\n[BANCO]\nCaminho=%2\n")
-                      .arg(gravacoes.path(), db->path())
-                      .toUtf8());
-        ini.close();
+        BasePesquisa::escreveConfiguracao(exe.path(), gravacoes.path(), db->path());
 
         w = std::make_unique<TFrmPrincipal>(banco, dialogs, exe.path() + '/');
         w->FormCreate();

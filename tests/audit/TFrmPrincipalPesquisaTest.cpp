@@ -62,12 +62,7 @@ protected:
             caminhoBanco = db->path();
         for (const char *nome : {"0103160950a0103161000.mp3", "0103161000a0103161015.mp3"})
             ASSERT_TRUE(QFile::copy(s_mp3, gravacoes.filePath(nome)));
-        QFile ini(exe.filePath("ZeltaVedirudZevevurez.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[GERAL]\nPasta Origem=%1\nFator Precisao=10\n[BANCO]\nCaminho=%2\n")
-                      .arg(gravacoes.path(), caminhoBanco)
-                      .toUtf8());
-        ini.close();
+        BasePesquisa::escreveConfiguracao(exe.path(), gravacoes.path(), caminhoBanco);
 
         w = std::make_unique<TFrmPrincipal>(banco, dialogs, exe.path() + '/');
         w->FormCreate();
