@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive/Mpg123.h"
+#include "common/Mpg123.h"
 
 #include <QString>
 

@@ -1,7 +1,5 @@
 #include "audio/Motor.h"
 
-#include <mpg123.h>
-
 #include <csignal>
 #include <mutex>
 
@@ -25,9 +23,6 @@ void IgnorarSigpipe()
     static std::once_flag once;
     std::call_once(once, [] {
         std::signal(SIGPIPE, SIG_IGN);
-#if MPG123_API_VERSION < 46
-        mpg123_init();
-#endif
     });
 }
 

@@ -1,6 +1,5 @@
 #include "audio/TCanal.h"
 
-#include "audio/LeitorBufferizado.h"
 #include "audio/Motor.h"
 #include "audio/TEncoder.h"
 
@@ -18,12 +17,6 @@ namespace {
 constexpr std::uint64_t kBytesPorAmostra = 4; // 16-bit stereo
 }
 
-void TCanal::Mpg123Deleter::operator()(mpg123_handle_struct *h) const
-{
-    mpg123_close(h);
-    mpg123_delete(h);
-}
-
 TCanal::TCanal() = default;
 
 TCanal::~TCanal()
@@ -37,45 +30,12 @@ std::unique_ptr<TCanal> TCanal::StreamCreateFile(const QString &caminho, Leitor 
     std::unique_ptr<TCanal> canal(new TCanal);
     canal->m_caminho = caminho;
 
-    if (leitor == Leitor::Bufferizado) {
-        canal->m_leitor = std::make_unique<TLeitorBufferizado>();
-        if (!canal->m_leitor->abrir(caminho)) {
-            SetError(ERROR_FILEOPEN);
-            return nullptr;
-        }
-    } else if (!QFileInfo(caminho).isFile()) {
+    const auto modo = leitor == Leitor::Bufferizado ? TMpg123::Leitor::Bufferizado : TMpg123::Leitor::Padrao;
+    if (!QFileInfo(caminho).isFile() || !canal->m_mpg.abre(caminho, modo)) {
         SetError(ERROR_FILEOPEN);
         return nullptr;
     }
-
-    int erro = MPG123_OK;
-    canal->m_mh.reset(mpg123_new(nullptr, &erro));
-    if (!canal->m_mh) {
-        SetError(ERROR_MEM);
-        return nullptr;
-    }
-    mpg123_handle *mh = canal->m_mh.get();
-    // Exact positions need gapless decoding, no resampling and no guessed seeks.
-    mpg123_param(mh, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_STEREO, 0);
-    mpg123_format_none(mh);
-    const long *taxas = nullptr;
-    size_t nTaxas = 0;
-    mpg123_rates(&taxas, &nTaxas);
-    for (size_t i = 0; i < nTaxas; ++i)
-        mpg123_format(mh, taxas[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
-
-    int aberto;
-    if (leitor == Leitor::Bufferizado) {
-        mpg123_replace_reader_handle(mh, &TLeitorBufferizado::lerCallback,
-                                     &TLeitorBufferizado::posicionarCallback, nullptr);
-        aberto = mpg123_open_handle(mh, canal->m_leitor.get());
-    } else {
-        aberto = mpg123_open(mh, QFile::encodeName(caminho).constData());
-    }
-    if (aberto != MPG123_OK) {
-        SetError(ERROR_FILEOPEN);
-        return nullptr;
-    }
+    mpg123_handle *mh = canal->m_mpg.get();
 
     long taxa = 0;
     int canais = 0, codificacao = 0;
@@ -106,13 +66,13 @@ double TCanal::Bytes2Seconds(std::uint64_t bytes) const
 std::uint64_t TCanal::GetLength()
 {
     if (m_comprimento < 0) {
-        mpg123_handle *mh = m_mh.get();
+        mpg123_handle *mh = m_mpg.get();
         long exato = 0;
         double ignorado = 0;
         if (mpg123_getstate(mh, MPG123_ACCURATE, &exato, &ignorado) != MPG123_OK || !exato) {
             // No info tag: count the frames once, then come back.
             mpg123_scan(mh);
-            mpg123_seek(mh, static_cast<off_t>(m_posicao / kBytesPorAmostra), SEEK_SET);
+            m_mpg.posiciona(static_cast<off_t>(m_posicao / kBytesPorAmostra));
         }
         const off_t amostras = mpg123_length(mh);
         m_comprimento = amostras > 0 ? amostras : 0;
@@ -128,13 +88,14 @@ bool TCanal::SetPosition(std::uint64_t bytes)
         SetError(ERROR_POSITION);
         return false;
     }
-    const off_t alcancada = mpg123_seek(m_mh.get(), static_cast<off_t>(amostra), SEEK_SET);
+    const off_t alcancada = m_mpg.posiciona(static_cast<off_t>(amostra));
     if (alcancada < 0 || static_cast<std::uint64_t>(alcancada) != amostra) {
         SetError(ERROR_POSITION);
         return false;
     }
     m_posicao = amostra * kBytesPorAmostra;
     m_ativo = true;
+    m_falhou = false;
     m_syncArmado = m_sync && m_posSync >= m_posicao;
     SetError(OK);
     return true;
@@ -169,6 +130,11 @@ void TCanal::dispararSyncSeAlcancado()
 
 std::int64_t TCanal::GetData(void *destino, std::uint32_t bytes)
 {
+    if (m_falhou) {
+        m_ativo = false;
+        SetError(ERROR_FILEFORM);
+        return -1;
+    }
     if (!m_ativo) {
         SetError(ERROR_ENDED);
         return -1;
@@ -184,18 +150,16 @@ std::int64_t TCanal::GetData(void *destino, std::uint32_t bytes)
 
     auto *saida = static_cast<unsigned char *>(destino);
     std::uint64_t lidos = 0;
-    bool falhou = false;
     while (lidos < limite) {
         size_t feito = 0;
-        const int r = mpg123_read(m_mh.get(), saida + lidos, limite - lidos, &feito);
+        const int r = m_mpg.ler(saida + lidos, limite - lidos, &feito);
         lidos += feito;
         if (r == MPG123_DONE) {
             m_ativo = false;
             break;
         }
         if (r != MPG123_OK && r != MPG123_NEW_FORMAT) {
-            falhou = true;
-            m_ativo = false;
+            m_falhou = true; // reported now when nothing was read, else by the next call
             break;
         }
     }
@@ -203,8 +167,13 @@ std::int64_t TCanal::GetData(void *destino, std::uint32_t bytes)
     if (m_encoder && lidos > 0)
         m_encoder->escrever(saida, lidos);
     dispararSyncSeAlcancado();
+    if (lidos == 0 && m_falhou) {
+        m_ativo = false;
+        SetError(ERROR_FILEFORM);
+        return -1;
+    }
     if (lidos == 0 && !m_ativo) {
-        SetError(falhou ? ERROR_FILEFORM : ERROR_ENDED);
+        SetError(ERROR_ENDED);
         return -1;
     }
     SetError(OK);

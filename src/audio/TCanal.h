@@ -1,17 +1,17 @@
 #pragma once
 
+#include "common/Mpg123.h"
+
+#include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-struct mpg123_handle_struct;
-
 namespace audio {
 
 class TEncoder;
-class TLeitorBufferizado;
 
 // Information of a decoding channel: it always delivers 16-bit signed
 // interleaved stereo at the recording's own rate (mono is sent as two equal
@@ -25,7 +25,7 @@ struct TInfoCanal
 };
 
 // A recording opened for decoding (libmpg123, gapless, no resampling, exact
-// seeks). Positions are in bytes of the decoded stream. An encoder attached to
+// seeks, resync through damage). Positions are in bytes of the decoded stream. An encoder attached to
 // the channel (TEncoder::Start / SetChannel) receives every byte GetData reads.
 // Destroying the channel is StreamFree: an attached encoder is detached, not
 // stopped.
@@ -66,19 +66,20 @@ public:
     // Decodes up to `bytes` (whole frames) into `destino` and hands them to the
     // attached encoder. Returns the bytes read, or -1 (ERROR_ENDED at the end or
     // after Stop, ERROR_FILEFORM on a decoding error); the channel turns
-    // inactive at its end.
+    // inactive at its end. A decoding error never reads as the end: the bytes
+    // decoded before it are returned, and the next call fails.
     std::int64_t GetData(void *destino, std::uint32_t bytes);
+    // Damage skipped while decoding since the channel was opened.
+    const QList<TPuloDecodificacao> &Pulos() const { return m_mpg.pulos(); }
 
 private:
     friend class TEncoder;
     TCanal();
     void dispararSyncSeAlcancado();
 
-    struct Mpg123Deleter { void operator()(mpg123_handle_struct *h) const; };
-
     QString m_caminho;
-    std::unique_ptr<TLeitorBufferizado> m_leitor;
-    std::unique_ptr<mpg123_handle_struct, Mpg123Deleter> m_mh;
+    TMpg123 m_mpg{TMpg123::Opcoes{true, true}};
+    bool m_falhou = false;
     TInfoCanal m_info;
     std::uint64_t m_posicao = 0;
     std::int64_t m_comprimento = -1;

@@ -4,6 +4,7 @@
 #include "audio/TCanal.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -171,3 +172,51 @@ TEST(CanalTest, TheDefaultReaderDecodesTheSameSamples)
 }
 
 } // namespace
+
+namespace {
+
+// Overwrites `bytes` bytes at `inicio` with bytes that hold no frame sync.
+void danificar(const QString &arquivo, qint64 inicio, qint64 bytes)
+{
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(inicio));
+    ASSERT_EQ(f.write(QByteArray(bytes, '\x5a')), bytes);
+}
+
+} // namespace
+
+// 4 KB of damage in the middle: decoding goes on after it (the library's
+// default gives up after 1 KB and ends the recording there) and the skipped
+// stretch is reported with its place and length.
+TEST(CanalDanificadoTest, ResyncsThroughDamageAndReportsWhatWasSkipped)
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("sinal.mp3"));
+    sinalteste::gerarMp3(arquivo, kSegundos, 44100, 2);
+    const qint64 meio = QFileInfo(arquivo).size() / 2;
+    danificar(arquivo, meio, 4096);
+
+    auto canal = TCanal::StreamCreateFile(arquivo);
+    ASSERT_TRUE(canal);
+    const auto lido = lerAteParar(*canal);
+    const double segundos = double(lido.size() / 2) / 44100;
+    // 4 KB at 128 kbit/s is 0.26 s of audio (plus the frames it cut into).
+    EXPECT_GT(segundos, kSegundos - 0.5);
+    EXPECT_LT(segundos, kSegundos - 0.2);
+    ASSERT_EQ(canal->Pulos().size(), 1);
+    const TPuloDecodificacao pulo = canal->Pulos().first();
+    EXPECT_NEAR(pulo.segundos, 0.26, 0.06);
+    EXPECT_NEAR(double(pulo.amostra) / 44100, kSegundos / 2, 0.6);
+}
+
+TEST(CanalDanificadoTest, AnUndamagedRecordingReportsNoSkip)
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("sinal.mp3"));
+    sinalteste::gerarMp3(arquivo, kSegundos, 44100, 1);
+    auto canal = TCanal::StreamCreateFile(arquivo);
+    ASSERT_TRUE(canal);
+    lerAteParar(*canal);
+    EXPECT_TRUE(canal->Pulos().isEmpty());
+}

@@ -1,6 +1,6 @@
 #include "support/Mp3Fixture.h"
 
-#include "archive/Mpg123.h"
+#include "common/Mpg123.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "audio/LeitorBufferizado.h"
+#include "common/LeitorBufferizado.h"
 
 #include <QFile>
 
@@ -7,8 +7,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace audio {
 
 namespace {
 constexpr std::size_t kTamanhoBuffer = 256 * 1024;
@@ -115,4 +113,3 @@ off_t TLeitorBufferizado::posicionarCallback(void *handle, off_t deslocamento, i
     return static_cast<TLeitorBufferizado *>(handle)->posicionar(deslocamento, origem);
 }
 
-} // namespace audio

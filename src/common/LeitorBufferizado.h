@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <vector>
 
-namespace audio {
-
 // Read-only file with a large buffer, for libmpg123's reader callbacks.
 // libmpg123 reads frame by frame (a 4-byte header, then the body) and seeks
 // back and forth while it scans for an exact position; through plain read()
@@ -39,4 +37,3 @@ private:
     std::size_t m_cursor = 0; // next byte to hand out
 };
 
-} // namespace audio
