@@ -5,6 +5,7 @@
 #include "audio/TEncoder.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -21,10 +22,16 @@ QString motivoAbertura(const QString &arquivo)
                ? QStringLiteral("o arquivo não é áudio MPEG: %1").arg(nome)
                : QStringLiteral("gravação inexistente ou ilegível: %1").arg(nome);
 }
+
+QString segundos(double s)
+{
+    return QString::number(s, 'f', 1).replace(u'.', u',');
+}
 } // namespace
 
-TSaidaMp3::TSaidaMp3(std::function<QString()> linhaComando, std::function<void()> pump)
-    : m_linhaComando(std::move(linhaComando)), m_pump(std::move(pump))
+TSaidaMp3::TSaidaMp3(const QString &caminho, TArquivoSaida::Modo modo, TLinhaComando linhaComando,
+                     std::function<void()> pump)
+    : m_arquivo(caminho, modo), m_linhaComando(std::move(linhaComando)), m_pump(std::move(pump))
 {
 }
 
@@ -42,24 +49,49 @@ bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
         m_falha = motivoAbertura(trecho.arquivo);
         return false;
     }
-    std::uint64_t inicio = canal->Seconds2Bytes(trecho.inicio);
-    if (trecho.doFim) {
-        const std::uint64_t comprimento = canal->GetLength();
-        inicio = comprimento - std::min(comprimento, inicio);
+    const QString nome = QFileInfo(trecho.arquivo).fileName();
+    const std::uint64_t comprimento = canal->GetLength();
+    const double real = canal->Bytes2Seconds(comprimento);
+    if (comprimento == 0) {
+        m_falha = QStringLiteral("a gravação %1 não tem áudio que se possa decodificar").arg(nome);
+        return false;
     }
-    if (!canal->SetPosition(inicio))
-        return true; // the stretch lies beyond the recording: nothing of it to add
+    std::uint64_t inicio = canal->Seconds2Bytes(trecho.inicio);
+    if (trecho.doFim)
+        inicio = comprimento - std::min(comprimento, inicio);
+    if (inicio >= comprimento) {
+        m_falha = QStringLiteral("a gravação %1 termina em %2 s, antes do trecho pedido (de %3 s)")
+                      .arg(nome, segundos(real), segundos(trecho.inicio));
+        return false;
+    }
+    if (trecho.duracaoMinima && real < *trecho.duracaoMinima) {
+        m_falha = QStringLiteral("a gravação %1 tem só %2 s de áudio, menos que os %3 s do seu nome")
+                      .arg(nome, segundos(real), segundos(*trecho.duracaoMinima));
+        return false;
+    }
+    if (!canal->SetPosition(inicio)) {
+        m_falha = QStringLiteral("erro ao posicionar %1").arg(QDir::toNativeSeparators(trecho.arquivo));
+        return false;
+    }
     if (trecho.fim)
         canal->SetSync(canal->Seconds2Bytes(*trecho.fim), PararCanal);
 
     if (!m_encoder) {
+        m_taxa = canal->GetInfo().freq;
         QString motivo;
-        m_encoder = TEncoder::Start(*canal, m_linhaComando(), &motivo);
+        m_encoder = TEncoder::Start(*canal, m_linhaComando(m_arquivo.caminhoTemporario(), m_taxa),
+                                    &motivo);
         if (!m_encoder) {
             m_falha = motivo;
             return false;
         }
         m_encoderIniciado = true;
+    } else if (canal->GetInfo().freq != m_taxa) {
+        m_falha = QStringLiteral("a gravação %1 tem taxa de amostragem de %2 Hz, diferente dos %3 Hz do arquivo")
+                      .arg(nome)
+                      .arg(canal->GetInfo().freq)
+                      .arg(m_taxa);
+        return false;
     } else if (!m_encoder->SetChannel(*canal)) {
         m_encoder->Stop();
         m_falha = m_encoder->Motivo();
@@ -83,17 +115,29 @@ bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
         m_falha = m_encoder->Motivo();
         return false;
     }
+    // Skipped damage shortens the output there: its times after it move.
+    for (const TPuloDecodificacao &pulo : canal->Pulos())
+        if (m_aviso)
+            m_aviso(QStringLiteral("  !! Gravação %1 danificada em %2 s: %3 s de áudio pulados")
+                        .arg(nome, segundos(double(pulo.amostra) / m_taxa), segundos(pulo.segundos)));
     return true;
 }
 
 bool TSaidaMp3::Fechar()
 {
     if (m_fechado)
-        return m_falha.isEmpty();
+        return m_falha.isEmpty() && m_encoderIniciado;
     m_fechado = true;
     if (m_encoder && !m_encoder->Stop() && m_falha.isEmpty())
         m_falha = m_encoder->Motivo();
     m_encoder.reset();
+    if (m_falha.isEmpty() && m_encoderIniciado) {
+        QString motivo;
+        if (!m_arquivo.Concluir(&motivo))
+            m_falha = motivo;
+    } else {
+        m_arquivo.Descartar();
+    }
     return m_falha.isEmpty() && m_encoderIniciado;
 }
 

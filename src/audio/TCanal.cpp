@@ -66,15 +66,7 @@ double TCanal::Bytes2Seconds(std::uint64_t bytes) const
 std::uint64_t TCanal::GetLength()
 {
     if (m_comprimento < 0) {
-        mpg123_handle *mh = m_mpg.get();
-        long exato = 0;
-        double ignorado = 0;
-        if (mpg123_getstate(mh, MPG123_ACCURATE, &exato, &ignorado) != MPG123_OK || !exato) {
-            // No info tag: count the frames once, then come back.
-            mpg123_scan(mh);
-            m_mpg.posiciona(static_cast<off_t>(m_posicao / kBytesPorAmostra));
-        }
-        const off_t amostras = mpg123_length(mh);
+        const off_t amostras = m_mpg.comprimentoReal();
         m_comprimento = amostras > 0 ? amostras : 0;
     }
     SetError(OK);

@@ -9,14 +9,20 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace audio {
 
 namespace {
 QString g_logPath;
+int g_limiteSemLeituraMs = 60000;
 constexpr qint64 kLogMaximo = 4 * 1024 * 1024;
 } // namespace
 
 void TEncoder::SetLogPath(const QString &caminho) { g_logPath = caminho; }
+void TEncoder::SetLimiteSemLeitura(int milissegundos) { g_limiteSemLeituraMs = milissegundos; }
+int TEncoder::LimiteSemLeitura() { return g_limiteSemLeituraMs; }
 
 QString TEncoder::LogPath()
 {
@@ -39,14 +45,21 @@ std::unique_ptr<TEncoder> TEncoder::Start(TCanal &canal, const QString &linhaCom
     enc->m_programa = argumentos.first();
 
     const QString log = LogPath();
-    if (QFileInfo(log).size() > kLogMaximo)
-        QFile::resize(log, 0);
+    if (QFileInfo(log).size() > kLogMaximo) {
+        // Never through a link someone put in its place.
+        const int fd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            [[maybe_unused]] const int r = ::ftruncate(fd, 0);
+            ::close(fd);
+        }
+    }
     enc->m_inicioLog = QFileInfo(log).size();
 
     TProcessoFilho::Opcoes opcoes;
     opcoes.arquivoLog = log;
     opcoes.ambienteExtra = {QStringLiteral("LC_ALL=C.UTF-8")};
     opcoes.reducaoPrioridade = kReducaoPrioridade;
+    opcoes.limiteSemLeituraMs = g_limiteSemLeituraMs;
     QString erro;
     if (!enc->m_processo.iniciar(argumentos, opcoes, &erro)) {
         enc->m_parado = true;
@@ -100,7 +113,10 @@ bool TEncoder::Stop()
     if (codigo == 0 && m_escritaOk)
         return true;
     const QString detalhe = ultimaLinhaDoLog();
-    if (codigo < 0 && codigo != -1000)
+    if (m_processo.expirou())
+        m_motivo = QStringLiteral("o codificador não recebeu áudio por %1 s e foi encerrado")
+                       .arg(g_limiteSemLeituraMs / 1000.0);
+    else if (codigo < 0 && codigo != -1000)
         m_motivo = QStringLiteral("o codificador foi interrompido pelo sinal %1").arg(-codigo);
     else if (codigo != 0)
         m_motivo = QStringLiteral("o codificador terminou com o código %1").arg(codigo);

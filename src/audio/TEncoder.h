@@ -15,7 +15,8 @@ class TCanal;
 // program runs as a child process started from the command line split back
 // into arguments (LinhaComando.h), with LC_ALL=C.UTF-8 (under the C locale
 // lame cuts accented titles), a lowered priority, and its output appended to
-// LogPath(). Destroying a running encoder stops it.
+// LogPath(). A program that takes no input for LimiteSemLeitura() (60 s) is
+// ended. Destroying a running encoder stops it.
 class TEncoder
 {
 public:
@@ -43,6 +44,9 @@ public:
     // Added to the encoder's nice value: it stands for lame's "--priority 0"
     // (lowest), which Debian's lame lacks.
     static constexpr int kReducaoPrioridade = 10;
+    // A program that takes no input this long is ended and its output fails.
+    static void SetLimiteSemLeitura(int milissegundos);
+    static int LimiteSemLeitura();
 
 private:
     friend class TCanal;

@@ -1,10 +1,13 @@
 #include "audio/TProcessoFilho.h"
 
+#include "common/EmAndamento.h"
+
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -82,7 +85,7 @@ bool TProcessoFilho::iniciar(const QStringList &argumentos, const Opcoes &opcoes
     TFd log;
     if (!opcoes.arquivoLog.isEmpty())
         log.fd = ::open(QFile::encodeName(opcoes.arquivoLog).constData(),
-                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (log.fd < 0)
         log.fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
 
@@ -125,9 +128,14 @@ bool TProcessoFilho::iniciar(const QStringList &argumentos, const Opcoes &opcoes
     }
     // A deep pipe lets decoding run ahead of the encoder instead of in step with it.
     ::fcntl(escrita.fd, F_SETPIPE_SZ, kTamanhoTubo);
+    // Non-blocking, so that a child that stops reading cannot hang the run.
+    ::fcntl(escrita.fd, F_SETFL, ::fcntl(escrita.fd, F_GETFL) | O_NONBLOCK);
     m_pid = pid;
+    emandamento::RegistrarProcesso(pid);
     m_escrita = escrita.fd;
     escrita.fd = -1;
+    m_limiteMs = opcoes.limiteSemLeituraMs;
+    m_expirou = false;
     return true;
 }
 
@@ -139,6 +147,17 @@ bool TProcessoFilho::escrever(const void *dados, std::size_t bytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            if (errno == EAGAIN) {
+                pollfd pfd{m_escrita, POLLOUT, 0};
+                const int r = ::poll(&pfd, 1, m_limiteMs);
+                if (r == 0) {
+                    m_expirou = true;
+                    ::kill(m_pid, SIGKILL);
+                    fecharEscrita();
+                    return false;
+                }
+                continue;
+            }
             fecharEscrita(); // EPIPE: the child has gone; later writes are pointless
             return false;
         }
@@ -166,6 +185,7 @@ int TProcessoFilho::terminar()
     do {
         r = ::waitpid(m_pid, &estado, 0);
     } while (r < 0 && errno == EINTR);
+    emandamento::EsquecerProcesso(m_pid);
     m_pid = -1;
     if (r < 0)
         return -1000;

@@ -13,7 +13,8 @@ namespace audio {
 // argument vector (never through a shell). The write end of the pipe is
 // close-on-exec, so no other child inherits it and the program sees the end
 // of its input as soon as we close it. The child is always reaped: by
-// terminar() or, failing that, by the destructor.
+// terminar() or, failing that, by the destructor. While it runs it is
+// registered for a signal handler to end (EmAndamento.h).
 class TProcessoFilho
 {
 public:
@@ -22,6 +23,7 @@ public:
         QString arquivoLog;          // stdout and stderr appended here (/dev/null if it cannot be opened)
         QStringList ambienteExtra;   // "NAME=value" entries set over the inherited environment
         int reducaoPrioridade = 0;   // added to the child's nice value
+        int limiteSemLeituraMs = -1; // a child that takes no input this long is ended; < 0: no limit
     };
 
     TProcessoFilho() = default;
@@ -35,8 +37,10 @@ public:
     pid_t pid() const { return m_pid; }
     int descritorEscrita() const { return m_escrita; }
     // Writes everything, surviving EINTR and partial writes; false once the
-    // child has closed its input (EPIPE) or another write error occurred.
+    // child has closed its input (EPIPE) or another write error occurred, or
+    // when it took nothing for the limit of its options (it is then killed).
     bool escrever(const void *dados, std::size_t bytes);
+    bool expirou() const { return m_expirou; }
     // Closes the pipe and waits for the child. Returns its exit code, or
     // -(signal number) when a signal ended it, or -1000 when it was not running.
     int terminar();
@@ -46,6 +50,8 @@ private:
 
     pid_t m_pid = -1;
     int m_escrita = -1;
+    int m_limiteMs = -1;
+    bool m_expirou = false;
 };
 
 } // namespace audio

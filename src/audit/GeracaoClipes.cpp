@@ -1,17 +1,23 @@
 #include "audit/GeracaoClipes.h"
 
+#include "archive/NomeGravacao.h"
 #include "audio/LinhaComando.h"
 #include "audio/SaidaMp3.h"
 #include "audio/StrToInt.h"
 #include "audit/ExpandeMacro.h"
 #include "audit/JanelaClipe.h"
 #include "audit/TabelaRelIrradiacao.h"
+#include "common/ArquivoSaida.h"
 #include "common/TMemTable.h"
+#include "common/TempoAritmetica.h"
 #include "common/U_Funcoes.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
 
 namespace clipes {
 
@@ -33,8 +39,43 @@ QString semGravacao(TGravacao g)
                                     : QStringLiteral("não há gravação seguinte à que cobre a irradiação");
 }
 
+// The name a clip is written under: a name already used in this run gets
+// _02, _03... before its extension, so that two airings of one minute keep
+// two clips.
+QString nomeUnico(const QString &nome, QSet<QString> &usados)
+{
+    QString candidato = nome;
+    const qsizetype ponto = nome.lastIndexOf(u'.');
+    const QString base = ponto > 0 ? nome.left(ponto) : nome;
+    const QString extensao = ponto > 0 ? nome.mid(ponto) : QString();
+    for (int n = 2; usados.contains(candidato.toCaseFolded()); ++n)
+        candidato = base + QStringLiteral("_%1").arg(n, 2, 10, QLatin1Char('0')) + extensao;
+    usados.insert(candidato.toCaseFolded());
+    return candidato;
+}
+
+// Seconds the covering recording must really hold for the clip: up to the
+// window's end, or its whole length by its name, so that nothing of the
+// window falls into a hole before the next recording.
+double duracaoExigida(const QString &arquivo, qint64 L, qint64 fimJanela)
+{
+    qint64 pelaNome = L;
+    try {
+        if (const auto horario = HorarioDoNome(arquivo)) {
+            pelaNome = SegundosEntre(horario->inicio, horario->fim);
+            if (horario->fim < horario->inicio) // it ends on the next day
+                pelaNome = 24 * 3600 - pelaNome;
+        }
+    } catch (const std::exception &) {
+        // A name without valid times: its header's length stands.
+    }
+    // Whole seconds in the table and in the names: one second of slack.
+    return double(std::min(fimJanela, pelaNome) - 1);
+}
+
 // One clip of row `linha`; empty when it was written whole, else its failure line.
-QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, const TEventos &eventos)
+QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, const TEventos &eventos,
+                   QSet<QString> &usados)
 {
     using namespace RelIrradiacao;
     const auto texto = [&](const QString &campo) { return tabela.texto(linha, campo); };
@@ -42,16 +83,19 @@ QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, co
     const qint64 L = StrToInt(texto(DURACAO));
     const TPecasMacro pecas = PecasMacro(tabela.valor(linha, HOR_DATA).toDateTime(),
                                          texto(HOR_HORTOCADO), config.tempoAntes, config.tempoDepois);
-    const QString nome = NomeArquivoValido(ExpandeMacro(config.macro, pecas.data, pecas.intervalo,
-                                                        pecas.insercao, config.descricao));
+    const QString nome = nomeUnico(NomeArquivoValido(ExpandeMacro(config.macro, pecas.data, pecas.intervalo,
+                                                                  pecas.insercao, config.descricao)),
+                                   usados);
     const QString saida = QDir(config.pastaDestino).filePath(nome);
 
     audio::TSaidaMp3 mp3(
-        [&] {
-            return MontaLinhaComandoEncoder(config.lamePath, saida, config.titulo,
-                                            texto(SAMPLERATE), texto(BITRARE));
+        saida, TArquivoSaida::Modo::Substituir,
+        [&](const QString &arquivo, int taxa) {
+            return MontaLinhaComandoEncoder(config.lamePath, arquivo, config.titulo,
+                                            QString::number(taxa), texto(BITRARE));
         },
         eventos.pump);
+    mp3.SetAviso(eventos.log);
     const auto fechar = [&] {
         eventos.log(QStringLiteral("  >> ") + nome + QStringLiteral("..."));
         const bool ok = mp3.Fechar();
@@ -67,6 +111,9 @@ QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, co
         motivo = QStringLiteral("pasta de destino inexistente: %1")
                      .arg(QDir::toNativeSeparators(config.pastaDestino));
     try {
+        // The sample-rate text must still be a number; the encoder is started
+        // at the rate of the audio it is really fed.
+        StrToInt(texto(SAMPLERATE));
         const auto partes = PlanoJanelaClipe(config.qtdArquivosAnalisar, P, L, config.tempoAntes,
                                              config.tempoDepois);
         for (const TParteClipe &parte : motivo.isEmpty() ? partes : QList<TParteClipe>()) {
@@ -81,6 +128,8 @@ QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, co
             trecho.doFim = parte.doFim;
             if (parte.fim)
                 trecho.fim = static_cast<double>(*parte.fim);
+            if (parte.gravacao == TGravacao::Certa)
+                trecho.duracaoMinima = duracaoExigida(arquivo, L, P + config.tempoDepois);
             if (!mp3.Acrescentar(trecho))
                 break;
         }
@@ -104,11 +153,12 @@ QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, co
 TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &eventos)
 {
     TResumo resumo;
+    QSet<QString> usados;
     for (int linha = 0; linha < tabela.count(); ++linha) {
         tabela.setAtual(linha);
         if (tabela.texto(linha, RelIrradiacao::ARQUIVO_CERTO) == RelIrradiacao::SEM_GRAVACAO)
             continue;
-        const QString falha = gerarClipe(tabela, linha, config, eventos);
+        const QString falha = gerarClipe(tabela, linha, config, eventos, usados);
         if (falha.isEmpty()) {
             ++resumo.gerados;
         } else {

@@ -75,6 +75,22 @@ QString TMpg123::erro() const
     return QString::fromUtf8(mpg123_strerror(get()));
 }
 
+off_t TMpg123::comprimentoReal()
+{
+    mpg123_handle *mh = get();
+    // The encoder delay an Info frame declares tells that such a frame was read.
+    long atraso = -1;
+    double ignorado = 0;
+    mpg123_getstate(mh, MPG123_ENC_DELAY, &atraso, &ignorado);
+    if (atraso < 0) {
+        const off_t aqui = mpg123_tell(mh);
+        if (mpg123_scan(mh) != MPG123_OK)
+            return -1;
+        posiciona(aqui > 0 ? aqui : 0);
+    }
+    return mpg123_length(mh);
+}
+
 off_t TMpg123::posiciona(off_t amostra)
 {
     m_erroPendente = 0;

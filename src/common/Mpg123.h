@@ -60,6 +60,11 @@ public:
     // part of the block was decoded, the block is returned with MPG123_OK and
     // the error on the next call. Damage skipped on the way is noted in pulos().
     int ler(void *destino, std::size_t bytes, std::size_t *feito);
+    // Decoded length in sample frames, exact: from a LAME/Info frame when
+    // the file has one, else by counting every frame once (the library's own
+    // guess from the size and the first frame is seconds off). The decoding
+    // position is kept. < 0 when the file has no MPEG audio.
+    off_t comprimentoReal();
     // Exact seek to a sample frame; the position reached, or < 0.
     off_t posiciona(off_t amostra);
     const QList<TPuloDecodificacao> &pulos() const { return m_pulos; }

@@ -3,12 +3,14 @@
 #include "audio/LinhaComando.h"
 #include "audio/SaidaMp3.h"
 #include "audio/StrToInt.h"
+#include "common/ArquivoSaida.h"
 #include "common/TMemTable.h"
 #include "common/U_Funcoes.h"
 #include "grouping/TabelaAgrupar.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -20,13 +22,22 @@ namespace {
 // with and the whole minutes it holds so far.
 struct Saida
 {
-    int numero = 1;
-    QString nome = NomeSaida(1);
+    int numero = 0;
+    QString nome;
     QString caminho;
     int taxa = 0;
     int minutos = 0;
     std::unique_ptr<audio::TSaidaMp3> mp3;
 };
+
+// The next output name after `numero` that no file in the folder has yet.
+int proximoLivre(const QDir &destino, int numero)
+{
+    do
+        ++numero;
+    while (QFileInfo::exists(destino.filePath(NomeSaida(numero))));
+    return numero;
+}
 
 } // namespace
 
@@ -51,7 +62,12 @@ ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupam
     };
 
     Saida saida;
-    saida.caminho = destino.filePath(saida.nome);
+    const auto numerar = [&] {
+        saida.numero = proximoLivre(destino, saida.numero);
+        saida.nome = NomeSaida(saida.numero);
+        saida.caminho = destino.filePath(saida.nome);
+    };
+    numerar();
     QString motivoRelatado;
     // Writes the output's line and lets the encoder complete its file.
     const auto fechar = [&] {
@@ -61,10 +77,9 @@ ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupam
         if (saida.mp3->Fechar()) {
             resultado.arquivos.append(saida.caminho);
         } else {
+            // Nothing of a failed output stays under its name.
             const QString motivo = saida.mp3->Falha();
-            QString linha = QStringLiteral("  !! O arquivo ") + saida.nome +
-                            (saida.mp3->EncoderIniciado() ? QStringLiteral(" ficou incompleto")
-                                                          : QStringLiteral(" não foi gravado"));
+            QString linha = QStringLiteral("  !! O arquivo ") + saida.nome + QStringLiteral(" não foi gravado");
             if (motivo != motivoRelatado)
                 linha += QStringLiteral(": ") + motivo;
             falha(linha);
@@ -75,9 +90,7 @@ ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupam
     };
     const auto proxima = [&] {
         fechar();
-        ++saida.numero;
-        saida.nome = NomeSaida(saida.numero);
-        saida.caminho = destino.filePath(saida.nome);
+        numerar();
         saida.minutos = 0;
     };
 
@@ -103,13 +116,14 @@ ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupam
                 proxima();
             }
             if (!saida.mp3) {
-                const QString caminho = saida.caminho;
                 saida.mp3 = std::make_unique<audio::TSaidaMp3>(
-                    [=, lame = opcoes.lamePath] {
-                        return MontaLinhaComandoEncoder(lame, caminho, QString(), sampleRate,
-                                                        bitRate);
+                    saida.caminho, TArquivoSaida::Modo::NuncaSubstituir,
+                    [=, lame = opcoes.lamePath](const QString &arquivo, int taxaLida) {
+                        return MontaLinhaComandoEncoder(lame, arquivo, QString(),
+                                                        QString::number(taxaLida), bitRate);
                     },
                     pump);
+                saida.mp3->SetAviso(log);
                 saida.taxa = taxa;
             }
             saida.minutos += duracao / 60;
@@ -120,9 +134,10 @@ ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupam
             audio::TTrecho trecho;
             trecho.arquivo = origem.filePath(arquivo);
             if (!saida.mp3->Acrescentar(trecho)) {
+                // The encoder's own failure is the output's, not the recording's.
                 motivoRelatado = saida.mp3->Falha();
-                falha(QStringLiteral("  !! O agrupamento parou na gravação ") + arquivo +
-                      QStringLiteral(": ") + motivoRelatado);
+                falha(QStringLiteral("  !! O agrupamento parou em ") + saida.nome + QStringLiteral(": ")
+                      + motivoRelatado);
                 break;
             }
             if (completa && linha + 1 < cdsAgrupar.count())

@@ -9,9 +9,9 @@ class TMemTable;
 
 namespace agrupar {
 
-// Name of the n-th output file of one run (from 1): "Teste.mp3", then
-// "Teste_02.mp3", "Teste_03.mp3"..., so that no output replaces another and
-// they sort in the order they were made.
+// Name of the n-th output file (from 1): "Teste.mp3", then "Teste_02.mp3",
+// "Teste_03.mp3"..., so that they sort in the order they were made. A run
+// numbers past the names already in its folder: no output replaces a file.
 QString NomeSaida(int n);
 
 struct OpcoesAgrupamento
@@ -34,8 +34,9 @@ struct ResultadoAgrupamento
 // for; the recording that reaches them goes in whole and the next one opens a
 // new output. A recording at another sample rate than its output's first one
 // ends that output early and opens the next. A recording that cannot be opened
-// or an encoder that fails ends the run; the open output keeps what was
-// encoded. Every log-pane line goes to `log`; `pump` runs after each block of
+// or decoded or an encoder that fails ends the run; the output under way is
+// then not written (each output is written under a hidden temporary name and
+// takes its name only when complete). Every log-pane line goes to `log`; `pump` runs after each block of
 // audio. A DURACAO that is not an integer throws, after the open output was
 // closed and the closing line logged. After a complete run the table stands on
 // its first row.

@@ -220,3 +220,19 @@ TEST(CanalDanificadoTest, AnUndamagedRecordingReportsNoSkip)
     lerAteParar(*canal);
     EXPECT_TRUE(canal->Pulos().isEmpty());
 }
+
+#include "support/Mp3Fixture.h"
+
+// Without an Info frame the library only guesses the length from the size
+// and the first frame; the channel counts the frames.
+TEST(CanalSemInfoTest, LengthIsTheDecodedLengthAndTheLastSecondsAreTheLast)
+{
+    QTemporaryDir dir;
+    Mp3Fixture fx(dir.path());
+    const QString arquivo = fx.write({.start = QDateTime({2016, 3, 1}, {10, 0}), .seconds = 8, .infoTag = false});
+    auto canal = TCanal::StreamCreateFile(arquivo);
+    ASSERT_TRUE(canal);
+    EXPECT_EQ(std::int64_t(canal->GetLength() / 4), Mp3Fixture::decodedLength(arquivo));
+    ASSERT_TRUE(canal->SetPosition(canal->GetLength() - canal->Seconds2Bytes(2)));
+    EXPECT_EQ(lerAteParar(*canal).size() / 2, std::size_t(2 * 44100));
+}

@@ -1,3 +1,4 @@
+#include "audio/TEncoder.h"
 #include "audit/GeracaoClipes.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
 #include <stdexcept>
 
 namespace {
@@ -209,7 +211,7 @@ TEST_F(GeracaoClipesTest, AClipThatCannotBeWrittenGetsASecondLineSayingWhy)
     }
 }
 
-TEST_F(GeracaoClipesTest, AMissingNextRecordingLeavesThePartAndSaysTheClipIsIncomplete)
+TEST_F(GeracaoClipesTest, AMissingNextRecordingFailsTheClipAndLeavesNoFile)
 {
     gravar();
     config.tempoAntes = config.tempoDepois = 2;
@@ -218,9 +220,7 @@ TEST_F(GeracaoClipesTest, AMissingNextRecordingLeavesThePartAndSaysTheClipIsInco
     EXPECT_EQ(gerar().falhas, 1);
     ASSERT_EQ(log.size(), 2);
     EXPECT_TRUE(log[1].contains(gravacoes[2])) << log[1].toStdString();
-    ASSERT_EQ(clipesGerados().size(), 1);
-    EXPECT_EQ(Mp3Fixture::decodedLength(QDir(config.pastaDestino).filePath(clipesGerados()[0])),
-              std::int64_t(3) * 44100); // 5 s to 8 s of the covering recording
+    EXPECT_TRUE(QDir(config.pastaDestino).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(GeracaoClipesTest, AConversionErrorEndsTheRunOnItsRow)
@@ -250,6 +250,191 @@ TEST_F(GeracaoClipesTest, ASampleRateErrorClosesTheClipUnderWayFirst)
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].startsWith("  >> "));
     EXPECT_TRUE(clipesGerados().isEmpty());
+}
+
+// What a damaged archive or a failing encoder may do to one clip.
+struct Cenario
+{
+    QString origem;           // the recordings' folder
+    QStringList gravacoes;    // previous, covering, next
+    clipes::TConfig &config;
+    QString pasta;            // a scratch folder for fake encoders
+    QString caminho(int i) const { return QDir(origem).filePath(gravacoes[i]); }
+};
+
+void escrever(const QString &caminho, const QByteArray &dados)
+{
+    QFile::remove(caminho);
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dados);
+}
+
+// A fake encoder: a shell script given the encoder's arguments.
+void encoderFalso(Cenario &c, const QByteArray &corpo)
+{
+    const QString script = QDir(c.pasta).filePath(QStringLiteral("lame-falso"));
+    escrever(script, "#!/bin/sh\nfor a; do saida=$a; done\n" + corpo + "\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    c.config.lamePath = script;
+}
+
+// A recording rewritten under its own name.
+void regravar(Cenario &c, int i, Mp3Fixture::Recording r)
+{
+    const auto horario = QDateTime(kDia, kInicioAnterior).addSecs(i * kDuracao);
+    r.start = horario;
+    r.name = c.gravacoes[i];
+    QFile::remove(c.caminho(i));
+    Mp3Fixture(c.origem).write(r);
+}
+
+struct Dano
+{
+    const char *nome;
+    void (*preparar)(Cenario &);
+    const char *falha = nullptr; // the failure line holds it; none: a right clip
+    const char *aviso = nullptr; // a log line that must be there
+    bool exato = true;           // a right clip is the window to the sample
+};
+
+class ArquivoDanificadoTest : public GeracaoClipesTest, public ::testing::WithParamInterface<Dano>
+{
+};
+
+// Each damage gives either the right clip or a loud failure, and after a
+// failure no file stays in the destination, not even a temporary one.
+TEST_P(ArquivoDanificadoTest, GivesTheRightClipOrFailsLoudly)
+{
+    const Dano &d = GetParam();
+    gravar();
+    config.tempoAntes = config.tempoDepois = 4;
+    audio::TEncoder::SetLimiteSemLeitura(500);
+    linha(2); // the last 2 s of the previous recording, 6 s of the covering one: 8 s
+    Cenario c{config.pastaOrigem, gravacoes, config, dir.path()};
+    d.preparar(c);
+
+    const clipes::TResumo resumo = gerar();
+    audio::TEncoder::SetLimiteSemLeitura(60000);
+    const std::string texto = log.join('\n').toStdString();
+    if (d.aviso) {
+        EXPECT_EQ(log.filter(QString::fromUtf8(d.aviso)).size(), 1) << texto;
+    }
+    if (d.falha) {
+        EXPECT_EQ(resumo.falhas, 1) << texto;
+        ASSERT_EQ(log.filter("  !! Falha ao gerar ").size(), 1) << texto;
+        EXPECT_TRUE(log.filter("  !! Falha ao gerar ").first().contains(QString::fromUtf8(d.falha))) << texto;
+        EXPECT_TRUE(QDir(config.pastaDestino).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+        return;
+    }
+    EXPECT_EQ(resumo.gerados, 1) << texto;
+    ASSERT_EQ(QDir(config.pastaDestino).entryList(QDir::Files | QDir::Hidden).size(), 1) << texto;
+    if (!d.exato)
+        return;
+    const QString clipe = QDir(config.pastaDestino).filePath(clipesGerados().first());
+    const Mp3Fixture::Pcm pcm = Mp3Fixture::decode(clipe);
+    EXPECT_EQ(pcm.sampleRate, 44100);
+    EXPECT_EQ(Mp3Fixture::decodedLength(clipe), std::int64_t(8) * 44100);
+    const double inicio = Mp3Fixture::secondsOfDay(QDateTime(kDia, kInicioAnterior)) + kDuracao - 2;
+    for (int s = 0; s < 8; ++s) {
+        const auto t = Mp3Fixture::timeCodeAt(pcm, std::int64_t(s) * 44100);
+        ASSERT_TRUE(t) << "no time code at " << s << " s";
+        // A recording without an Info frame keeps its encoder delay (25 ms):
+        // nothing tells the decoder about it.
+        EXPECT_NEAR(*t, inicio + s, 0.03) << "at " << s << " s of the clip";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Danos, ArquivoDanificadoTest,
+    ::testing::Values(
+        Dano{"CoberturaVazia", [](Cenario &c) { escrever(c.caminho(1), {}); }, "010316100008a"},
+        Dano{"CoberturaComBytesAleatorios",
+             [](Cenario &c) {
+                 QByteArray dados(200000, 0);
+                 std::uint32_t x = 12345;
+                 for (char &b : dados)
+                     b = char((x = x * 1103515245u + 12345u) >> 24);
+                 escrever(c.caminho(1), dados);
+             },
+             "010316100008a"},
+        Dano{"CoberturaDeTexto", [](Cenario &c) { escrever(c.caminho(1), QByteArray(5000, 'a')); },
+             "010316100008a"},
+        Dano{"CoberturaEhPasta",
+             [](Cenario &c) {
+                 QFile::remove(c.caminho(1));
+                 QDir().mkpath(c.caminho(1));
+             },
+             "010316100008a"},
+        Dano{"CoberturaEhFifo",
+             [](Cenario &c) {
+                 QFile::remove(c.caminho(1));
+                 ASSERT_EQ(::mkfifo(QFile::encodeName(c.caminho(1)).constData(), 0600), 0);
+             },
+             "010316100008a"},
+        Dano{"CoberturaEhWav",
+             [](Cenario &c) {
+                 QByteArray wav("RIFF\x24\x71\x02\x00WAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xac\0\0"
+                                "\x10\xb1\x02\0\x04\0\x10\0data\0\x71\x02\0", 44);
+                 wav.append(QByteArray(160000, '\x11'));
+                 escrever(c.caminho(1), wav);
+             },
+             "010316100008a"},
+        Dano{"CoberturaTerminaAntesDaIrradiacao",
+             [](Cenario &c) { regravar(c, 1, {.seconds = 1}); }, "tem só 1,0 s"},
+        Dano{"CoberturaCortadaDepoisDaIrradiacao",
+             [](Cenario &c) { regravar(c, 1, {.seconds = 4}); }, "tem só 4,0 s"},
+        Dano{"DanoNoMeioDaCobertura",
+             [](Cenario &c) {
+                 QFile f(c.caminho(1));
+                 ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                 f.seek(f.size() / 3);
+                 f.write(QByteArray(4096, '\x5a'));
+             },
+             nullptr, "danificada", false},
+        Dano{"AnteriorSemQuadroInfo", [](Cenario &c) { regravar(c, 0, {.seconds = kDuracao, .infoTag = false}); }},
+        Dano{"EncoderSaiSemGravar", [](Cenario &c) { encoderFalso(c, "cat > /dev/null; exit 0"); },
+             "sem gravar o arquivo"},
+        Dano{"EncoderGravaArquivoVazio", [](Cenario &c) { encoderFalso(c, "cat > /dev/null; : > \"$saida\""); },
+             "arquivo vazio"},
+        Dano{"EncoderMorreNoMeio",
+             [](Cenario &c) { encoderFalso(c, "head -c 1000 > \"$saida\"; exit 3"); },
+             "o codificador"},
+        Dano{"EncoderParaDeLer", [](Cenario &c) { encoderFalso(c, "exec sleep 30"); },
+             "não recebeu áudio"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+// A rerun that fails leaves the earlier good clip as it was.
+TEST_F(GeracaoClipesTest, AFailingRerunKeepsTheEarlierClip)
+{
+    gravar();
+    config.tempoAntes = config.tempoDepois = 2;
+    linha(7);
+    ASSERT_EQ(gerar().gerados, 1);
+    const QString clipe = QDir(config.pastaDestino).filePath(clipesGerados().first());
+    QFile f(clipe);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+    QFile::remove(QDir(config.pastaOrigem).filePath(gravacoes[2]));
+    EXPECT_EQ(gerar().falhas, 1);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), antes);
+    EXPECT_EQ(QDir(config.pastaDestino).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Two airings of one minute: two clips, the second numbered, each logged
+// under the name it was written with.
+TEST_F(GeracaoClipesTest, TwoAiringsOfOneMinuteKeepTwoClips)
+{
+    gravar();
+    config.tempoAntes = config.tempoDepois = 1;
+    linha(3);
+    linha(5);
+    EXPECT_EQ(gerar().gerados, 2);
+    const QString nome = QStringLiteral("01-03-16-10h00-10h00–executado10h00");
+    EXPECT_EQ(clipesGerados(), (QStringList{nome + ".mp3", nome + "_02.mp3"}));
+    EXPECT_EQ(log, (QStringList{"  >> " + nome + ".mp3...", "  >> " + nome + "_02.mp3..."}));
 }
 
 } // namespace

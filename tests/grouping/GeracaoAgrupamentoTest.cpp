@@ -106,7 +106,7 @@ TEST_P(GerarAgrupamento, OutputsHoldTheirRecordingsWholeAndInOrder)
     }
     if (c.saidas.isEmpty())
         linhasSaida << "  >> Teste.mp3...";
-    EXPECT_EQ(QDir(destino).entryList(QDir::Files, QDir::Name), esperadas);
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden, QDir::Name), esperadas);
 
     ASSERT_GE(log.size(), 2);
     EXPECT_TRUE(log.first().startsWith("# Iniciando geração do agrupamento de arquivos em "));
@@ -139,12 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
              .sufixoDestino = "/",
              .saidas = {{0, 1}}},
         Caso{.nome = "EmptyTableWritesNothing"},
-        // The run stops at the missing third recording; its output keeps the first two.
+        // The run stops at the missing third recording; its output is not
+        // written at all, rather than left short under its name.
         Caso{.nome = "MissingRecordingInTheMiddle",
              .gravacoes = {{}, {}, {.existe = false}, {}, {}},
-             .saidas = {{0, 1}},
-             .falhasContendo = {QString::fromUtf8("parou na gravação ") + kAusente,
-                                QStringLiteral("Teste.mp3 ficou incompleto")}},
+             .falhasContendo = {QString::fromUtf8("parou em Teste.mp3: gravação inexistente ou ilegível"),
+                                QString::fromUtf8("Teste.mp3 não foi gravado")}},
         Caso{.nome = "OtherSampleRateOpensTheNextFile",
              .gravacoes = {{}, {.taxa = 48000}, {.taxa = 48000}},
              .saidas = {{0}, {1, 2}},
@@ -170,6 +170,39 @@ TEST(GerarAgrupamentoSemEncoder, NoFileAndTheLogSaysWhy)
     ASSERT_EQ(r.falhas.size(), 2);
     EXPECT_TRUE(r.falhas[1].contains(QString::fromUtf8("Teste.mp3 não foi gravado")));
     EXPECT_TRUE(QDir(destino).isEmpty());
+}
+
+// Two runs into one folder: the second numbers past the first's outputs and
+// logs the names it wrote.
+TEST(GerarAgrupamentoPastaOcupada, NoOutputReplacesAnExistingFile)
+{
+    QTemporaryDir raiz;
+    Mp3Fixture fx(raiz.path());
+    const QString caminho = fx.write({.start = kInicio, .seconds = 1});
+    TMemTable tabela(CamposAgrupar());
+    tabela.append();
+    tabela.setValor(0, ARQUIVO_CERTO, QFileInfo(caminho).fileName());
+    tabela.setValor(0, SAMPLERATE, "44100");
+    tabela.setValor(0, BITRARE, "128");
+    tabela.setValor(0, DURACAO, "600");
+    const QString destino = raiz.filePath("destino");
+    QDir().mkpath(destino);
+    for (const QString &nome : {NomeSaida(1), NomeSaida(2)}) {
+        QFile f(QDir(destino).filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+    }
+    QStringList log;
+    const auto r = agrupar::GerarAgrupamento(tabela, {raiz.path(), destino, ZELTA_ENCODER_LINK, 1},
+                                             [&](const QString &l) { log << l; });
+    EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join('\n').toStdString();
+    EXPECT_EQ(r.arquivos, QStringList{QDir(destino).filePath(NomeSaida(3))});
+    EXPECT_EQ(log.filter(QRegularExpression("^  >> ")), QStringList{"  >> " + NomeSaida(3) + "..."});
+    for (const QString &nome : {NomeSaida(1), NomeSaida(2)}) {
+        QFile f(QDir(destino).filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "anterior");
+    }
 }
 
 TEST(GerarAgrupamentoDuracaoInvalida, EndsTheRunAfterClosingLines)
