@@ -1,5 +1,6 @@
 // Start-up sequence, settings file and settings dialog of the main window.
 #include "app/TFrmPrincipal.h"
+#include "audio/CaminhoEncoder.h"
 
 #include "app/Configuracao.h"
 #include "app/IniFile.h"
@@ -19,11 +20,7 @@ void TFrmPrincipal::FormCreate()
     // window still opens with what was set before it.
     executarProtegido([this] {
         FBufferSize = 5000;
-#ifdef Q_OS_WIN
-        FLamePath = m_exeDir + QStringLiteral("Encoders/lame.exe");
-#else
-        FLamePath = m_exeDir + QStringLiteral("Encoders/lame");
-#endif
+        FLamePath = CaminhoEncoder(m_exeDir);
         IniciarMotorAudio(); // reports its own failures and never stops the sequence
         FDeviceID = 0;
         FMPEG = std::make_unique<TMPEGaudio>();

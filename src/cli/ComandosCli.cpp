@@ -5,7 +5,9 @@
 #include "archive/ListaGravacoes.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
+#include "audio/CaminhoEncoder.h"
 #include "audio/TBass.h"
+#include "audio/TEncoder.h"
 #include "audit/CopiaArquivos.h"
 #include "audit/GeracaoClipes.h"
 #include "audit/PesquisaIrradiacao.h"
@@ -23,12 +25,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
 namespace cli {
 
 namespace {
+
+constexpr int kMinutosMinimo = 10;
+constexpr int kMinutosMaximo = 1440;
 
 // A fault the window reports in a warning box: its message, then the usage.
 struct TErroValidacao
@@ -56,13 +62,19 @@ TAmbiente carregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel)
             throw TErroValidacao{QStringLiteral("Arquivo de configuração inexistente: %1").arg(arquivo)};
     }
     const std::unique_ptr<IniFile> ini = Configuracao::abrir(arquivo, pastas.destino);
-    TAmbiente amb{Configuracao::carregar(*ini), pastas.temp,
-                  pastaExecutavel + QStringLiteral("Encoders/lame")};
+    TAmbiente amb{Configuracao::carregar(*ini), pastas.temp, CaminhoEncoder(pastaExecutavel)};
+    // The encoder's messages stay in the program's own folder.
+    audio::TEncoder::SetLogPath(QDir(pastas.temp).filePath(QStringLiteral("ZeltaEncoder.log")));
+    // The file's minutes reach the run through the audit page's spin boxes
+    // (10 to 1440) in the window: the same range here.
+    Configuracao::TValores &v = amb.valores;
+    v.tempoAntes = std::clamp(v.tempoAntesMinutos, kMinutosMinimo, kMinutosMaximo) * 60;
+    v.tempoDepois = std::clamp(v.tempoDepoisMinutos, kMinutosMinimo, kMinutosMaximo) * 60;
     // As the audit page's spin boxes: the seconds change, nothing else.
     if (a.minutosAntes)
-        amb.valores.tempoAntes = *a.minutosAntes * 60;
+        v.tempoAntes = *a.minutosAntes * 60;
     if (a.minutosDepois)
-        amb.valores.tempoDepois = *a.minutosDepois * 60;
+        v.tempoDepois = *a.minutosDepois * 60;
     return amb;
 }
 
@@ -154,7 +166,19 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     t.saida << clipes::LinhaFimGeracao() << '\n';
     for (const QString &falha : resumo.linhasFalha)
         t.erro << falha.trimmed() << '\n';
-    return resumo.linhasFalha.isEmpty() ? Feito : FalhaSaida;
+    // An airing without a recording has no clip either: that is no success.
+    namespace R = RelIrradiacao;
+    int semClipe = 0;
+    for (int linha = 0; linha < tabela->count(); ++linha)
+        if (tabela->texto(linha, R::ARQUIVO_CERTO) == R::SEM_GRAVACAO) {
+            ++semClipe;
+            t.erro << QStringLiteral("Sem clipe: irradiação %1 de %2 às %3: %4")
+                          .arg(tabela->texto(linha, R::HOR_CODIGO),
+                               tabela->valor(linha, R::HOR_DATA).toDateTime().toString(QStringLiteral("dd/MM/yyyy")),
+                               tabela->texto(linha, R::HOR_HORTOCADO), R::SEM_GRAVACAO)
+                   << '\n';
+        }
+    return resumo.linhasFalha.isEmpty() && semClipe == 0 ? Feito : FalhaSaida;
 }
 
 int comandoCopiar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
@@ -194,6 +218,10 @@ int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
         throw TErroValidacao{QStringLiteral("O tempo do arquivo deve ser maior que zero!")};
     iniciarMotor(t);
     const Configuracao::TValores &v = amb.valores;
+    if (v.pastaOrigem.isEmpty() || !QDir(v.pastaOrigem).exists()) {
+        t.erro << QStringLiteral("Pasta de origem dos arquivos de censura inexistente!") << '\n';
+        return FalhaSaida;
+    }
 
     TMemTable tabela(agrupar::CamposAgrupar());
     {
@@ -206,6 +234,12 @@ int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
             [&] { progresso.passo(++lidas, 0); });
     }
 
+    if (tabela.isEmpty()) {
+        t.erro << QStringLiteral("Nenhuma gravação no intervalo de %1 %2 a %3 %4: nada a agrupar.")
+                      .arg(a.dataInicial, a.horaInicial, a.dataFinal, a.horaFinal)
+               << '\n';
+        return FalhaSaida;
+    }
     TProgresso progresso(t, QStringLiteral("Agrupando gravações"));
     QObject::connect(&tabela, &TMemTable::atualChanged, &tabela,
                      [&](int linha) { progresso.passo(linha + 1, tabela.count()); });
@@ -216,7 +250,7 @@ int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
         tabela, opcoes, [&t](const QString &linha) { t.saida << linha << '\n' << Qt::flush; }, [] {});
     for (const QString &falha : r.falhas)
         t.erro << falha.trimmed() << '\n';
-    return r.falhas.isEmpty() ? Feito : FalhaSaida;
+    return r.falhas.isEmpty() && !r.arquivos.isEmpty() ? Feito : FalhaSaida;
 }
 
 } // namespace

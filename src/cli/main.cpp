@@ -1,5 +1,6 @@
 // zelta-verudurar-cli: the audit, copies and grouping without a window.
 #include "cli/ComandosCli.h"
+#include "common/EmAndamento.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -12,9 +13,11 @@ namespace {
 // Firebird's client library takes over SIGINT and SIGTERM to close its
 // connections and lets the program run on; a job stopped by Ctrl+C, kill or
 // a timeout must stop. Installed first, this handler is the one Firebird
-// passes the signal on to.
+// passes the signal on to. The encoders under way are ended and reaped and
+// their unfinished files removed: nothing half-written stays behind.
 extern "C" void pararPorSinal(int sinal)
 {
+    emandamento::EncerrarEmAndamento();
     _exit(128 + sinal);
 }
 

@@ -1,6 +1,7 @@
 // zelta-verudurar-demo [PASTA]: makes the demo station (build/demo beside
 // build/bin by default) unless it exists, and says where everything is.
 #include "demo/EstacaoDemo.h"
+#include "audio/CaminhoEncoder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +30,7 @@ int main(int argc, char **argv)
     demo::TOpcoesDemo opcoes;
     opcoes.pasta = args.isEmpty() ? exe.absoluteFilePath(QStringLiteral("../demo")) : args.first();
     opcoes.pasta = QDir::cleanPath(QDir(opcoes.pasta).absolutePath());
-    opcoes.lamePath = exe.absoluteFilePath(QStringLiteral("Encoders/lame"));
+    opcoes.lamePath = CaminhoEncoder(exe.absolutePath());
     if (!QFileInfo::exists(opcoes.lamePath))
         opcoes.lamePath = QStandardPaths::findExecutable(QStringLiteral("lame"));
     opcoes.periodo = demo::PeriodoPadrao(QDate::currentDate());

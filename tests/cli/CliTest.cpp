@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -118,7 +120,9 @@ TEST_F(CliTest, AuditWritesTheClipsAndPrintsTheLog)
 {
     const QString destino = pasta("clipes");
     const TExecucao r = rodar({"audit", "--client", "João Calçados", "--description", "Prova", "--dest", destino});
-    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    // The 18:31:02 airing has no recording, so no clip: status 1 and a line.
+    EXPECT_EQ(r.status, 1) << r.erro.toStdString();
+    EXPECT_EQ(r.erro, "Sem clipe: irradiação 2 de 01/03/2016 às 18:31:02: Não houve gravação de censura\n");
     const QStringList log = r.saida.trimmed().split(u'\n');
     ASSERT_EQ(log.size(), 3) << r.saida.toStdString();
     EXPECT_TRUE(log[0].startsWith("# Iniciando geração de arquivos para auditoria em ")) << log[0].toStdString();
@@ -140,7 +144,7 @@ TEST_F(CliTest, BeforeAndAfterReplaceTheSettingsMinutes)
     const QString destino = pasta("clipes");
     const TExecucao r = rodar({"audit", "--client", "João Calçados", "--description", "Prova", "--before", "15",
                                "--after", "20", "--dest", destino});
-    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    EXPECT_EQ(r.status, 1) << r.erro.toStdString(); // the 18:31 airing has no recording
     EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{"Prova01-03-16-13h50-14h25–executado14h05.mp3"});
 }
 
@@ -163,6 +167,88 @@ TEST_F(CliTest, GroupJoinsTheRecordingsOfTheRange)
     EXPECT_TRUE(r.saida.contains("# Finalizando agrupamento em "));
     EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{"Teste.mp3"});
     EXPECT_NEAR(double(Mp3Fixture::decodedLength(QDir(destino).filePath("Teste.mp3"))) / 44100, 60.0, 0.1);
+}
+
+TEST_F(CliTest, SettingsMinutesOutOfTheSpinBoxesRangeAreBroughtIntoIt)
+{
+    IniFile ini(configuracao);
+    ini.writeString("GERAL", "Tempo Antes", "-5");
+    ini.writeString("GERAL", "Tempo Depois", "40000000");
+    const QString destino = pasta("clipes");
+    const TExecucao r = rodar({"audit", "--client", "João Calçados", "--description", "Prova", "--dest", destino});
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{"Prova01-03-16-13h55-14h05–executado14h05.mp3"})
+        << r.saida.toStdString() << r.erro.toStdString();
+}
+
+struct CasoGrupoVazio
+{
+    const char *nome;
+    QStringList args;
+    const char *mensagem;
+};
+
+class CliGrupoVazio : public CliTest, public ::testing::WithParamInterface<CasoGrupoVazio>
+{
+};
+
+// Nothing written is no success.
+TEST_P(CliGrupoVazio, GivesStatusOneAndSaysWhy)
+{
+    if (QString(GetParam().nome) == "MissingSourceFolder")
+        QDir(origem).removeRecursively();
+    const TExecucao r = rodar(GetParam().args);
+    EXPECT_EQ(r.status, 1) << r.saida.toStdString();
+    EXPECT_TRUE(r.erro.startsWith(QString::fromUtf8(GetParam().mensagem))) << r.erro.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, CliGrupoVazio,
+    ::testing::Values(
+        CasoGrupoVazio{"MissingSourceFolder",
+                       {"group", "--from", "01/03/2016 14:00", "--to", "01/03/2016 15:00", "--hours", "1"},
+                       "Pasta de origem dos arquivos de censura inexistente!"},
+        CasoGrupoVazio{"EmptyRange",
+                       {"group", "--from", "02/03/2016 14:00", "--to", "02/03/2016 15:00", "--hours", "1"},
+                       "Nenhuma gravação no intervalo"},
+        CasoGrupoVazio{"ReversedRange",
+                       {"group", "--from", "01/03/2016 15:00", "--to", "01/03/2016 14:00", "--hours", "1"},
+                       "Nenhuma gravação no intervalo"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+// SIGTERM while an encoder is writing: the program ends its encoder and
+// reaps it, and leaves no file in the destination, not even a temporary one.
+TEST_F(CliTest, SigtermDuringAnAuditLeavesNoOutputAndNoEncoder)
+{
+    const QString lame = pasta("bin/Encoders/lame");
+    QFile::remove(lame);
+    {
+        QFile script(lame);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        // Creates its output, tells its pid, and takes no more input.
+        script.write("#!/bin/sh\nfor a; do saida=$a; done\n: > \"$saida\"\n"
+                     "echo $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 600\n");
+    }
+    QFile::setPermissions(lame, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString destino = pasta("clipes");
+    QProcess p;
+    p.start(programa, {"--settings", configuracao, "audit", "--client", "João Calçados", "--description", "Prova",
+                       "--dest", destino});
+    ASSERT_TRUE(p.waitForStarted());
+    const QString arquivoPid = pasta("bin/Encoders/pid");
+    while (!QFile::exists(arquivoPid) || QFileInfo(arquivoPid).size() == 0)
+        ASSERT_FALSE(p.waitForFinished(100)) << p.readAllStandardError().toStdString();
+    QFile f(arquivoPid);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const pid_t encoder = f.readAll().trimmed().toInt();
+    ASSERT_GT(encoder, 0);
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(QDir(destino).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+    EXPECT_EQ(::kill(encoder, 0), -1) << "the encoder still runs";
+    EXPECT_EQ(errno, ESRCH);
 }
 
 TEST_F(CliTest, CopyTempCopiesTheRecordingsAroundEachAiringBesideTheProgram)
