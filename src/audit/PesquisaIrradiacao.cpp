@@ -49,8 +49,24 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
         tabela.setAtual(linha);
         local.ArquivoCerto.clear();
 
+        // Without a date no day's recordings can hold the airing (an empty
+        // date would make a mask of every day).
+        const QDate dia = tabela.valor(linha, R::HOR_DATA).toDateTime().date();
+        if (!dia.isValid()) {
+            log(QStringLiteral("Irradiação %1 sem data: sem gravação").arg(tabela.texto(linha, R::HOR_CODIGO)));
+            static const TInfoArquivo semInfo;
+            const TLocalizacao vazia;
+            for (const QString &campo : {R::ARQUIVO_ANTERIOR, R::ARQUIVO_PROXIMO})
+                tabela.setValor(linha, campo, QString());
+            tabela.setValor(linha, R::ARQUIVO_CERTO, R::SEM_GRAVACAO);
+            for (const QString &campo : {R::SAMPLERATE, R::BITRARE, R::DURACAO, R::POSICAO_TOCADO})
+                tabela.setValor(linha, campo, QStringLiteral("0"));
+            if (eventos.linhaPronta)
+                eventos.linhaPronta({linha, total, vazia, semInfo});
+            continue;
+        }
         TAiring airing;
-        airing.mascaraDia = MascaraDia(tabela.valor(linha, R::HOR_DATA).toDateTime().date());
+        airing.mascaraDia = MascaraDia(dia);
         log(QStringLiteral("Filtro = ") + airing.mascaraDia);
         airing.segundosComercial = TempoEmSegundos(tabela.texto(linha, R::COM_TEMPO));
         // A time of day only: moving back past midnight reads as the end of the same day.

@@ -228,4 +228,20 @@ TEST_F(PesquisaE2E, ProgressIsReportedAfterEveryRow)
     EXPECT_EQ(vistas, QList<int>({0, 1, 2}));
 }
 
+// A row without HOR_DATA belongs to no day: no recording, whatever the
+// folder holds at its played time.
+TEST(PesquisaSemData, AnAiringWithoutADateHasNoRecording)
+{
+    QTemporaryDir dir;
+    Mp3Fixture(dir.path()).write({.start = QDateTime(QDate(2016, 3, 1), QTime(10, 0)), .seconds = 8});
+    std::unique_ptr<TMemTable> tabela(RelIrradiacao::novaTabela());
+    const int l = tabela->append();
+    tabela->setValor(l, RelIrradiacao::HOR_CODIGO, 7);
+    tabela->setValor(l, RelIrradiacao::COM_TEMPO, QStringLiteral("00:01"));
+    tabela->setValor(l, RelIrradiacao::HOR_HORTOCADO, QStringLiteral("10:00:04"));
+    PreencheArquivosIrradiacao(*tabela, {dir.path(), 0, QStringLiteral("S")});
+    EXPECT_EQ(tabela->texto(l, RelIrradiacao::ARQUIVO_CERTO), RelIrradiacao::SEM_GRAVACAO);
+    EXPECT_EQ(tabela->texto(l, RelIrradiacao::POSICAO_TOCADO), QStringLiteral("0"));
+}
+
 } // namespace
