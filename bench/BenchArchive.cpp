@@ -74,7 +74,7 @@ void listagemELocalizacao()
     std::printf("day listing from the index:                   %10.1f us\n", tDiaIndice);
     std::printf("hour mask \"*ddmmyyhh*.mp3\" from the index:    %10.1f us\n", tHora);
 
-    const TAiring airing{mascara, "14:05:00", 30, "S", 1, 2};
+    const TAiring airing{mascara, "14:05:00", 30, "S", 1, 2, {}};
     auto localiza = [&](const TFonteGravacoes &fonte) {
         TLocalizacao estado;
         BuscaArquivosGravadosNaVedirud(estado, fonte, airing, {});

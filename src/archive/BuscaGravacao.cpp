@@ -3,6 +3,8 @@
 #include "archive/NomeGravacao.h"
 #include "common/TempoAritmetica.h"
 
+#include <algorithm>
+
 namespace {
 
 void escreve(const TLog &log, const QString &linha)
@@ -35,6 +37,11 @@ void BuscaArquivosGravadosNaVedirud(TLocalizacao &estado, const TFonteGravacoes 
                                     const TLog &log)
 {
     estado.ListaDia = CarregaListaArquivosGravadosNaVedirud(fonte, airing.mascaraDia, log);
+    if (!airing.mascaraVirada.isEmpty()) {
+        // The day's last recording ends on the next day.
+        estado.ListaDia += CarregaListaArquivosGravadosNaVedirud(fonte, airing.mascaraVirada, log);
+        std::sort(estado.ListaDia.begin(), estado.ListaDia.end(), VemAntes);
+    }
     escreve(log, QStringLiteral(" "));
     estado.HoraCerta = LeHora(airing.horaTocado);
     bool achou = false;
@@ -42,7 +49,8 @@ void BuscaArquivosGravadosNaVedirud(TLocalizacao &estado, const TFonteGravacoes 
         const auto horario = HorarioDoNome(nome);
         if (horario) {
             estado.HoraInicial = horario->inicio;
-            estado.HoraFinal = horario->fim;
+            // A recording that ends on the next day ends after midnight.
+            estado.HoraFinal = horario->fim < horario->inicio ? horario->fim.addDays(1) : horario->fim;
         }
         if (!achou && log)
             escreve(log, "   #> " + nome

@@ -75,6 +75,22 @@ QString CarimboFinal(const QString &nome)
     return {};
 }
 
+QString CarimboInicial(const QString &nome)
+{
+    switch (LayoutDoNome(nome)) {
+    case TLayoutNome::Minutos25: return nome.left(10);
+    case TLayoutNome::Segundos29: return nome.left(12);
+    case TLayoutNome::Outro: break;
+    }
+    return {};
+}
+
+QString MascaraVirada(const QDate &dia)
+{
+    return dia.toString(QStringLiteral("ddMMyy")) + "*a" + dia.addDays(1).toString(QStringLiteral("ddMMyy"))
+           + "*.mp3";
+}
+
 QString MascaraDia(const QDate &dia)
 {
     const QString prefixo = dia.toString(QStringLiteral("ddMMyy"));

@@ -29,8 +29,13 @@ std::optional<THorarioNome> HorarioDoNome(const QString &nome);
 // follows without a gap; empty for a name of another length.
 QString CarimboFinal(const QString &nome);
 
+// The start date and time as written in the name; empty for another length.
+QString CarimboInicial(const QString &nome);
+
 // "ddmmyy*addmmyy*.mp3": the recordings that start and end on that day.
 QString MascaraDia(const QDate &dia);
+// The recordings that start on that day and end on the next (its last one).
+QString MascaraVirada(const QDate &dia);
 // End stamp + "*.mp3": the recordings that start when this one ends.
 QString MascaraSeguinte(const QString &nome);
 

@@ -71,7 +71,7 @@ void devolve(TFrmPrincipal &w, const TLocalizacao &e)
 void TFrmPrincipal::BuscaArquivosGravadosNaVedirud(const QString &AArquivo, const QString &AHoraTocado,
                                                    int ATotSegundosCom)
 {
-    TAiring airing{AArquivo, AHoraTocado, ATotSegundosCom, FZevevurezPadrao, 1, 1};
+    TAiring airing{AArquivo, AHoraTocado, ATotSegundosCom, FZevevurezPadrao, 1, 1, {}};
     if (cdsRelIrradiacao) {
         airing.linha = cdsRelIrradiacao->atual() + 1;
         airing.totalLinhas = cdsRelIrradiacao->count();

@@ -33,6 +33,22 @@ private:
     QHash<QString, TInfoArquivo> m_lidos;
 };
 
+// The previous recording only when it ends exactly where the covering one
+// starts: one listed before it across a gap would splice older audio into
+// the clip. The day's first recording takes the previous day's last.
+QString anteriorContigua(const TLocalizacao &local, const TFonteGravacoes &fonte, const QDate &dia)
+{
+    const QString inicio = CarimboInicial(local.ArquivoCerto);
+    if (inicio.isEmpty() || CarimboFinal(local.ArquivoAnterior) == inicio)
+        return local.ArquivoAnterior;
+    QString anterior;
+    for (const QString &nome : local.ListaDia + fonte.lista(MascaraVirada(dia.addDays(-1))))
+        if (nome != local.ArquivoCerto && CarimboFinal(nome) == inicio
+            && (anterior.isEmpty() || VemAntes(anterior, nome)))
+            anterior = nome;
+    return anterior;
+}
+
 } // namespace
 
 void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config,
@@ -67,6 +83,7 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
         }
         TAiring airing;
         airing.mascaraDia = MascaraDia(dia);
+        airing.mascaraVirada = MascaraVirada(dia);
         log(QStringLiteral("Filtro = ") + airing.mascaraDia);
         airing.segundosComercial = TempoEmSegundos(tabela.texto(linha, R::COM_TEMPO));
         // A time of day only: moving back past midnight reads as the end of the same day.
@@ -76,6 +93,8 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
         airing.linha = linha + 1;
         airing.totalLinhas = total;
         BuscaArquivosGravadosNaVedirud(local, indice, airing, log);
+        if (!local.ArquivoCerto.isEmpty())
+            local.ArquivoAnterior = anteriorContigua(local, indice, dia);
 
         const TInfoArquivo &info = cabecalhos.de(local.ArquivoCerto);
         const bool achou = !info.Nome.trimmed().isEmpty();

@@ -82,7 +82,7 @@ TEST_P(BuscaGravacao, LocatesTheAiring)
                                  : std::unique_ptr<TFonteGravacoes>(new TPastaGravacoes(dir.path()));
 
     TLocalizacao estado;
-    BuscaArquivosGravadosNaVedirud(estado, *fonte, {kDia, c.hora, c.segundos, c.padrao, c.linha, c.total}, {});
+    BuscaArquivosGravadosNaVedirud(estado, *fonte, {kDia, c.hora, c.segundos, c.padrao, c.linha, c.total, {}}, {});
     EXPECT_EQ(estado.ArquivoCerto, c.certo);
     EXPECT_EQ(estado.ArquivoAnterior, c.anterior);
     EXPECT_EQ(estado.ArquivoProximo, c.proximo);
@@ -103,7 +103,7 @@ TEST(BuscaGravacaoLog, WritesTheTraceOfTheSearch)
     TPastaGravacoes fonte(dir.path());
     TLocalizacao estado;
     QStringList log;
-    BuscaArquivosGravadosNaVedirud(estado, fonte, {kDia, "14:20:00", 30, "S", 2, 2},
+    BuscaArquivosGravadosNaVedirud(estado, fonte, {kDia, "14:20:00", 30, "S", 2, 2, {}},
                                    [&](const QString &l) { log << l; });
     const QStringList esperado{
         " > " + k1400,
@@ -146,7 +146,7 @@ TEST(BuscaGravacaoErros, InvalidTimesEndTheSearchNamingTheText)
         TLocalizacao estado;
         QStringList log;
         try {
-            BuscaArquivosGravadosNaVedirud(estado, fonte, {kDia, e.hora, 0, "S", 1, 1},
+            BuscaArquivosGravadosNaVedirud(estado, fonte, {kDia, e.hora, 0, "S", 1, 1, {}},
                                            [&](const QString &l) { log << l; });
             ADD_FAILURE() << e.texto;
         } catch (const TErroConversao &x) {
@@ -165,7 +165,7 @@ TEST(BuscaGravacaoEstado, LeavesWhatItDoesNotFind)
     TLocalizacao estado;
     estado.ArquivoProximo = "antes";
     estado.HoraInicial = LeHora("10:00:00");
-    BuscaArquivosGravadosNaVedirud(estado, fonte, {kDia, "14:05:00", 0, "S", 1, 1}, {});
+    BuscaArquivosGravadosNaVedirud(estado, fonte, {kDia, "14:05:00", 0, "S", 1, 1, {}}, {});
     EXPECT_EQ(estado.ArquivoProximo, "antes");
     EXPECT_EQ(estado.HoraInicial, LeHora("10:00:00"));
     EXPECT_EQ(estado.HoraCerta, LeHora("14:05:00"));

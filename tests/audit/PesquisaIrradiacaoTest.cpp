@@ -10,6 +10,7 @@
 #include "support/DbFixture.h"
 #include "support/Mp3Fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -131,7 +132,8 @@ TEST_F(PesquisaE2E, APlayedTimeBeforeTheFactorWrapsToTheEndOfTheSameDay)
                "020316235000a020316235959.mp3", "290216235000a290216235959.mp3"});
     ASSERT_EQ(pesquisa(insercao(1, "01-MAR-2016", "00:00", "00:00:05", 4), 10), 1);
     // 23:59:55 of 1 March; a 29-character name in the standard audit does not move its start.
-    EXPECT_EQ(linha(0), gravada("010316235000a010316235959.mp3", "010316000000a010316001000.mp3", "", 595));
+    // The midnight recording listed before it does not end where it starts: no previous one.
+    EXPECT_EQ(linha(0), gravada("010316235000a010316235959.mp3", "", "", 595));
 }
 
 TEST_F(PesquisaE2E, ARecordingWhoseHeaderCannotBeReadKeepsItsNameAndPosition)
@@ -228,6 +230,13 @@ TEST_F(PesquisaE2E, ProgressIsReportedAfterEveryRow)
     EXPECT_EQ(vistas, QList<int>({0, 1, 2}));
 }
 
+void escreverVazio(const QString &caminho)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
 // A row without HOR_DATA belongs to no day: no recording, whatever the
 // folder holds at its played time.
 TEST(PesquisaSemData, AnAiringWithoutADateHasNoRecording)
@@ -243,5 +252,61 @@ TEST(PesquisaSemData, AnAiringWithoutADateHasNoRecording)
     EXPECT_EQ(tabela->texto(l, RelIrradiacao::ARQUIVO_CERTO), RelIrradiacao::SEM_GRAVACAO);
     EXPECT_EQ(tabela->texto(l, RelIrradiacao::POSICAO_TOCADO), QStringLiteral("0"));
 }
+
+struct CasoVizinhas
+{
+    const char *nome;
+    QList<std::pair<QTime, int>> gravacoes; // start on 01/03/2016 (+1 day when before 06:00), minutes
+    QTime tocado;
+    QDate dia;
+    const char *certo;    // start stamp of the covering recording; empty: none
+    const char *anterior; // start stamp of the previous one; empty: none
+};
+
+class PesquisaVizinhas : public ::testing::TestWithParam<CasoVizinhas>
+{
+};
+
+// The previous recording ends where the covering one starts, also across
+// midnight, and a day's last recording (ending on the next day) is found.
+TEST_P(PesquisaVizinhas, PreviousIsContiguousAndTheDaysLastRecordingCounts)
+{
+    const CasoVizinhas &c = GetParam();
+    QTemporaryDir dir;
+    const QDate dia(2016, 3, 1);
+    for (const auto &[inicio, minutos] : c.gravacoes) {
+        const QDateTime comeco(inicio.hour() < 6 ? dia.addDays(1) : dia, inicio);
+        escreverVazio(QDir(dir.path()).filePath(
+            Mp3Fixture::recordingName(comeco, minutos * 60, Mp3Fixture::Layout::Seconds29)));
+    }
+    std::unique_ptr<TMemTable> tabela(RelIrradiacao::novaTabela());
+    const int l = tabela->append();
+    tabela->setValor(l, RelIrradiacao::HOR_DATA, QDateTime(c.dia, QTime(0, 0), Qt::UTC));
+    tabela->setValor(l, RelIrradiacao::COM_TEMPO, QStringLiteral("00:30"));
+    tabela->setValor(l, RelIrradiacao::HOR_HORTOCADO, c.tocado.toString(QStringLiteral("HH:mm:ss")));
+    PreencheArquivosIrradiacao(*tabela, {dir.path(), 0, QStringLiteral("S")});
+    // Empty files have no header: the row keeps the names only when found.
+    const auto comeca = [](const QString &nome, const char *carimbo) {
+        return QString(carimbo).isEmpty() ? nome.isEmpty() : nome.startsWith(QString(carimbo));
+    };
+    const QString certo = tabela->texto(l, RelIrradiacao::ARQUIVO_CERTO);
+    EXPECT_TRUE(QString(c.certo).isEmpty() ? certo == RelIrradiacao::SEM_GRAVACAO : comeca(certo, c.certo))
+        << certo.toStdString();
+    EXPECT_TRUE(comeca(tabela->texto(l, RelIrradiacao::ARQUIVO_ANTERIOR), c.anterior))
+        << tabela->texto(l, RelIrradiacao::ARQUIVO_ANTERIOR).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PesquisaVizinhas,
+    ::testing::Values(
+        CasoVizinhas{"Contiguous", {{QTime(7, 50), 10}, {QTime(8, 0), 10}}, QTime(8, 0, 27), QDate(2016, 3, 1),
+                     "010316080000", "010316075000"},
+        CasoVizinhas{"GapBeforeTheCoveringRecording", {{QTime(7, 40), 10}, {QTime(8, 0), 10}}, QTime(8, 0, 27),
+                     QDate(2016, 3, 1), "010316080000", ""},
+        CasoVizinhas{"LastRecordingOfTheDay", {{QTime(23, 40), 10}, {QTime(23, 50), 10}}, QTime(23, 55),
+                     QDate(2016, 3, 1), "010316235000", "010316234000"},
+        CasoVizinhas{"PreviousFromThePreviousDay", {{QTime(23, 50), 10}, {QTime(0, 0), 10}}, QTime(0, 5),
+                     QDate(2016, 3, 2), "020316000000", "010316235000"}),
+    [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace
