@@ -1,6 +1,7 @@
 #include "audio/SaidaMp3.h"
 
 #include "audio/Motor.h"
+#include "audio/Reamostrador.h"
 #include "audio/TCanal.h"
 #include "audio/TEncoder.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace audio {
@@ -76,8 +78,10 @@ bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
     if (trecho.fim)
         canal->SetSync(canal->Seconds2Bytes(*trecho.fim), PararCanal);
 
+    const int taxaCanal = canal->GetInfo().freq;
+    if (m_taxa <= 0)
+        m_taxa = taxaCanal;
     if (!m_encoder) {
-        m_taxa = canal->GetInfo().freq;
         QString motivo;
         m_encoder = TEncoder::Start(*canal, m_linhaComando(m_arquivo.caminhoTemporario(), m_taxa),
                                     &motivo);
@@ -86,22 +90,34 @@ bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
             return false;
         }
         m_encoderIniciado = true;
-    } else if (canal->GetInfo().freq != m_taxa) {
-        m_falha = QStringLiteral("a gravação %1 tem taxa de amostragem de %2 Hz, diferente dos %3 Hz do arquivo")
-                      .arg(nome)
-                      .arg(canal->GetInfo().freq)
-                      .arg(m_taxa);
-        return false;
     } else if (!m_encoder->SetChannel(*canal)) {
         m_encoder->Stop();
         m_falha = m_encoder->Motivo();
         return false;
     }
 
-    std::vector<char> bloco(kTamanhoBloco);
+    // Another rate would play at the wrong speed: converted on the way.
+    std::optional<TReamostrador> reamostrador;
+    if (taxaCanal != m_taxa) {
+        reamostrador.emplace(taxaCanal, m_taxa);
+        m_encoder->SoltarCanal();
+        if (m_aviso)
+            m_aviso(QStringLiteral("  !! A gravação %1 tem taxa de amostragem de %2 Hz: convertida para %3 Hz")
+                        .arg(nome)
+                        .arg(taxaCanal)
+                        .arg(m_taxa));
+    }
+    const auto escrever = [&](const std::vector<std::int16_t> &pcm) {
+        m_encoder->Escrever(pcm.data(), pcm.size() * sizeof(std::int16_t));
+    };
+
+    std::vector<std::int16_t> bloco(kTamanhoBloco / sizeof(std::int16_t));
     while (canal->IsActive() && m_encoder->IsActive()) {
-        const bool lido = canal->GetData(bloco.data(), kTamanhoBloco) >= 0;
+        const std::int64_t n = canal->GetData(bloco.data(), kTamanhoBloco);
+        const bool lido = n >= 0;
         const int erro = ErrorGetCode();
+        if (reamostrador && n > 0)
+            escrever(reamostrador->Converter(bloco.data(), std::size_t(n) / 4));
         if (m_pump)
             m_pump();
         if (!lido && erro != ERROR_ENDED) {
@@ -110,6 +126,8 @@ bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
             return false;
         }
     }
+    if (reamostrador && m_encoder->IsActive())
+        escrever(reamostrador->Terminar());
     if (!m_encoder->IsActive()) {
         m_encoder->Stop();
         m_falha = m_encoder->Motivo();
@@ -119,7 +137,7 @@ bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
     for (const TPuloDecodificacao &pulo : canal->Pulos())
         if (m_aviso)
             m_aviso(QStringLiteral("  !! Gravação %1 danificada em %2 s: %3 s de áudio pulados")
-                        .arg(nome, segundos(double(pulo.amostra) / m_taxa), segundos(pulo.segundos)));
+                        .arg(nome, segundos(double(pulo.amostra) / taxaCanal), segundos(pulo.segundos)));
     return true;
 }
 

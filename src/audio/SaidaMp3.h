@@ -29,6 +29,7 @@ struct TTrecho
 // is decoded in blocks of 80004 bytes with `pump` called after every block.
 // The encoder writes to a hidden temporary name (TArquivoSaida), which takes
 // the final name only when every stretch went in and the encoder ended well.
+// A stretch at another sample rate than the file's is converted to it.
 // A stretch that cannot be used (recording missing or undecodable, starting
 // beyond the recording's real end, a recording shorter than required, encoder
 // not starting or gone) breaks the output: later stretches are ignored and
@@ -48,7 +49,11 @@ public:
     TSaidaMp3(const TSaidaMp3 &) = delete;
     TSaidaMp3 &operator=(const TSaidaMp3 &) = delete;
 
-    // Damage skipped inside a recording is told here, one line each.
+    // The rate of the file (before the first stretch): stretches at another
+    // rate are converted to it. Without it, the first stretch's rate.
+    void SetTaxa(int taxa) { m_taxa = taxa; }
+    // Damage skipped inside a recording and rate conversions are told here,
+    // one line each.
     void SetAviso(std::function<void(const QString &)> aviso) { m_aviso = std::move(aviso); }
 
     // Feeds the stretch to the encoder; false when the output is broken.

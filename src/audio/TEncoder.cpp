@@ -94,6 +94,13 @@ bool TEncoder::SetChannel(TCanal &canal)
     return true;
 }
 
+void TEncoder::SoltarCanal()
+{
+    if (m_canal)
+        m_canal->m_encoder = nullptr;
+    m_canal = nullptr;
+}
+
 void TEncoder::escrever(const void *dados, std::size_t bytes)
 {
     if (m_escritaOk && !m_processo.escrever(dados, bytes))

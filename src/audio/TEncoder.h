@@ -31,6 +31,10 @@ public:
     // Moves the running encoder to another channel: same program, same file.
     // False with ERROR_ENDED when the encoder is no longer running.
     bool SetChannel(TCanal &canal);
+    // Leaves the channel: its reads no longer reach the program, which is
+    // fed through Escrever instead (audio converted on the way).
+    void SoltarCanal();
+    void Escrever(const void *dados, std::size_t bytes) { escrever(dados, bytes); }
     // False once the program stopped taking input (it exited or failed).
     bool IsActive() const { return m_processo.rodando() && m_escritaOk; }
     // Ends the input and waits for the program to complete its file. False when

@@ -3,6 +3,7 @@
 #include "archive/NomeGravacao.h"
 #include "audio/LinhaComando.h"
 #include "audio/SaidaMp3.h"
+#include "audio/TCanal.h"
 #include "audio/StrToInt.h"
 #include "audit/ExpandeMacro.h"
 #include "audit/JanelaClipe.h"
@@ -96,6 +97,9 @@ QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, co
         },
         eventos.pump);
     mp3.SetAviso(eventos.log);
+    // The clip runs at the covering recording's rate; the others are converted to it.
+    if (const auto certa = audio::TCanal::StreamCreateFile(QDir(config.pastaOrigem).filePath(texto(ARQUIVO_CERTO))))
+        mp3.SetTaxa(certa->GetInfo().freq);
     const auto fechar = [&] {
         eventos.log(QStringLiteral("  >> ") + nome + QStringLiteral("..."));
         const bool ok = mp3.Fechar();

@@ -392,6 +392,8 @@ INSTANTIATE_TEST_SUITE_P(
                  f.write(QByteArray(4096, '\x5a'));
              },
              nullptr, "danificada", false},
+        Dano{"AnteriorA48kHz", [](Cenario &c) { regravar(c, 0, {.seconds = kDuracao, .sampleRate = 48000}); },
+             nullptr, "48000 Hz: convertida para 44100 Hz"},
         Dano{"AnteriorSemQuadroInfo", [](Cenario &c) { regravar(c, 0, {.seconds = kDuracao, .infoTag = false}); }},
         Dano{"EncoderSaiSemGravar", [](Cenario &c) { encoderFalso(c, "cat > /dev/null; exit 0"); },
              "sem gravar o arquivo"},
