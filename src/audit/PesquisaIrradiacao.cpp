@@ -49,6 +49,16 @@ QString anteriorContigua(const TLocalizacao &local, const TFonteGravacoes &fonte
     return anterior;
 }
 
+void marcaSemGravacao(TMemTable &tabela, int linha)
+{
+    namespace R = RelIrradiacao;
+    for (const QString &campo : {R::ARQUIVO_ANTERIOR, R::ARQUIVO_PROXIMO})
+        tabela.setValor(linha, campo, QString());
+    tabela.setValor(linha, R::ARQUIVO_CERTO, R::SEM_GRAVACAO);
+    for (const QString &campo : {R::SAMPLERATE, R::BITRARE, R::DURACAO, R::POSICAO_TOCADO})
+        tabela.setValor(linha, campo, QStringLiteral("0"));
+}
+
 } // namespace
 
 void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config,
@@ -63,54 +73,57 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
     const int total = tabela.count();
     for (int linha = 0; linha < total; ++linha) {
         tabela.setAtual(linha);
-        local.ArquivoCerto.clear();
+        try {
+            local.ArquivoCerto.clear();
 
-        // Without a date no day's recordings can hold the airing (an empty
-        // date would make a mask of every day).
-        const QDate dia = tabela.valor(linha, R::HOR_DATA).toDateTime().date();
-        if (!dia.isValid()) {
-            log(QStringLiteral("Irradiação %1 sem data: sem gravação").arg(tabela.texto(linha, R::HOR_CODIGO)));
-            static const TInfoArquivo semInfo;
-            const TLocalizacao vazia;
-            for (const QString &campo : {R::ARQUIVO_ANTERIOR, R::ARQUIVO_PROXIMO})
-                tabela.setValor(linha, campo, QString());
-            tabela.setValor(linha, R::ARQUIVO_CERTO, R::SEM_GRAVACAO);
-            for (const QString &campo : {R::SAMPLERATE, R::BITRARE, R::DURACAO, R::POSICAO_TOCADO})
-                tabela.setValor(linha, campo, QStringLiteral("0"));
+            // Without a date no day's recordings can hold the airing (an empty
+            // date would make a mask of every day).
+            const QDate dia = tabela.valor(linha, R::HOR_DATA).toDateTime().date();
+            if (!dia.isValid()) {
+                log(QStringLiteral("Irradiação %1 sem data: sem gravação").arg(tabela.texto(linha, R::HOR_CODIGO)));
+                marcaSemGravacao(tabela, linha);
+                if (eventos.linhaPronta)
+                    eventos.linhaPronta({linha, total, TLocalizacao(), TInfoArquivo()});
+                continue;
+            }
+            TAiring airing;
+            airing.mascaraDia = MascaraDia(dia);
+            airing.mascaraVirada = MascaraVirada(dia);
+            log(QStringLiteral("Filtro = ") + airing.mascaraDia);
+            airing.segundosComercial = TempoEmSegundos(tabela.texto(linha, R::COM_TEMPO));
+            // A time of day only: moving back past midnight reads as the end of the same day.
+            airing.horaTocado = TextoHora(
+                SomaSegundos(LeHora(tabela.texto(linha, R::HOR_HORTOCADO)), -qint64(config.fatorPrecisao)));
+            airing.zevevurezPadrao = config.zevevurezPadrao;
+            airing.linha = linha + 1;
+            airing.totalLinhas = total;
+            BuscaArquivosGravadosNaVedirud(local, indice, airing, log);
+            if (!local.ArquivoCerto.isEmpty())
+                local.ArquivoAnterior = anteriorContigua(local, indice, dia);
+
+            const TInfoArquivo &info = cabecalhos.de(local.ArquivoCerto);
+            const bool achou = !info.Nome.trimmed().isEmpty();
+            tabela.setValor(linha, R::ARQUIVO_CERTO, achou ? info.Nome.trimmed() : R::SEM_GRAVACAO);
+            tabela.setValor(linha, R::ARQUIVO_ANTERIOR, achou ? local.ArquivoAnterior : QString());
+            tabela.setValor(linha, R::ARQUIVO_PROXIMO, achou ? local.ArquivoProximo : QString());
+            tabela.setValor(linha, R::SAMPLERATE, QString::number(info.SampleRate));
+            tabela.setValor(linha, R::BITRARE, QString::number(info.BitRate));
+            tabela.setValor(linha, R::DURACAO, QString::number(info.Duracao, 'g', 15));
+            tabela.setValor(linha, R::POSICAO_TOCADO, QString::number(local.PosicaoTocado));
+
             if (eventos.linhaPronta)
-                eventos.linhaPronta({linha, total, vazia, semInfo});
-            continue;
+                eventos.linhaPronta({linha, total, local, info});
+            local.PosicaoTocado = 0;
+            local.ArquivoAnterior.clear();
+            local.ArquivoProximo.clear();
+        } catch (const std::exception &e) {
+            // The airing, so that the user can find the row that stopped the search.
+            throw TErroConversao(QStringLiteral("Irradiação %1 de %2 às %3: %4")
+                                     .arg(tabela.texto(linha, R::HOR_CODIGO),
+                                          tabela.valor(linha, R::HOR_DATA).toDateTime().toString(QStringLiteral("dd/MM/yyyy")),
+                                          tabela.texto(linha, R::HOR_HORTOCADO), QString::fromUtf8(e.what()))
+                                     .toStdString());
         }
-        TAiring airing;
-        airing.mascaraDia = MascaraDia(dia);
-        airing.mascaraVirada = MascaraVirada(dia);
-        log(QStringLiteral("Filtro = ") + airing.mascaraDia);
-        airing.segundosComercial = TempoEmSegundos(tabela.texto(linha, R::COM_TEMPO));
-        // A time of day only: moving back past midnight reads as the end of the same day.
-        airing.horaTocado = TextoHora(
-            SomaSegundos(LeHora(tabela.texto(linha, R::HOR_HORTOCADO)), -qint64(config.fatorPrecisao)));
-        airing.zevevurezPadrao = config.zevevurezPadrao;
-        airing.linha = linha + 1;
-        airing.totalLinhas = total;
-        BuscaArquivosGravadosNaVedirud(local, indice, airing, log);
-        if (!local.ArquivoCerto.isEmpty())
-            local.ArquivoAnterior = anteriorContigua(local, indice, dia);
-
-        const TInfoArquivo &info = cabecalhos.de(local.ArquivoCerto);
-        const bool achou = !info.Nome.trimmed().isEmpty();
-        tabela.setValor(linha, R::ARQUIVO_CERTO, achou ? info.Nome.trimmed() : R::SEM_GRAVACAO);
-        tabela.setValor(linha, R::ARQUIVO_ANTERIOR, achou ? local.ArquivoAnterior : QString());
-        tabela.setValor(linha, R::ARQUIVO_PROXIMO, achou ? local.ArquivoProximo : QString());
-        tabela.setValor(linha, R::SAMPLERATE, QString::number(info.SampleRate));
-        tabela.setValor(linha, R::BITRARE, QString::number(info.BitRate));
-        tabela.setValor(linha, R::DURACAO, QString::number(info.Duracao, 'g', 15));
-        tabela.setValor(linha, R::POSICAO_TOCADO, QString::number(local.PosicaoTocado));
-
-        if (eventos.linhaPronta)
-            eventos.linhaPronta({linha, total, local, info});
-        local.PosicaoTocado = 0;
-        local.ArquivoAnterior.clear();
-        local.ArquivoProximo.clear();
     }
     tabela.first();
 }

@@ -14,6 +14,7 @@
 #include "audit/TabelaRelIrradiacao.h"
 #include "cli/SaidaTabela.h"
 #include "common/TMemTable.h"
+#include "common/TempoAritmetica.h"
 #include "db/NomeRadio.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
@@ -93,9 +94,11 @@ void iniciarMotor(TTerminal &t)
 }
 
 // The search of the audit page, with its checks and its messages. Null when
-// the database could not be reached (the window's message is printed).
+// the database could not be reached (the window's message is printed). A row
+// that stops the search is named on standard error; *linhasProntas then
+// counts the rows before it (else all of them).
 std::unique_ptr<TMemTable> pesquisar(const TArgumentos &a, const TAmbiente &amb, TDMBanco &banco,
-                                     TTerminal &t)
+                                     TTerminal &t, int *linhasProntas = nullptr)
 {
     const Configuracao::TValores &v = amb.valores;
     if (const auto erro = ValidaPesquisa(a.filtro.cliente, a.descricao, v.pastaOrigem))
@@ -117,19 +120,34 @@ std::unique_ptr<TMemTable> pesquisar(const TArgumentos &a, const TAmbiente &amb,
     TProgresso progresso(t, QStringLiteral("Pesquisando irradiações"));
     TEventosPesquisa eventos;
     eventos.linhaPronta = [&](const TLinhaPesquisada &l) { progresso.passo(l.linha + 1, l.total); };
-    PesquisaIrradiacao(consulta, a.filtro, *tabela, {v.pastaOrigem, v.fatorPrecisao, v.zevevurezPadrao},
-                       eventos);
+    try {
+        PesquisaIrradiacao(consulta, a.filtro, *tabela, {v.pastaOrigem, v.fatorPrecisao, v.zevevurezPadrao},
+                           eventos);
+    } catch (const TErroConversao &e) {
+        t.erro << QString::fromUtf8(e.what()) << '\n';
+        if (!linhasProntas)
+            return nullptr;
+        *linhasProntas = tabela->atual();
+        return tabela;
+    }
+    // The rows are read: the embedded database is free for others from here.
+    consulta.close();
+    banco.disconnect();
+    if (linhasProntas)
+        *linhasProntas = tabela->count();
     return tabela;
 }
 
 int comandoPesquisar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     TDMBanco banco;
-    const auto tabela = pesquisar(a, amb, banco, t);
+    int prontas = 0;
+    const auto tabela = pesquisar(a, amb, banco, t, &prontas);
     if (!tabela)
         return FalhaSaida;
-    t.saida << (a.json ? TabelaJson(*tabela) : TabelaCsv(*tabela));
-    return Feito;
+    // After a row that stopped the search, the rows before it, as the window keeps them.
+    t.saida << (a.json ? TabelaJson(*tabela, prontas) : TabelaCsv(*tabela, prontas));
+    return prontas == tabela->count() ? Feito : FalhaSaida;
 }
 
 int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
@@ -151,6 +169,8 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
         TQuery qryTemp(banco);
         config.titulo = LerNomeRadio(qryTemp);
     }
+    // Clips take minutes to hours: the database is not held meanwhile.
+    banco.disconnect();
     config.tempoAntes = v.tempoAntes;
     config.tempoDepois = v.tempoDepois;
     config.qtdArquivosAnalisar = v.qtdArquivosAnalisar;

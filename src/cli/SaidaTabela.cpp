@@ -2,6 +2,7 @@
 
 #include "common/TMemTable.h"
 
+#include <algorithm>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,13 +37,13 @@ QString campoCsv(const QString &texto)
 
 } // namespace
 
-QString TabelaCsv(const TMemTable &tabela)
+QString TabelaCsv(const TMemTable &tabela, int quantas)
 {
     QStringList nomes;
     for (const TCampo &c : tabela.campos())
         nomes << campoCsv(c.nome);
     QString saida = nomes.join(u',') + u'\n';
-    for (int linha = 0; linha < tabela.count(); ++linha) {
+    for (int linha = 0; linha < (quantas < 0 ? tabela.count() : std::min(quantas, tabela.count())); ++linha) {
         QStringList valores;
         for (const TCampo &c : tabela.campos())
             valores << campoCsv(textoDoValor(c, tabela.valor(linha, c.nome)));
@@ -51,10 +52,10 @@ QString TabelaCsv(const TMemTable &tabela)
     return saida;
 }
 
-QString TabelaJson(const TMemTable &tabela)
+QString TabelaJson(const TMemTable &tabela, int quantas)
 {
     QJsonArray linhas;
-    for (int linha = 0; linha < tabela.count(); ++linha) {
+    for (int linha = 0; linha < (quantas < 0 ? tabela.count() : std::min(quantas, tabela.count())); ++linha) {
         QJsonObject objeto;
         for (const TCampo &c : tabela.campos()) {
             const QVariant v = tabela.valor(linha, c.nome);

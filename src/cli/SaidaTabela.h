@@ -10,9 +10,10 @@ namespace cli {
 
 // A header line of the field names, then one line per row; a value with a
 // comma, a quote or a line break is quoted, quotes doubled. Lines end with "\n".
-QString TabelaCsv(const TMemTable &tabela);
+// `quantas`: only that many first rows (< 0: all).
+QString TabelaCsv(const TMemTable &tabela, int quantas = -1);
 
 // An array of objects keyed by field name; whole-number fields are numbers.
-QString TabelaJson(const TMemTable &tabela);
+QString TabelaJson(const TMemTable &tabela, int quantas = -1);
 
 } // namespace cli

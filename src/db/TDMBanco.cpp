@@ -42,6 +42,11 @@ void TDMBanco::connect()
     m_conexao = std::move(conexao);
 }
 
+void TDMBanco::disconnect()
+{
+    m_conexao.reset();
+}
+
 bool TDMBanco::connected() const
 {
     return m_conexao != nullptr;

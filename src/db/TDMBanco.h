@@ -34,6 +34,10 @@ public:
     // Throws TErroBanco with the engine's or client library's text.
     void connect();
     bool connected() const;
+    // Ends the transaction and the connection (an embedded database file is
+    // then free for other programs); the next query connects again. Queries
+    // must be closed first.
+    void disconnect();
 
     // For TQuery: the open connection and the transaction (started here on
     // first use). Both connect first when needed.

@@ -190,6 +190,8 @@ TEST_F(PesquisaE2E, ABadValueStopsTheSearchAtItsRow)
             ADD_FAILURE() << "no error";
         } catch (const std::exception &e) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.valor)) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QString::fromUtf8("Irradiação 2 de 01/03/2016 às ")))
+                << e.what();
         }
         ASSERT_EQ(tabela->count(), 3);
         EXPECT_EQ(linha(0).certo, "0103161000a0103161015.mp3");

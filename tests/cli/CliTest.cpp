@@ -169,6 +169,21 @@ TEST_F(CliTest, GroupJoinsTheRecordingsOfTheRange)
     EXPECT_NEAR(double(Mp3Fixture::decodedLength(QDir(destino).filePath("Teste.mp3"))) / 44100, 60.0, 0.1);
 }
 
+// A stray name with impossible time digits stops the search: the airing and
+// the file are named, the rows before it printed, status 1.
+TEST_F(CliTest, ARowThatStopsTheSearchIsNamed)
+{
+    QFile lixo(QDir(origem).filePath("0103161499a0103161500.mp3"));
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+    lixo.close();
+    const TExecucao r = rodar({"search", "--client", "João Calçados", "--description", "x"});
+    EXPECT_EQ(r.status, 1);
+    // The 14:05 airing is found before the walk reaches the stray name.
+    EXPECT_TRUE(r.erro.startsWith("Irradiação 2 de 01/03/2016 às 18:31:02: ")) << r.erro.toStdString();
+    EXPECT_TRUE(r.erro.contains("0103161499a0103161500.mp3")) << r.erro.toStdString();
+    EXPECT_EQ(r.saida.count(u'\n'), 2) << "the header and the first row: " << r.saida.toStdString();
+}
+
 TEST_F(CliTest, SettingsMinutesOutOfTheSpinBoxesRangeAreBroughtIntoIt)
 {
     IniFile ini(configuracao);
