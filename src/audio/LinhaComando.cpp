@@ -71,12 +71,13 @@ QStringList DividirLinhaComando(const QString &linha)
 
 QString MontaLinhaComandoEncoder(const QString &lamePath, const QString &arquivoSaida,
                                  const QString &titulo, const QString &sampleRate,
-                                 const QString &bitRate, bool comPrioridade)
+                                 const QString &bitRate, bool comPrioridade, bool mono)
 {
     const int taxa = StrToInt(sampleRate);
     return QuotarArgumento(lamePath)
            + (comPrioridade ? QStringLiteral(" --priority 0") : QString())
            + QStringLiteral(" --alt-preset standard -r -s ") + QString::number(taxa)
+           + (mono ? QStringLiteral(" -a") : QString())
            + QStringLiteral(" -b ") + bitRate
            + QStringLiteral(" --cbr --tt ") + QuotarArgumento(titulo)
            + QStringLiteral(" --ta ") + QuotarArgumento(titulo)

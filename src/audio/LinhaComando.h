@@ -29,8 +29,11 @@ QStringList DividirLinhaComando(const QString &linha);
 // The encoder path, options for raw PCM input at the given rate and a constant
 // bit rate, the title as title and artist tag, standard input and the output
 // path. The sample-rate text must be a decimal integer (std::invalid_argument
-// naming it otherwise); the bit-rate text is copied as it is.
+// naming it otherwise); the bit-rate text is copied as it is. `mono` adds
+// "-a" (the stereo input mixed down to a mono file): a mono recording's bit
+// rate given to stereo makes lame lower the sample rate (64 kbit/s at
+// 44.1 kHz came out at 24 kHz).
 QString MontaLinhaComandoEncoder(const QString &lamePath, const QString &arquivoSaida,
                                  const QString &titulo, const QString &sampleRate,
                                  const QString &bitRate,
-                                 bool comPrioridade = kEncoderAceitaPrioridade);
+                                 bool comPrioridade = kEncoderAceitaPrioridade, bool mono = false);

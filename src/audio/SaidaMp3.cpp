@@ -83,7 +83,7 @@ bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
         m_taxa = taxaCanal;
     if (!m_encoder) {
         QString motivo;
-        m_encoder = TEncoder::Start(*canal, m_linhaComando(m_arquivo.caminhoTemporario(), m_taxa),
+        m_encoder = TEncoder::Start(*canal, m_linhaComando(m_arquivo.caminhoTemporario(), m_taxa, canal->GetInfo().origChans == 1),
                                     &motivo);
         if (!m_encoder) {
             m_falha = motivo;

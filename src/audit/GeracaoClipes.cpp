@@ -91,9 +91,10 @@ QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, co
 
     audio::TSaidaMp3 mp3(
         saida, TArquivoSaida::Modo::Substituir,
-        [&](const QString &arquivo, int taxa) {
+        [&](const QString &arquivo, int taxa, bool mono) {
             return MontaLinhaComandoEncoder(config.lamePath, arquivo, config.titulo,
-                                            QString::number(taxa), texto(BITRARE));
+                                            QString::number(taxa), texto(BITRARE),
+                                            kEncoderAceitaPrioridade, mono);
         },
         eventos.pump);
     mp3.SetAviso(eventos.log);

@@ -118,9 +118,10 @@ ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupam
             if (!saida.mp3) {
                 saida.mp3 = std::make_unique<audio::TSaidaMp3>(
                     saida.caminho, TArquivoSaida::Modo::NuncaSubstituir,
-                    [=, lame = opcoes.lamePath](const QString &arquivo, int taxaLida) {
+                    [=, lame = opcoes.lamePath](const QString &arquivo, int taxaLida, bool mono) {
                         return MontaLinhaComandoEncoder(lame, arquivo, QString(),
-                                                        QString::number(taxaLida), bitRate);
+                                                        QString::number(taxaLida), bitRate,
+                                                        kEncoderAceitaPrioridade, mono);
                     },
                     pump);
                 saida.mp3->SetAviso(log);

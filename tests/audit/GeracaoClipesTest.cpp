@@ -259,6 +259,7 @@ struct Cenario
     QStringList gravacoes;    // previous, covering, next
     clipes::TConfig &config;
     QString pasta;            // a scratch folder for fake encoders
+    TMemTable &tabela;        // its one row
     QString caminho(int i) const { return QDir(origem).filePath(gravacoes[i]); }
 };
 
@@ -311,7 +312,7 @@ TEST_P(ArquivoDanificadoTest, GivesTheRightClipOrFailsLoudly)
     config.tempoAntes = config.tempoDepois = 4;
     audio::TEncoder::SetLimiteSemLeitura(500);
     linha(2); // the last 2 s of the previous recording, 6 s of the covering one: 8 s
-    Cenario c{config.pastaOrigem, gravacoes, config, dir.path()};
+    Cenario c{config.pastaOrigem, gravacoes, config, dir.path(), *tabela};
     d.preparar(c);
 
     const clipes::TResumo resumo = gerar();
@@ -394,6 +395,12 @@ INSTANTIATE_TEST_SUITE_P(
              nullptr, "danificada", false},
         Dano{"AnteriorA48kHz", [](Cenario &c) { regravar(c, 0, {.seconds = kDuracao, .sampleRate = 48000}); },
              nullptr, "48000 Hz: convertida para 44100 Hz"},
+        Dano{"GravacoesMono64kbps",
+             [](Cenario &c) {
+                 for (int i = 0; i < 3; ++i)
+                     regravar(c, i, {.seconds = kDuracao, .channels = 1, .bitRate = 64});
+                 c.tabela.setValor(0, R::BITRARE, QStringLiteral("64"));
+             }},
         Dano{"AnteriorSemQuadroInfo", [](Cenario &c) { regravar(c, 0, {.seconds = kDuracao, .infoTag = false}); }},
         Dano{"EncoderSaiSemGravar", [](Cenario &c) { encoderFalso(c, "cat > /dev/null; exit 0"); },
              "sem gravar o arquivo"},
