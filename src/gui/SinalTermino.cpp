@@ -1,5 +1,7 @@
 #include "gui/SinalTermino.h"
 
+#include "common/EmAndamento.h"
+
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -13,8 +15,11 @@ namespace {
 int g_par[2] = {-1, -1};
 
 // Only async-signal-safe work here: the window is closed from the event loop.
+// The encoders under way are ended at once and their unfinished files
+// removed; the generation then fails its outputs and ends.
 extern "C" void avisarSinal(int sinal)
 {
+    emandamento::EncerrarEmAndamento();
     const char c = static_cast<char>(sinal);
     [[maybe_unused]] const auto n = ::write(g_par[0], &c, 1);
 }

@@ -7,9 +7,11 @@
 #include "gui/TSpinEdit.h"
 #include "archive/TInfoArquivo.h"
 #include "audio/CaminhoEncoder.h"
+#include "audio/TEncoder.h"
 #include "archive/TMPEGaudio.h"
 #include "common/TMemTable.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -28,6 +30,8 @@ void TFrmPrincipal::FormCreate()
         const Configuracao::TPastas pastas = Configuracao::criarPastasDeTrabalho(m_exeDir);
         FPastaDestino = pastas.destino;
         FPastaTemp = pastas.temp;
+        // The encoder's messages stay in the program's own folder.
+        audio::TEncoder::SetLogPath(QDir(FPastaTemp).filePath(QStringLiteral("ZeltaEncoder.log")));
 
         const QString arquivo = m_exeDir + QLatin1String(Configuracao::NomeArquivo);
         const bool existia = QFileInfo::exists(arquivo);
