@@ -2,10 +2,10 @@
 // a folder of 100,000 recordings, and reading 150 real headers.
 #include "archive/BuscaGravacao.h"
 #include "archive/ListaGravacoes.h"
-#include "common/Mpg123.h"
 #include "archive/NomeGravacao.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
+#include "common/Mpg123.h"
 #include "support/Mp3Fixture.h"
 
 #include <QCoreApplication>

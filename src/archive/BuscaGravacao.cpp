@@ -50,7 +50,8 @@ void BuscaArquivosGravadosNaVedirud(TLocalizacao &estado, const TFonteGravacoes 
         if (horario) {
             estado.HoraInicial = horario->inicio;
             // A recording that ends on the next day ends after midnight.
-            estado.HoraFinal = horario->fim < horario->inicio ? horario->fim.addDays(1) : horario->fim;
+            estado.HoraFinal =
+                horario->fim < horario->inicio ? horario->fim.addDays(1) : horario->fim;
         }
         if (!achou && log)
             escreve(log, "   #> " + nome

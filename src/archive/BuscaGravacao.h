@@ -33,7 +33,7 @@ struct TAiring
     QString zevevurezPadrao;  // exactly "N": adjusted audit
     int linha = 1;            // 1-based row of the airing in the results table
     int totalLinhas = 1;
-    QString mascaraVirada;    // MascaraVirada() of the date, listed too; empty: none
+    QString mascaraVirada; // MascaraVirada() of the date, listed too; empty: none
 };
 
 // Lists the day, finds the recording that covers the played time, its

@@ -78,17 +78,20 @@ QString CarimboFinal(const QString &nome)
 QString CarimboInicial(const QString &nome)
 {
     switch (LayoutDoNome(nome)) {
-    case TLayoutNome::Minutos25: return nome.left(10);
-    case TLayoutNome::Segundos29: return nome.left(12);
-    case TLayoutNome::Outro: break;
+    case TLayoutNome::Minutos25:
+        return nome.left(10);
+    case TLayoutNome::Segundos29:
+        return nome.left(12);
+    case TLayoutNome::Outro:
+        break;
     }
     return {};
 }
 
 QString MascaraVirada(const QDate &dia)
 {
-    return dia.toString(QStringLiteral("ddMMyy")) + "*a" + dia.addDays(1).toString(QStringLiteral("ddMMyy"))
-           + "*.mp3";
+    return dia.toString(QStringLiteral("ddMMyy")) + "*a" +
+           dia.addDays(1).toString(QStringLiteral("ddMMyy")) + "*.mp3";
 }
 
 QString MascaraDia(const QDate &dia)

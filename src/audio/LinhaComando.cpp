@@ -74,12 +74,10 @@ QString MontaLinhaComandoEncoder(const QString &lamePath, const QString &arquivo
                                  const QString &bitRate, bool comPrioridade, bool mono)
 {
     const int taxa = StrToInt(sampleRate);
-    return QuotarArgumento(lamePath)
-           + (comPrioridade ? QStringLiteral(" --priority 0") : QString())
-           + QStringLiteral(" --alt-preset standard -r -s ") + QString::number(taxa)
-           + (mono ? QStringLiteral(" -a") : QString())
-           + QStringLiteral(" -b ") + bitRate
-           + QStringLiteral(" --cbr --tt ") + QuotarArgumento(titulo)
-           + QStringLiteral(" --ta ") + QuotarArgumento(titulo)
-           + QStringLiteral(" - -o ") + QuotarArgumento(arquivoSaida);
+    return QuotarArgumento(lamePath) +
+           (comPrioridade ? QStringLiteral(" --priority 0") : QString()) +
+           QStringLiteral(" --alt-preset standard -r -s ") + QString::number(taxa) +
+           (mono ? QStringLiteral(" -a") : QString()) + QStringLiteral(" -b ") + bitRate +
+           QStringLiteral(" --cbr --tt ") + QuotarArgumento(titulo) + QStringLiteral(" --ta ") +
+           QuotarArgumento(titulo) + QStringLiteral(" - -o ") + QuotarArgumento(arquivoSaida);
 }

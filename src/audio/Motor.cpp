@@ -21,9 +21,7 @@ void IgnorarSigpipe()
 {
     // A broken encoder pipe must show up as EPIPE on write, not end the program.
     static std::once_flag once;
-    std::call_once(once, [] {
-        std::signal(SIGPIPE, SIG_IGN);
-    });
+    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
 
 bool Init(int device, int freq)

@@ -29,12 +29,14 @@ TReamostrador::TReamostrador(int taxaEntrada, int taxaSaida)
 
 TReamostrador::~TReamostrador() = default;
 
-const std::vector<std::int16_t> &TReamostrador::Converter(const std::int16_t *entrada, std::size_t quadros)
+const std::vector<std::int16_t> &TReamostrador::Converter(const std::int16_t *entrada,
+                                                          std::size_t quadros)
 {
     // Room for the block and for what the filter had held back.
     m_saida.resize((std::size_t(double(quadros) * m_razao) + 1024) * kCanais);
     std::size_t feitos = 0, usados = 0;
-    soxr_process(m_soxr.get(), entrada, quadros, &usados, m_saida.data(), m_saida.size() / kCanais, &feitos);
+    soxr_process(m_soxr.get(), entrada, quadros, &usados, m_saida.data(), m_saida.size() / kCanais,
+                 &feitos);
     m_saida.resize(feitos * kCanais);
     return m_saida;
 }
@@ -45,8 +47,10 @@ const std::vector<std::int16_t> &TReamostrador::Terminar()
     for (;;) {
         m_saida.resize(4096 * kCanais);
         std::size_t feitos = 0;
-        soxr_process(m_soxr.get(), nullptr, 0, nullptr, m_saida.data(), m_saida.size() / kCanais, &feitos);
-        cauda.insert(cauda.end(), m_saida.begin(), m_saida.begin() + std::ptrdiff_t(feitos * kCanais));
+        soxr_process(m_soxr.get(), nullptr, 0, nullptr, m_saida.data(), m_saida.size() / kCanais,
+                     &feitos);
+        cauda.insert(cauda.end(), m_saida.begin(),
+                     m_saida.begin() + std::ptrdiff_t(feitos * kCanais));
         if (feitos == 0)
             break;
     }

@@ -67,12 +67,14 @@ bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
         return false;
     }
     if (trecho.duracaoMinima && real < *trecho.duracaoMinima) {
-        m_falha = QStringLiteral("a gravação %1 tem só %2 s de áudio, menos que os %3 s do seu nome")
-                      .arg(nome, segundos(real), segundos(*trecho.duracaoMinima));
+        m_falha =
+            QStringLiteral("a gravação %1 tem só %2 s de áudio, menos que os %3 s do seu nome")
+                .arg(nome, segundos(real), segundos(*trecho.duracaoMinima));
         return false;
     }
     if (!canal->SetPosition(inicio)) {
-        m_falha = QStringLiteral("erro ao posicionar %1").arg(QDir::toNativeSeparators(trecho.arquivo));
+        m_falha =
+            QStringLiteral("erro ao posicionar %1").arg(QDir::toNativeSeparators(trecho.arquivo));
         return false;
     }
     if (trecho.fim)
@@ -83,8 +85,10 @@ bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
         m_taxa = taxaCanal;
     if (!m_encoder) {
         QString motivo;
-        m_encoder = TEncoder::Start(*canal, m_linhaComando(m_arquivo.caminhoTemporario(), m_taxa, canal->GetInfo().origChans == 1),
-                                    &motivo);
+        m_encoder = TEncoder::Start(
+            *canal,
+            m_linhaComando(m_arquivo.caminhoTemporario(), m_taxa, canal->GetInfo().origChans == 1),
+            &motivo);
         if (!m_encoder) {
             m_falha = motivo;
             return false;
@@ -102,7 +106,8 @@ bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
         reamostrador.emplace(taxaCanal, m_taxa);
         m_encoder->SoltarCanal();
         if (m_aviso)
-            m_aviso(QStringLiteral("  !! A gravação %1 tem taxa de amostragem de %2 Hz: convertida para %3 Hz")
+            m_aviso(QStringLiteral(
+                        "  !! A gravação %1 tem taxa de amostragem de %2 Hz: convertida para %3 Hz")
                         .arg(nome)
                         .arg(taxaCanal)
                         .arg(m_taxa));
@@ -137,7 +142,8 @@ bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
     for (const TPuloDecodificacao &pulo : canal->Pulos())
         if (m_aviso)
             m_aviso(QStringLiteral("  !! Gravação %1 danificada em %2 s: %3 s de áudio pulados")
-                        .arg(nome, segundos(double(pulo.amostra) / taxaCanal), segundos(pulo.segundos)));
+                        .arg(nome, segundos(double(pulo.amostra) / taxaCanal),
+                             segundos(pulo.segundos)));
     return true;
 }
 

@@ -38,9 +38,9 @@ class TSaidaMp3
 {
 public:
     // Builds the encoder's command line for the file it must write, the rate
-    // of the audio it is fed and whether the first recording is mono; asked for once, when the first stretch has
-    // opened. A conversion error it throws leaves Acrescentar (close the
-    // output then).
+    // of the audio it is fed and whether the first recording is mono; asked for once, when the
+    // first stretch has opened. A conversion error it throws leaves Acrescentar (close the output
+    // then).
     using TLinhaComando = std::function<QString(const QString &arquivo, int taxa, bool mono)>;
 
     TSaidaMp3(const QString &caminho, TArquivoSaida::Modo modo, TLinhaComando linhaComando,

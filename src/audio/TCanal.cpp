@@ -30,7 +30,8 @@ std::unique_ptr<TCanal> TCanal::StreamCreateFile(const QString &caminho, Leitor 
     std::unique_ptr<TCanal> canal(new TCanal);
     canal->m_caminho = caminho;
 
-    const auto modo = leitor == Leitor::Bufferizado ? TMpg123::Leitor::Bufferizado : TMpg123::Leitor::Padrao;
+    const auto modo =
+        leitor == Leitor::Bufferizado ? TMpg123::Leitor::Bufferizado : TMpg123::Leitor::Padrao;
     if (!QFileInfo(caminho).isFile() || !canal->m_mpg.abre(caminho, modo)) {
         SetError(ERROR_FILEOPEN);
         return nullptr;

@@ -25,10 +25,9 @@ struct TInfoCanal
 };
 
 // A recording opened for decoding (libmpg123, gapless, no resampling, exact
-// seeks, resync through damage). Positions are in bytes of the decoded stream. An encoder attached to
-// the channel (TEncoder::Start / SetChannel) receives every byte GetData reads.
-// Destroying the channel is StreamFree: an attached encoder is detached, not
-// stopped.
+// seeks, resync through damage). Positions are in bytes of the decoded stream. An encoder attached
+// to the channel (TEncoder::Start / SetChannel) receives every byte GetData reads. Destroying the
+// channel is StreamFree: an attached encoder is detached, not stopped.
 class TCanal
 {
 public:

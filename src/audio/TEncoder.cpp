@@ -21,8 +21,14 @@ constexpr qint64 kLogMaximo = 4 * 1024 * 1024;
 } // namespace
 
 void TEncoder::SetLogPath(const QString &caminho) { g_logPath = caminho; }
-void TEncoder::SetLimiteSemLeitura(int milissegundos) { g_limiteSemLeituraMs = milissegundos; }
-int TEncoder::LimiteSemLeitura() { return g_limiteSemLeituraMs; }
+void TEncoder::SetLimiteSemLeitura(int milissegundos)
+{
+    g_limiteSemLeituraMs = milissegundos;
+}
+int TEncoder::LimiteSemLeitura()
+{
+    return g_limiteSemLeituraMs;
+}
 
 QString TEncoder::LogPath()
 {
@@ -47,7 +53,8 @@ std::unique_ptr<TEncoder> TEncoder::Start(TCanal &canal, const QString &linhaCom
     const QString log = LogPath();
     if (QFileInfo(log).size() > kLogMaximo) {
         // Never through a link someone put in its place.
-        const int fd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd =
+            ::open(QFile::encodeName(log).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0) {
             [[maybe_unused]] const int r = ::ftruncate(fd, 0);
             ::close(fd);

@@ -23,7 +23,8 @@ public:
         QString arquivoLog;          // stdout and stderr appended here (/dev/null if it cannot be opened)
         QStringList ambienteExtra;   // "NAME=value" entries set over the inherited environment
         int reducaoPrioridade = 0;   // added to the child's nice value
-        int limiteSemLeituraMs = -1; // a child that takes no input this long is ended; < 0: no limit
+        int limiteSemLeituraMs =
+            -1; // a child that takes no input this long is ended; < 0: no limit
     };
 
     TProcessoFilho() = default;

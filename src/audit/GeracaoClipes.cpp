@@ -3,8 +3,8 @@
 #include "archive/NomeGravacao.h"
 #include "audio/LinhaComando.h"
 #include "audio/SaidaMp3.h"
-#include "audio/TCanal.h"
 #include "audio/StrToInt.h"
+#include "audio/TCanal.h"
 #include "audit/ExpandeMacro.h"
 #include "audit/JanelaClipe.h"
 #include "audit/TabelaRelIrradiacao.h"
@@ -75,8 +75,8 @@ double duracaoExigida(const QString &arquivo, qint64 L, qint64 fimJanela)
 }
 
 // One clip of row `linha`; empty when it was written whole, else its failure line.
-QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, const TEventos &eventos,
-                   QSet<QString> &usados)
+QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config,
+                   const TEventos &eventos, QSet<QString> &usados)
 {
     using namespace RelIrradiacao;
     const auto texto = [&](const QString &campo) { return tabela.texto(linha, campo); };
@@ -84,9 +84,10 @@ QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, co
     const qint64 L = StrToInt(texto(DURACAO));
     const TPecasMacro pecas = PecasMacro(tabela.valor(linha, HOR_DATA).toDateTime(),
                                          texto(HOR_HORTOCADO), config.tempoAntes, config.tempoDepois);
-    const QString nome = nomeUnico(NomeArquivoValido(ExpandeMacro(config.macro, pecas.data, pecas.intervalo,
-                                                                  pecas.insercao, config.descricao)),
-                                   usados);
+    const QString nome =
+        nomeUnico(NomeArquivoValido(ExpandeMacro(config.macro, pecas.data, pecas.intervalo,
+                                                 pecas.insercao, config.descricao)),
+                  usados);
     const QString saida = QDir(config.pastaDestino).filePath(nome);
 
     audio::TSaidaMp3 mp3(
@@ -99,7 +100,8 @@ QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, co
         eventos.pump);
     mp3.SetAviso(eventos.log);
     // The clip runs at the covering recording's rate; the others are converted to it.
-    if (const auto certa = audio::TCanal::StreamCreateFile(QDir(config.pastaOrigem).filePath(texto(ARQUIVO_CERTO))))
+    if (const auto certa = audio::TCanal::StreamCreateFile(
+            QDir(config.pastaOrigem).filePath(texto(ARQUIVO_CERTO))))
         mp3.SetTaxa(certa->GetInfo().freq);
     const auto fechar = [&] {
         eventos.log(QStringLiteral("  >> ") + nome + QStringLiteral("..."));

@@ -43,8 +43,8 @@ QString anteriorContigua(const TLocalizacao &local, const TFonteGravacoes &fonte
         return local.ArquivoAnterior;
     QString anterior;
     for (const QString &nome : local.ListaDia + fonte.lista(MascaraVirada(dia.addDays(-1))))
-        if (nome != local.ArquivoCerto && CarimboFinal(nome) == inicio
-            && (anterior.isEmpty() || VemAntes(anterior, nome)))
+        if (nome != local.ArquivoCerto && CarimboFinal(nome) == inicio &&
+            (anterior.isEmpty() || VemAntes(anterior, nome)))
             anterior = nome;
     return anterior;
 }
@@ -80,7 +80,8 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
             // date would make a mask of every day).
             const QDate dia = tabela.valor(linha, R::HOR_DATA).toDateTime().date();
             if (!dia.isValid()) {
-                log(QStringLiteral("Irradiação %1 sem data: sem gravação").arg(tabela.texto(linha, R::HOR_CODIGO)));
+                log(QStringLiteral("Irradiação %1 sem data: sem gravação")
+                        .arg(tabela.texto(linha, R::HOR_CODIGO)));
                 marcaSemGravacao(tabela, linha);
                 if (eventos.linhaPronta)
                     eventos.linhaPronta({linha, total, TLocalizacao(), TInfoArquivo()});
@@ -92,8 +93,8 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
             log(QStringLiteral("Filtro = ") + airing.mascaraDia);
             airing.segundosComercial = TempoEmSegundos(tabela.texto(linha, R::COM_TEMPO));
             // A time of day only: moving back past midnight reads as the end of the same day.
-            airing.horaTocado = TextoHora(
-                SomaSegundos(LeHora(tabela.texto(linha, R::HOR_HORTOCADO)), -qint64(config.fatorPrecisao)));
+            airing.horaTocado = TextoHora(SomaSegundos(
+                LeHora(tabela.texto(linha, R::HOR_HORTOCADO)), -qint64(config.fatorPrecisao)));
             airing.zevevurezPadrao = config.zevevurezPadrao;
             airing.linha = linha + 1;
             airing.totalLinhas = total;
@@ -120,8 +121,11 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
             // The airing, so that the user can find the row that stopped the search.
             throw TErroConversao(QStringLiteral("Irradiação %1 de %2 às %3: %4")
                                      .arg(tabela.texto(linha, R::HOR_CODIGO),
-                                          tabela.valor(linha, R::HOR_DATA).toDateTime().toString(QStringLiteral("dd/MM/yyyy")),
-                                          tabela.texto(linha, R::HOR_HORTOCADO), QString::fromUtf8(e.what()))
+                                          tabela.valor(linha, R::HOR_DATA)
+                                              .toDateTime()
+                                              .toString(QStringLiteral("dd/MM/yyyy")),
+                                          tabela.texto(linha, R::HOR_HORTOCADO),
+                                          QString::fromUtf8(e.what()))
                                      .toStdString());
         }
     }

@@ -1,7 +1,5 @@
 #include "cli/ComandosCli.h"
 
-#include "settings/Configuracao.h"
-#include "settings/IniFile.h"
 #include "archive/ListaGravacoes.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
@@ -22,6 +20,8 @@
 #include "grouping/IntervaloAgrupamento.h"
 #include "grouping/PesquisaAgrupamento.h"
 #include "grouping/TabelaAgrupar.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,8 +121,8 @@ std::unique_ptr<TMemTable> pesquisar(const TArgumentos &a, const TAmbiente &amb,
     TEventosPesquisa eventos;
     eventos.linhaPronta = [&](const TLinhaPesquisada &l) { progresso.passo(l.linha + 1, l.total); };
     try {
-        PesquisaIrradiacao(consulta, a.filtro, *tabela, {v.pastaOrigem, v.fatorPrecisao, v.zevevurezPadrao},
-                           eventos);
+        PesquisaIrradiacao(consulta, a.filtro, *tabela,
+                           {v.pastaOrigem, v.fatorPrecisao, v.zevevurezPadrao}, eventos);
     } catch (const TErroConversao &e) {
         t.erro << QString::fromUtf8(e.what()) << '\n';
         if (!linhasProntas)
@@ -194,7 +194,9 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
             ++semClipe;
             t.erro << QStringLiteral("Sem clipe: irradiação %1 de %2 às %3: %4")
                           .arg(tabela->texto(linha, R::HOR_CODIGO),
-                               tabela->valor(linha, R::HOR_DATA).toDateTime().toString(QStringLiteral("dd/MM/yyyy")),
+                               tabela->valor(linha, R::HOR_DATA)
+                                   .toDateTime()
+                                   .toString(QStringLiteral("dd/MM/yyyy")),
                                tabela->texto(linha, R::HOR_HORTOCADO), R::SEM_GRAVACAO)
                    << '\n';
         }

@@ -2,12 +2,12 @@
 
 #include "common/TMemTable.h"
 
-#include <algorithm>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <algorithm>
 
 namespace cli {
 
@@ -43,7 +43,8 @@ QString TabelaCsv(const TMemTable &tabela, int quantas)
     for (const TCampo &c : tabela.campos())
         nomes << campoCsv(c.nome);
     QString saida = nomes.join(u',') + u'\n';
-    for (int linha = 0; linha < (quantas < 0 ? tabela.count() : std::min(quantas, tabela.count())); ++linha) {
+    for (int linha = 0; linha < (quantas < 0 ? tabela.count() : std::min(quantas, tabela.count()));
+         ++linha) {
         QStringList valores;
         for (const TCampo &c : tabela.campos())
             valores << campoCsv(textoDoValor(c, tabela.valor(linha, c.nome)));
@@ -55,7 +56,8 @@ QString TabelaCsv(const TMemTable &tabela, int quantas)
 QString TabelaJson(const TMemTable &tabela, int quantas)
 {
     QJsonArray linhas;
-    for (int linha = 0; linha < (quantas < 0 ? tabela.count() : std::min(quantas, tabela.count())); ++linha) {
+    for (int linha = 0; linha < (quantas < 0 ? tabela.count() : std::min(quantas, tabela.count()));
+         ++linha) {
         QJsonObject objeto;
         for (const TCampo &c : tabela.campos()) {
             const QVariant v = tabela.valor(linha, c.nome);

@@ -2,8 +2,8 @@
 
 #include "common/EmAndamento.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
@@ -28,10 +28,8 @@ TArquivoSaida::TArquivoSaida(QString caminhoFinal, Modo modo)
     : m_final(std::move(caminhoFinal)), m_modo(modo)
 {
     const QFileInfo info(m_final);
-    m_temporario = info.dir().filePath(QStringLiteral(".%1.%2-%3.parcial")
-                                           .arg(info.fileName())
-                                           .arg(::getpid())
-                                           .arg(++g_contador));
+    m_temporario = info.dir().filePath(
+        QStringLiteral(".%1.%2-%3.parcial").arg(info.fileName()).arg(::getpid()).arg(++g_contador));
     emandamento::RegistrarArquivo(m_temporario);
 }
 
@@ -73,9 +71,10 @@ bool TArquivoSaida::Concluir(QString *motivo)
         r = std::rename(de.constData(), para.constData());
     if (r != 0) {
         const int erro = errno;
-        return falha(erro == EEXIST ? QStringLiteral("já existe um arquivo com esse nome")
-                                    : QStringLiteral("não foi possível dar o nome final ao arquivo (%1)")
-                                          .arg(textoErro(erro)));
+        return falha(erro == EEXIST
+                         ? QStringLiteral("já existe um arquivo com esse nome")
+                         : QStringLiteral("não foi possível dar o nome final ao arquivo (%1)")
+                               .arg(textoErro(erro)));
     }
     m_pendente = false;
     emandamento::EsquecerArquivo(m_temporario);

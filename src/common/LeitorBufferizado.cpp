@@ -27,7 +27,9 @@ bool TLeitorBufferizado::abrir(const QString &caminho)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int erro = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
@@ -85,10 +87,18 @@ off_t TLeitorBufferizado::posicionar(off_t deslocamento, int origem)
     const off_t atual = m_inicioBuffer + static_cast<off_t>(m_cursor);
     off_t alvo;
     switch (origem) {
-    case SEEK_SET: alvo = deslocamento; break;
-    case SEEK_CUR: alvo = atual + deslocamento; break;
-    case SEEK_END: alvo = m_tamanho + deslocamento; break;
-    default: errno = EINVAL; return -1;
+    case SEEK_SET:
+        alvo = deslocamento;
+        break;
+    case SEEK_CUR:
+        alvo = atual + deslocamento;
+        break;
+    case SEEK_END:
+        alvo = m_tamanho + deslocamento;
+        break;
+    default:
+        errno = EINVAL;
+        return -1;
     }
     if (alvo < 0) {
         errno = EINVAL;
@@ -112,4 +122,3 @@ off_t TLeitorBufferizado::posicionarCallback(void *handle, off_t deslocamento, i
 {
     return static_cast<TLeitorBufferizado *>(handle)->posicionar(deslocamento, origem);
 }
-

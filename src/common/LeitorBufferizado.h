@@ -36,4 +36,3 @@ private:
     std::size_t m_cheio = 0;  // valid bytes in the buffer
     std::size_t m_cursor = 0; // next byte to hand out
 };
-

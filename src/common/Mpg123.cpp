@@ -124,13 +124,16 @@ void TMpg123::notaPulos(std::int64_t amostra)
     mpg123_frameinfo2 info{};
     const std::int64_t quadro = mpg123_tellframe(get());
     const std::int64_t posicao = mpg123_framepos(get());
-    if (mpg123_info2(get(), &info) != MPG123_OK || info.vbr != MPG123_CBR || info.bitrate <= 0
-        || info.rate <= 0 || quadro < 0 || posicao < 0) {
+    if (mpg123_info2(get(), &info) != MPG123_OK || info.vbr != MPG123_CBR || info.bitrate <= 0 ||
+        info.rate <= 0 || quadro < 0 || posicao < 0) {
         m_quadroBase = -1;
         return;
     }
-    const int amostrasPorQuadro = info.layer == 1 ? 384 : info.layer == 2 || info.version == 0 ? 1152 : 576;
-    const double bytesPorQuadro = double(amostrasPorQuadro) * info.bitrate * 125.0 / double(info.rate);
+    const int amostrasPorQuadro = info.layer == 1                        ? 384
+                                  : info.layer == 2 || info.version == 0 ? 1152
+                                                                         : 576;
+    const double bytesPorQuadro =
+        double(amostrasPorQuadro) * info.bitrate * 125.0 / double(info.rate);
     if (m_quadroBase >= 0 && quadro > m_quadroBase) {
         const double esperado = double(quadro - m_quadroBase) * bytesPorQuadro;
         const std::int64_t sobra = posicao - m_posicaoBase - std::int64_t(esperado + 0.5);

@@ -1,7 +1,7 @@
 // zelta-verudurar-demo [PASTA]: makes the demo station (build/demo beside
 // build/bin by default) unless it exists, and says where everything is.
-#include "demo/EstacaoDemo.h"
 #include "audio/CaminhoEncoder.h"
+#include "demo/EstacaoDemo.h"
 
 #include <QCoreApplication>
 #include <QDir>

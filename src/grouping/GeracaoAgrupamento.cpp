@@ -79,7 +79,8 @@ ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupam
         } else {
             // Nothing of a failed output stays under its name.
             const QString motivo = saida.mp3->Falha();
-            QString linha = QStringLiteral("  !! O arquivo ") + saida.nome + QStringLiteral(" não foi gravado");
+            QString linha =
+                QStringLiteral("  !! O arquivo ") + saida.nome + QStringLiteral(" não foi gravado");
             if (motivo != motivoRelatado)
                 linha += QStringLiteral(": ") + motivo;
             falha(linha);
@@ -137,8 +138,8 @@ ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupam
             if (!saida.mp3->Acrescentar(trecho)) {
                 // The encoder's own failure is the output's, not the recording's.
                 motivoRelatado = saida.mp3->Falha();
-                falha(QStringLiteral("  !! O agrupamento parou em ") + saida.nome + QStringLiteral(": ")
-                      + motivoRelatado);
+                falha(QStringLiteral("  !! O agrupamento parou em ") + saida.nome +
+                      QStringLiteral(": ") + motivoRelatado);
                 break;
             }
             if (completa && linha + 1 < cdsAgrupar.count())

@@ -36,10 +36,9 @@ struct ResultadoAgrupamento
 // ends that output early and opens the next. A recording that cannot be opened
 // or decoded or an encoder that fails ends the run; the output under way is
 // then not written (each output is written under a hidden temporary name and
-// takes its name only when complete). Every log-pane line goes to `log`; `pump` runs after each block of
-// audio. A DURACAO that is not an integer throws, after the open output was
-// closed and the closing line logged. After a complete run the table stands on
-// its first row.
+// takes its name only when complete). Every log-pane line goes to `log`; `pump` runs after each
+// block of audio. A DURACAO that is not an integer throws, after the open output was closed and the
+// closing line logged. After a complete run the table stands on its first row.
 ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupamento &opcoes,
                                       const std::function<void(const QString &)> &log,
                                       const std::function<void()> &pump = {});

@@ -1,15 +1,15 @@
 // Start-up sequence, settings file and settings dialog of the main window.
 #include "gui/TFrmPrincipal.h"
 
-#include "settings/Configuracao.h"
-#include "settings/IniFile.h"
-#include "gui/TFrmConfiguracao.h"
-#include "gui/TSpinEdit.h"
 #include "archive/TInfoArquivo.h"
+#include "archive/TMPEGaudio.h"
 #include "audio/CaminhoEncoder.h"
 #include "audio/TEncoder.h"
-#include "archive/TMPEGaudio.h"
 #include "common/TMemTable.h"
+#include "gui/TFrmConfiguracao.h"
+#include "gui/TSpinEdit.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -84,7 +84,8 @@ TEST_P(BuscaGravacao, LocatesTheAiring)
                                  : std::unique_ptr<TFonteGravacoes>(new TPastaGravacoes(dir.path()));
 
     TLocalizacao estado;
-    BuscaArquivosGravadosNaVedirud(estado, *fonte, {kDia, c.hora, c.segundos, c.padrao, c.linha, c.total, {}}, {});
+    BuscaArquivosGravadosNaVedirud(estado, *fonte,
+                                   {kDia, c.hora, c.segundos, c.padrao, c.linha, c.total, {}}, {});
     EXPECT_EQ(estado.ArquivoCerto, c.certo);
     EXPECT_EQ(estado.ArquivoAnterior, c.anterior);
     EXPECT_EQ(estado.ArquivoProximo, c.proximo);

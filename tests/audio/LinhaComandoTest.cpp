@@ -70,8 +70,8 @@ TEST(LinhaComandoTest, BuildsTheEncoderLine)
                              " -b 128 --cbr --tt \"\" --ta \"\""
                              " - -o \"/srv/áudio clipes/01-03-16-10h20-10h40–executado10h30.mp3\""));
     // A mono recording: the stereo input mixed down, so that lame keeps the rate.
-    EXPECT_TRUE(MontaLinhaComandoEncoder(lame, saida, QString(), QStringLiteral("44100"), QStringLiteral("64"),
-                                         false, true)
+    EXPECT_TRUE(MontaLinhaComandoEncoder(lame, saida, QString(), QStringLiteral("44100"),
+                                         QStringLiteral("64"), false, true)
                     .contains(QStringLiteral(" -r -s 44100 -a -b 64 --cbr ")));
 }
 

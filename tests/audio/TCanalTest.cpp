@@ -229,7 +229,8 @@ TEST(CanalSemInfoTest, LengthIsTheDecodedLengthAndTheLastSecondsAreTheLast)
 {
     QTemporaryDir dir;
     Mp3Fixture fx(dir.path());
-    const QString arquivo = fx.write({.start = QDateTime({2016, 3, 1}, {10, 0}), .seconds = 8, .infoTag = false});
+    const QString arquivo =
+        fx.write({.start = QDateTime({2016, 3, 1}, {10, 0}), .seconds = 8, .infoTag = false});
     auto canal = TCanal::StreamCreateFile(arquivo);
     ASSERT_TRUE(canal);
     EXPECT_EQ(std::int64_t(canal->GetLength() / 4), Mp3Fixture::decodedLength(arquivo));

@@ -1,5 +1,5 @@
-#include "audio/TEncoder.h"
 #include "audit/GeracaoClipes.h"
+#include "audio/TEncoder.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
 
@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sys/stat.h>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -255,11 +255,11 @@ TEST_F(GeracaoClipesTest, ASampleRateErrorClosesTheClipUnderWayFirst)
 // What a damaged archive or a failing encoder may do to one clip.
 struct Cenario
 {
-    QString origem;           // the recordings' folder
-    QStringList gravacoes;    // previous, covering, next
+    QString origem;        // the recordings' folder
+    QStringList gravacoes; // previous, covering, next
     clipes::TConfig &config;
-    QString pasta;            // a scratch folder for fake encoders
-    TMemTable &tabela;        // its one row
+    QString pasta;     // a scratch folder for fake encoders
+    TMemTable &tabela; // its one row
     QString caminho(int i) const { return QDir(origem).filePath(gravacoes[i]); }
 };
 
@@ -324,8 +324,11 @@ TEST_P(ArquivoDanificadoTest, GivesTheRightClipOrFailsLoudly)
     if (d.falha) {
         EXPECT_EQ(resumo.falhas, 1) << texto;
         ASSERT_EQ(log.filter("  !! Falha ao gerar ").size(), 1) << texto;
-        EXPECT_TRUE(log.filter("  !! Falha ao gerar ").first().contains(QString::fromUtf8(d.falha))) << texto;
-        EXPECT_TRUE(QDir(config.pastaDestino).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+        EXPECT_TRUE(log.filter("  !! Falha ao gerar ").first().contains(QString::fromUtf8(d.falha)))
+            << texto;
+        EXPECT_TRUE(QDir(config.pastaDestino)
+                        .entryList(QDir::Files | QDir::Hidden | QDir::System)
+                        .isEmpty());
         return;
     }
     EXPECT_EQ(resumo.gerados, 1) << texto;
@@ -376,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
         Dano{"CoberturaEhWav",
              [](Cenario &c) {
                  QByteArray wav("RIFF\x24\x71\x02\x00WAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xac\0\0"
-                                "\x10\xb1\x02\0\x04\0\x10\0data\0\x71\x02\0", 44);
+                                "\x10\xb1\x02\0\x04\0\x10\0data\0\x71\x02\0",
+                                44);
                  wav.append(QByteArray(160000, '\x11'));
                  escrever(c.caminho(1), wav);
              },
@@ -393,7 +397,8 @@ INSTANTIATE_TEST_SUITE_P(
                  f.write(QByteArray(4096, '\x5a'));
              },
              nullptr, "danificada", false},
-        Dano{"AnteriorA48kHz", [](Cenario &c) { regravar(c, 0, {.seconds = kDuracao, .sampleRate = 48000}); },
+        Dano{"AnteriorA48kHz",
+             [](Cenario &c) { regravar(c, 0, {.seconds = kDuracao, .sampleRate = 48000}); },
              nullptr, "48000 Hz: convertida para 44100 Hz"},
         Dano{"GravacoesMono64kbps",
              [](Cenario &c) {
@@ -401,10 +406,12 @@ INSTANTIATE_TEST_SUITE_P(
                      regravar(c, i, {.seconds = kDuracao, .channels = 1, .bitRate = 64});
                  c.tabela.setValor(0, R::BITRARE, QStringLiteral("64"));
              }},
-        Dano{"AnteriorSemQuadroInfo", [](Cenario &c) { regravar(c, 0, {.seconds = kDuracao, .infoTag = false}); }},
+        Dano{"AnteriorSemQuadroInfo",
+             [](Cenario &c) { regravar(c, 0, {.seconds = kDuracao, .infoTag = false}); }},
         Dano{"EncoderSaiSemGravar", [](Cenario &c) { encoderFalso(c, "cat > /dev/null; exit 0"); },
              "sem gravar o arquivo"},
-        Dano{"EncoderGravaArquivoVazio", [](Cenario &c) { encoderFalso(c, "cat > /dev/null; : > \"$saida\""); },
+        Dano{"EncoderGravaArquivoVazio",
+             [](Cenario &c) { encoderFalso(c, "cat > /dev/null; : > \"$saida\""); },
              "arquivo vazio"},
         Dano{"EncoderMorreNoMeio",
              [](Cenario &c) { encoderFalso(c, "head -c 1000 > \"$saida\"; exit 3"); },

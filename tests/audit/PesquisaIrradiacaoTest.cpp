@@ -190,7 +190,8 @@ TEST_F(PesquisaE2E, ABadValueStopsTheSearchAtItsRow)
             ADD_FAILURE() << "no error";
         } catch (const std::exception &e) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.valor)) << e.what();
-            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QString::fromUtf8("Irradiação 2 de 01/03/2016 às ")))
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                QString::fromUtf8("Irradiação 2 de 01/03/2016 às ")))
                 << e.what();
         }
         ASSERT_EQ(tabela->count(), 3);
@@ -244,7 +245,8 @@ void escreverVazio(const QString &caminho)
 TEST(PesquisaSemData, AnAiringWithoutADateHasNoRecording)
 {
     QTemporaryDir dir;
-    Mp3Fixture(dir.path()).write({.start = QDateTime(QDate(2016, 3, 1), QTime(10, 0)), .seconds = 8});
+    Mp3Fixture(dir.path())
+        .write({.start = QDateTime(QDate(2016, 3, 1), QTime(10, 0)), .seconds = 8});
     std::unique_ptr<TMemTable> tabela(RelIrradiacao::novaTabela());
     const int l = tabela->append();
     tabela->setValor(l, RelIrradiacao::HOR_CODIGO, 7);
@@ -258,7 +260,8 @@ TEST(PesquisaSemData, AnAiringWithoutADateHasNoRecording)
 struct CasoVizinhas
 {
     const char *nome;
-    QList<std::pair<QTime, int>> gravacoes; // start on 01/03/2016 (+1 day when before 06:00), minutes
+    QList<std::pair<QTime, int>>
+        gravacoes; // start on 01/03/2016 (+1 day when before 06:00), minutes
     QTime tocado;
     QDate dia;
     const char *certo;    // start stamp of the covering recording; empty: none
@@ -278,37 +281,54 @@ TEST_P(PesquisaVizinhas, PreviousIsContiguousAndTheDaysLastRecordingCounts)
     const QDate dia(2016, 3, 1);
     for (const auto &[inicio, minutos] : c.gravacoes) {
         const QDateTime comeco(inicio.hour() < 6 ? dia.addDays(1) : dia, inicio);
-        escreverVazio(QDir(dir.path()).filePath(
-            Mp3Fixture::recordingName(comeco, minutos * 60, Mp3Fixture::Layout::Seconds29)));
+        escreverVazio(QDir(dir.path())
+                          .filePath(Mp3Fixture::recordingName(comeco, minutos * 60,
+                                                              Mp3Fixture::Layout::Seconds29)));
     }
     std::unique_ptr<TMemTable> tabela(RelIrradiacao::novaTabela());
     const int l = tabela->append();
     tabela->setValor(l, RelIrradiacao::HOR_DATA, QDateTime(c.dia, QTime(0, 0), Qt::UTC));
     tabela->setValor(l, RelIrradiacao::COM_TEMPO, QStringLiteral("00:30"));
-    tabela->setValor(l, RelIrradiacao::HOR_HORTOCADO, c.tocado.toString(QStringLiteral("HH:mm:ss")));
+    tabela->setValor(l, RelIrradiacao::HOR_HORTOCADO,
+                     c.tocado.toString(QStringLiteral("HH:mm:ss")));
     PreencheArquivosIrradiacao(*tabela, {dir.path(), 0, QStringLiteral("S")});
     // Empty files have no header: the row keeps the names only when found.
     const auto comeca = [](const QString &nome, const char *carimbo) {
         return QString(carimbo).isEmpty() ? nome.isEmpty() : nome.startsWith(QString(carimbo));
     };
     const QString certo = tabela->texto(l, RelIrradiacao::ARQUIVO_CERTO);
-    EXPECT_TRUE(QString(c.certo).isEmpty() ? certo == RelIrradiacao::SEM_GRAVACAO : comeca(certo, c.certo))
+    EXPECT_TRUE(QString(c.certo).isEmpty() ? certo == RelIrradiacao::SEM_GRAVACAO
+                                           : comeca(certo, c.certo))
         << certo.toStdString();
     EXPECT_TRUE(comeca(tabela->texto(l, RelIrradiacao::ARQUIVO_ANTERIOR), c.anterior))
         << tabela->texto(l, RelIrradiacao::ARQUIVO_ANTERIOR).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, PesquisaVizinhas,
-    ::testing::Values(
-        CasoVizinhas{"Contiguous", {{QTime(7, 50), 10}, {QTime(8, 0), 10}}, QTime(8, 0, 27), QDate(2016, 3, 1),
-                     "010316080000", "010316075000"},
-        CasoVizinhas{"GapBeforeTheCoveringRecording", {{QTime(7, 40), 10}, {QTime(8, 0), 10}}, QTime(8, 0, 27),
-                     QDate(2016, 3, 1), "010316080000", ""},
-        CasoVizinhas{"LastRecordingOfTheDay", {{QTime(23, 40), 10}, {QTime(23, 50), 10}}, QTime(23, 55),
-                     QDate(2016, 3, 1), "010316235000", "010316234000"},
-        CasoVizinhas{"PreviousFromThePreviousDay", {{QTime(23, 50), 10}, {QTime(0, 0), 10}}, QTime(0, 5),
-                     QDate(2016, 3, 2), "020316000000", "010316235000"}),
-    [](const auto &info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, PesquisaVizinhas,
+                         ::testing::Values(CasoVizinhas{"Contiguous",
+                                                        {{QTime(7, 50), 10}, {QTime(8, 0), 10}},
+                                                        QTime(8, 0, 27),
+                                                        QDate(2016, 3, 1),
+                                                        "010316080000",
+                                                        "010316075000"},
+                                           CasoVizinhas{"GapBeforeTheCoveringRecording",
+                                                        {{QTime(7, 40), 10}, {QTime(8, 0), 10}},
+                                                        QTime(8, 0, 27),
+                                                        QDate(2016, 3, 1),
+                                                        "010316080000",
+                                                        ""},
+                                           CasoVizinhas{"LastRecordingOfTheDay",
+                                                        {{QTime(23, 40), 10}, {QTime(23, 50), 10}},
+                                                        QTime(23, 55),
+                                                        QDate(2016, 3, 1),
+                                                        "010316235000",
+                                                        "010316234000"},
+                                           CasoVizinhas{"PreviousFromThePreviousDay",
+                                                        {{QTime(23, 50), 10}, {QTime(0, 0), 10}},
+                                                        QTime(0, 5),
+                                                        QDate(2016, 3, 2),
+                                                        "020316000000",
+                                                        "010316235000"}),
+                         [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace

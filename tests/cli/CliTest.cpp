@@ -122,7 +122,8 @@ TEST_F(CliTest, AuditWritesTheClipsAndPrintsTheLog)
     const TExecucao r = rodar({"audit", "--client", "João Calçados", "--description", "Prova", "--dest", destino});
     // The 18:31:02 airing has no recording, so no clip: status 1 and a line.
     EXPECT_EQ(r.status, 1) << r.erro.toStdString();
-    EXPECT_EQ(r.erro, "Sem clipe: irradiação 2 de 01/03/2016 às 18:31:02: Não houve gravação de censura\n");
+    EXPECT_EQ(r.erro,
+              "Sem clipe: irradiação 2 de 01/03/2016 às 18:31:02: Não houve gravação de censura\n");
     const QStringList log = r.saida.trimmed().split(u'\n');
     ASSERT_EQ(log.size(), 3) << r.saida.toStdString();
     EXPECT_TRUE(log[0].startsWith("# Iniciando geração de arquivos para auditoria em ")) << log[0].toStdString();
@@ -179,7 +180,8 @@ TEST_F(CliTest, ARowThatStopsTheSearchIsNamed)
     const TExecucao r = rodar({"search", "--client", "João Calçados", "--description", "x"});
     EXPECT_EQ(r.status, 1);
     // The 14:05 airing is found before the walk reaches the stray name.
-    EXPECT_TRUE(r.erro.startsWith("Irradiação 2 de 01/03/2016 às 18:31:02: ")) << r.erro.toStdString();
+    EXPECT_TRUE(r.erro.startsWith("Irradiação 2 de 01/03/2016 às 18:31:02: "))
+        << r.erro.toStdString();
     EXPECT_TRUE(r.erro.contains("0103161499a0103161500.mp3")) << r.erro.toStdString();
     EXPECT_EQ(r.saida.count(u'\n'), 2) << "the header and the first row: " << r.saida.toStdString();
 }
@@ -190,8 +192,10 @@ TEST_F(CliTest, SettingsMinutesOutOfTheSpinBoxesRangeAreBroughtIntoIt)
     ini.writeString("GERAL", "Tempo Antes", "-5");
     ini.writeString("GERAL", "Tempo Depois", "40000000");
     const QString destino = pasta("clipes");
-    const TExecucao r = rodar({"audit", "--client", "João Calçados", "--description", "Prova", "--dest", destino});
-    EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{"Prova01-03-16-13h55-14h05–executado14h05.mp3"})
+    const TExecucao r =
+        rodar({"audit", "--client", "João Calçados", "--description", "Prova", "--dest", destino});
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files),
+              QStringList{"Prova01-03-16-13h55-14h05–executado14h05.mp3"})
         << r.saida.toStdString() << r.erro.toStdString();
 }
 
@@ -218,16 +222,18 @@ TEST_P(CliGrupoVazio, GivesStatusOneAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Tabela, CliGrupoVazio,
-    ::testing::Values(
-        CasoGrupoVazio{"MissingSourceFolder",
-                       {"group", "--from", "01/03/2016 14:00", "--to", "01/03/2016 15:00", "--hours", "1"},
-                       "Pasta de origem dos arquivos de censura inexistente!"},
-        CasoGrupoVazio{"EmptyRange",
-                       {"group", "--from", "02/03/2016 14:00", "--to", "02/03/2016 15:00", "--hours", "1"},
-                       "Nenhuma gravação no intervalo"},
-        CasoGrupoVazio{"ReversedRange",
-                       {"group", "--from", "01/03/2016 15:00", "--to", "01/03/2016 14:00", "--hours", "1"},
-                       "Nenhuma gravação no intervalo"}),
+    ::testing::Values(CasoGrupoVazio{"MissingSourceFolder",
+                                     {"group", "--from", "01/03/2016 14:00", "--to",
+                                      "01/03/2016 15:00", "--hours", "1"},
+                                     "Pasta de origem dos arquivos de censura inexistente!"},
+                      CasoGrupoVazio{"EmptyRange",
+                                     {"group", "--from", "02/03/2016 14:00", "--to",
+                                      "02/03/2016 15:00", "--hours", "1"},
+                                     "Nenhuma gravação no intervalo"},
+                      CasoGrupoVazio{"ReversedRange",
+                                     {"group", "--from", "01/03/2016 15:00", "--to",
+                                      "01/03/2016 14:00", "--hours", "1"},
+                                     "Nenhuma gravação no intervalo"}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 // SIGTERM while an encoder is writing: the program ends its encoder and
@@ -246,8 +252,8 @@ TEST_F(CliTest, SigtermDuringAnAuditLeavesNoOutputAndNoEncoder)
     QFile::setPermissions(lame, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString destino = pasta("clipes");
     QProcess p;
-    p.start(programa, {"--settings", configuracao, "audit", "--client", "João Calçados", "--description", "Prova",
-                       "--dest", destino});
+    p.start(programa, {"--settings", configuracao, "audit", "--client", "João Calçados",
+                       "--description", "Prova", "--dest", destino});
     ASSERT_TRUE(p.waitForStarted());
     const QString arquivoPid = pasta("bin/Encoders/pid");
     while (!QFile::exists(arquivoPid) || QFileInfo(arquivoPid).size() == 0)

@@ -143,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         // written at all, rather than left short under its name.
         Caso{.nome = "MissingRecordingInTheMiddle",
              .gravacoes = {{}, {}, {.existe = false}, {}, {}},
-             .falhasContendo = {QString::fromUtf8("parou em Teste.mp3: gravação inexistente ou ilegível"),
+             .falhasContendo = {QString::fromUtf8(
+                                    "parou em Teste.mp3: gravação inexistente ou ilegível"),
                                 QString::fromUtf8("Teste.mp3 não foi gravado")}},
         Caso{.nome = "OtherSampleRateOpensTheNextFile",
              .gravacoes = {{}, {.taxa = 48000}, {.taxa = 48000}},
@@ -197,7 +198,8 @@ TEST(GerarAgrupamentoPastaOcupada, NoOutputReplacesAnExistingFile)
                                              [&](const QString &l) { log << l; });
     EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join('\n').toStdString();
     EXPECT_EQ(r.arquivos, QStringList{QDir(destino).filePath(NomeSaida(3))});
-    EXPECT_EQ(log.filter(QRegularExpression("^  >> ")), QStringList{"  >> " + NomeSaida(3) + "..."});
+    EXPECT_EQ(log.filter(QRegularExpression("^  >> ")),
+              QStringList{"  >> " + NomeSaida(3) + "..."});
     for (const QString &nome : {NomeSaida(1), NomeSaida(2)}) {
         QFile f(QDir(destino).filePath(nome));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
