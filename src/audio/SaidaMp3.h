@@ -16,9 +16,9 @@ class TEncoder;
 struct TTrecho
 {
     QString arquivo;
-    double inicio = 0;            // start; with doFim: seconds counted back from the end
-    std::optional<double> fim;    // end (exact, by a position sync); none: to the end
-    bool doFim = false;           // take the last `inicio` seconds (cut at the start)
+    double inicio = 0;         // start; with doFim: seconds counted back from the end
+    std::optional<double> fim; // end (exact, by a position sync); none: to the end
+    bool doFim = false;        // take the last `inicio` seconds (cut at the start)
     // The recording must last at least this long (its name says so); a
     // shorter one would leave a hole in the output.
     std::optional<double> duracaoMinima;
