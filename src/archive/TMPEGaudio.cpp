@@ -1,9 +1,12 @@
 #include "archive/TMPEGaudio.h"
 
+#include "archive/QuadrosMpeg.h"
+
 #include <QFileInfo>
 
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -11,41 +14,53 @@ namespace {
 QString textoModo(int modo)
 {
     switch (modo) {
-    case MPG123_M_MONO: return QStringLiteral("Mono");
-    case MPG123_M_JOINT: return QStringLiteral("Joint Stereo");
-    case MPG123_M_DUAL: return QStringLiteral("Dual Channel");
-    default: return QStringLiteral("Stereo");
+    case MPG123_M_MONO:
+        return QStringLiteral("Mono");
+    case MPG123_M_JOINT:
+        return QStringLiteral("Joint Stereo");
+    case MPG123_M_DUAL:
+        return QStringLiteral("Dual Channel");
+    default:
+        return QStringLiteral("Stereo");
     }
 }
 
 QString textoLayer(int layer)
 {
     switch (layer) {
-    case 1: return QStringLiteral("Layer I");
-    case 2: return QStringLiteral("Layer II");
-    case 3: return QStringLiteral("Layer III");
-    default: return QStringLiteral("Unknown");
+    case 1:
+        return QStringLiteral("Layer I");
+    case 2:
+        return QStringLiteral("Layer II");
+    case 3:
+        return QStringLiteral("Layer III");
+    default:
+        return QStringLiteral("Unknown");
     }
 }
 
-// A constant-rate file shorter than the frame count its Info frame declares
-// lost its end (a copy cut short, a recording still being written).
-bool faltaFinal(mpg123_handle *mh, const mpg123_frameinfo2 &info, std::int64_t tamanho)
+// Whether the file holds less than its Info frame declares: fewer bytes than
+// its byte count, or, at a constant rate, than bit rate x declared length.
+// Slack: a frame or two of padding and rounding, and an ID3v1 tag.
+bool faltaFinal(const QString &caminho, const mpg123_frameinfo2 &info, double segundosDeclarados,
+                std::int64_t tamanho)
 {
-    if (info.vbr != MPG123_CBR || info.framesize <= 0)
+    const auto inicio = mpeg::LeInicio(mpeg::CabecaDoArquivo(caminho));
+    if (!inicio || !inicio->info)
         return false;
-    const off_t quadros = mpg123_framelength(mh);
-    if (quadros <= 0)
+    const std::int64_t folga = 2LL * std::max(inicio->quadro.tamanho, info.framesize) + 128;
+    const std::int64_t presentes = tamanho - inicio->posicao;
+    if (inicio->info->bytes && presentes + folga < std::int64_t(*inicio->info->bytes))
+        return true;
+    if (info.vbr != MPG123_CBR || info.bitrate <= 0)
         return false;
-    // Padding makes frames one byte longer at most; the bytes already read
-    // (tags, Info frame, first frame) are counted with a few frames' slack.
-    const std::int64_t restante = tamanho - std::int64_t(mpg123_tell_stream(mh));
-    return restante + 4LL * info.framesize + quadros < std::int64_t(quadros) * info.framesize;
+    const double esperados = segundosDeclarados * info.bitrate * 1000 / 8;
+    return double(presentes + folga) < esperados;
 }
 
 } // namespace
 
-TMPEGaudio::TMPEGaudio() = default;
+TMPEGaudio::TMPEGaudio(TCacheDuracoes *cache) : m_cache(cache) {}
 TMPEGaudio::~TMPEGaudio() = default;
 
 void TMPEGaudio::limpa()
@@ -57,6 +72,9 @@ void TMPEGaudio::limpa()
     m_duration = 0;
     m_channelMode.clear();
     m_layer.clear();
+    m_mono = false;
+    m_vbr = false;
+    m_truncado = false;
 }
 
 bool TMPEGaudio::ReadFromFile(const QString &caminho)
@@ -80,8 +98,8 @@ bool TMPEGaudio::le(const QString &caminho)
     long rate = 0;
     int canais = 0, codificacao = 0;
     mpg123_frameinfo2 info{};
-    if (!m_mpg.abre(caminho) || mpg123_getformat(mh, &rate, &canais, &codificacao) != MPG123_OK
-        || mpg123_info2(mh, &info) != MPG123_OK || info.rate <= 0)
+    if (!m_mpg.abre(caminho) || mpg123_getformat(mh, &rate, &canais, &codificacao) != MPG123_OK ||
+        mpg123_info2(mh, &info) != MPG123_OK || info.rate <= 0)
         return false;
 
     // Only a LAME/Info frame makes the length exact without a scan (the
@@ -90,23 +108,48 @@ bool TMPEGaudio::le(const QString &caminho)
     long atraso = -1;
     double ignorado = 0;
     mpg123_getstate2(mh, MPG123_ENC_DELAY, &atraso, &ignorado);
-    if (atraso < 0 || faltaFinal(mh, info, m_fileLength))
-        if (mpg123_scan(mh) != MPG123_OK)
-            return false;
-    const off_t amostras = mpg123_length(mh);
+    std::int64_t amostras = -1;
+    if (atraso >= 0) {
+        amostras = mpg123_length(mh);
+        m_truncado =
+            amostras >= 0 && faltaFinal(caminho, info, double(amostras) / info.rate, m_fileLength);
+    }
+    if (atraso < 0 || m_truncado)
+        amostras = amostrasContadas(caminho);
     if (amostras < 0)
         return false;
 
     m_sampleRate = std::uint16_t(info.rate);
     m_duration = double(amostras) / double(info.rate);
     switch (info.vbr) {
-    case MPG123_ABR: m_bitRate = std::uint16_t(info.abr_rate); break;
-    case MPG123_VBR:
-        m_bitRate = m_duration > 0 ? std::uint16_t(std::lround(m_fileLength * 8 / m_duration / 1000)) : 0;
+    case MPG123_ABR:
+        m_bitRate = std::uint16_t(info.abr_rate);
         break;
-    default: m_bitRate = std::uint16_t(info.bitrate); break;
+    case MPG123_VBR:
+        m_bitRate =
+            m_duration > 0 ? std::uint16_t(std::lround(m_fileLength * 8 / m_duration / 1000)) : 0;
+        break;
+    default:
+        m_bitRate = std::uint16_t(info.bitrate);
+        break;
     }
+    m_vbr = info.vbr != MPG123_CBR;
+    m_mono = info.mode == MPG123_M_MONO;
     m_channelMode = textoModo(info.mode);
     m_layer = textoLayer(info.layer);
     return true;
+}
+
+std::int64_t TMPEGaudio::amostrasContadas(const QString &caminho)
+{
+    const QFileInfo arquivo(caminho);
+    if (m_cache)
+        if (const auto guardadas = m_cache->amostras(arquivo))
+            return *guardadas;
+    if (mpg123_scan(m_mpg.get()) != MPG123_OK)
+        return -1;
+    const std::int64_t amostras = mpg123_length(m_mpg.get());
+    if (m_cache && amostras >= 0)
+        m_cache->guarda(arquivo, amostras);
+    return amostras;
 }
