@@ -170,17 +170,23 @@ TResultado VerificaCobertura(const QString &pasta, const QDateTime &de, const QD
                 gravacoes.append({nome, p.inicio, p.fim});
             continue;
         }
-        // An impossible name belongs to the period its readable date falls in.
-        if (dentro(p.inicio) || dentro(p.fim)) {
-            const bool invertido = p.inicio.isValid() && p.fim.isValid() && p.fim < p.inicio;
-            const QDateTime em = p.inicio.isValid() ? p.inicio : p.fim;
+        // An impossible name belongs to the period its readable times fall
+        // in, or, with no time readable, to the days of the period.
+        const bool invertido = p.inicioCompleto && p.fimCompleto;
+        const QDateTime em = p.inicioCompleto     ? p.inicio
+                             : p.fimCompleto      ? p.fim
+                             : p.inicio.isValid() ? p.inicio
+                                                  : p.fim;
+        const bool noPeriodo = p.inicioCompleto || p.fimCompleto
+                                   ? dentro(em) || (invertido && dentro(p.fim))
+                                   : em.isValid() && em.date() >= de.date() && em < ate;
+        if (noPeriodo)
             r.achados.append({TTipo::NomeInvalido,
                               em,
                               invertido ? p.fim : em,
                               {nome},
                               invertido ? QStringLiteral("o fim é anterior ao início")
                                         : QStringLiteral("data ou hora impossível no nome")});
-        }
     }
     std::sort(gravacoes.begin(), gravacoes.end(), [](const TGravacao &a, const TGravacao &b) {
         return std::tie(a.inicio, a.fim, a.nome) < std::tie(b.inicio, b.fim, b.nome);

@@ -85,10 +85,9 @@ TPeriodoNome PeriodoDoNome(const QString &nome)
         !nome.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
         return p;
     p.nomeDeGravacao = true;
-    bool inicioOk = false, fimOk = false;
-    p.inicio = dataHoraEm(nome, 0, segundos, inicioOk);
-    p.fim = dataHoraEm(nome, separador + 1, segundos, fimOk);
-    p.valido = inicioOk && fimOk && p.fim >= p.inicio;
+    p.inicio = dataHoraEm(nome, 0, segundos, p.inicioCompleto);
+    p.fim = dataHoraEm(nome, separador + 1, segundos, p.fimCompleto);
+    p.valido = p.inicioCompleto && p.fimCompleto && p.fim >= p.inicio;
     return p;
 }
 

@@ -39,13 +39,16 @@ QString MascaraSeguinte(const QString &nome);
 // of the layout (25 or 29 characters, the letter a in its place, ending in
 // ".mp3") from any other file; `valido` that its fields form two date-times
 // and the end is not before the start. Of an invalid name, `inicio` or `fim`
-// holds what could be read (the date alone when its time is not a time).
+// holds what could be read (the date alone at 00:00 when its time is not a
+// time; `inicioCompleto` / `fimCompleto` say whether the time was read too).
 struct TPeriodoNome
 {
     bool nomeDeGravacao = false;
     bool valido = false;
     QDateTime inicio;
     QDateTime fim;
+    bool inicioCompleto = false;
+    bool fimCompleto = false;
 };
 TPeriodoNome PeriodoDoNome(const QString &nome);
 

@@ -155,17 +155,23 @@ TPercurso PercorreQuadros(const QString &caminho)
     // The Info frame holds no audio.
     if (inicio->info)
         pos += inicio->quadro.tamanho;
+    // Where no header follows a frame, that frame ran into the damage (or
+    // its own header lied about its size): it is the first bad one.
+    qint64 anterior = pos;
+    double segundosAnterior = 0;
     while (pos + 4 <= n) {
         const auto q = LeCabecalho(d + pos);
         if (!q || !q->mesmaFamilia(inicio->quadro)) {
             if (!ehEtiquetaFinal(d + pos, n - pos)) {
-                r.byteDanificado = pos;
-                r.segundoDanificado = r.segundos;
+                r.byteDanificado = anterior;
+                r.segundoDanificado = segundosAnterior;
             }
             break;
         }
         if (pos + q->tamanho > n)
             break; // the last frame cut short
+        anterior = pos;
+        segundosAnterior = r.segundos;
         ++r.quadros;
         r.segundos += double(q->amostras) / q->sampleRate;
         pos += q->tamanho;
