@@ -69,18 +69,12 @@ std::optional<TAchado> le(TGravacao &g, const QString &pasta, TMPEGaudio &leitor
 {
     const QString caminho = QDir(pasta).filePath(g.nome);
     const TAchado ilegivel{TTipo::Ilegivel, g.inicio, g.fim, {g.nome}, {}};
-    const QFileInfo arquivo(caminho);
-    if (arquivo.isFile() && arquivo.size() == 0) {
+    if (!leitor.ReadFromFile(caminho) || !leitor.StreamFound()) {
         TAchado a = ilegivel;
-        a.detalhe = QStringLiteral("arquivo vazio (0 bytes)");
-        return a;
-    }
-    // libmpg123 may take a header-like pattern in random bytes for a frame;
-    // a stream begins with two frames that follow each other.
-    if (!arquivo.isFile() || !leitor.ReadFromFile(caminho) ||
-        !mpeg::LeInicio(mpeg::CabecaDoArquivo(caminho))) {
-        TAchado a = ilegivel;
-        a.detalhe = QStringLiteral("não é áudio MPEG");
+        const QFileInfo arquivo(caminho);
+        a.detalhe = arquivo.isFile() && arquivo.size() == 0
+                        ? QStringLiteral("arquivo vazio (0 bytes)")
+                        : QStringLiteral("não é áudio MPEG");
         return a;
     }
     g.legivel = true;

@@ -123,13 +123,15 @@ std::optional<TInicio> LeInicio(const QByteArray &cabeca)
 
 QByteArray CabecaDoArquivo(const QString &caminho)
 {
+    // One read for the common case; a large ID3v2 tag takes a second one.
     QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
-    QByteArray cabeca = f.read(10);
+    QByteArray cabeca = f.read(10 + kCabeca);
     const qint64 id3 =
         tamanhoId3v2(reinterpret_cast<const unsigned char *>(cabeca.constData()), cabeca.size());
-    cabeca += f.read(id3 + kCabeca - cabeca.size());
+    if (id3 > 0 && cabeca.size() == 10 + kCabeca)
+        cabeca += f.read(id3);
     return cabeca;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -34,10 +35,9 @@ QString textoLayer(int layer)
 // Whether the file holds less than its Info frame declares: fewer bytes than
 // its byte count, or, at a constant rate, than bit rate x declared length.
 // Slack: a frame or two of padding and rounding, and an ID3v1 tag.
-bool faltaFinal(const QString &caminho, const mpg123_frameinfo2 &info, double segundosDeclarados,
-                std::int64_t tamanho)
+bool faltaFinal(const std::optional<mpeg::TInicio> &inicio, const mpg123_frameinfo2 &info,
+                double segundosDeclarados, std::int64_t tamanho)
 {
-    const auto inicio = mpeg::LeInicio(mpeg::CabecaDoArquivo(caminho));
     if (!inicio || !inicio->info)
         return false;
     const std::int64_t folga = 2LL * std::max(inicio->quadro.tamanho, info.framesize) + 128;
@@ -67,6 +67,7 @@ void TMPEGaudio::limpa()
     m_mono = false;
     m_vbr = false;
     m_truncado = false;
+    m_streamFound = false;
 }
 
 bool TMPEGaudio::ReadFromFile(const QString &caminho)
@@ -100,11 +101,12 @@ bool TMPEGaudio::le(const QString &caminho)
     long atraso = -1;
     double ignorado = 0;
     mpg123_getstate2(mh, MPG123_ENC_DELAY, &atraso, &ignorado);
+    const auto inicio = mpeg::LeInicio(mpeg::CabecaDoArquivo(caminho));
+    m_streamFound = inicio.has_value();
     std::int64_t amostras = -1;
     if (atraso >= 0) {
         amostras = mpg123_length(mh);
-        m_truncado =
-            amostras >= 0 && faltaFinal(caminho, info, double(amostras) / info.rate, m_fileLength);
+        m_truncado = amostras >= 0 && faltaFinal(inicio, info, double(amostras) / info.rate, m_fileLength);
     }
     if (atraso < 0 || m_truncado)
         amostras = amostrasContadas(caminho);

@@ -41,6 +41,9 @@ public:
     // The file holds less than its Info frame declares (Duration() is then
     // the length of what it holds).
     bool Truncated() const { return m_truncado; }
+    // Two frames that follow each other begin the file (after an ID3v2 tag);
+    // the library also takes a lone header-like pattern in other data.
+    bool StreamFound() const { return m_streamFound; }
 
 private:
     void limpa();
@@ -53,6 +56,7 @@ private:
     bool m_mono = false;
     bool m_vbr = false;
     bool m_truncado = false;
+    bool m_streamFound = false;
     bool m_valid = false;
     std::int64_t m_fileLength = 0;
     std::uint16_t m_sampleRate = 0;
