@@ -120,5 +120,5 @@ TCacheDuracoes *TCacheDuracoes::DoPrograma()
 
 void TCacheDuracoes::UsarArquivoDoPrograma(const QString &arquivo)
 {
-    cacheDoPrograma() = std::make_unique<TCacheDuracoes>(arquivo);
+    cacheDoPrograma() = arquivo.isEmpty() ? nullptr : std::make_unique<TCacheDuracoes>(arquivo);
 }

@@ -38,8 +38,9 @@ public:
 
     // The program's own cache file in its Temp folder.
     static QString ArquivoEm(const QString &pastaTemp);
-    // The cache the program's header readers use unless given another; null
-    // until the program names its file.
+    // The cache the program's header readers and decoding channels use unless
+    // given another; null until the program names its file (an empty name
+    // puts it away again).
     static TCacheDuracoes *DoPrograma();
     static void UsarArquivoDoPrograma(const QString &arquivo);
 

@@ -1,5 +1,6 @@
 #include "audio/TCanal.h"
 
+#include "archive/CacheDuracoes.h"
 #include "audio/LeitorBufferizado.h"
 #include "audio/Motor.h"
 #include "audio/TEncoder.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace audio {
 
@@ -109,12 +111,25 @@ std::uint64_t TCanal::GetLength()
         mpg123_handle *mh = m_mh.get();
         long exato = 0;
         double ignorado = 0;
-        if (mpg123_getstate(mh, MPG123_ACCURATE, &exato, &ignorado) != MPG123_OK || !exato) {
-            // No info tag: count the frames once, then come back.
-            mpg123_scan(mh);
-            mpg123_seek(mh, static_cast<off_t>(m_posicao / kBytesPorAmostra), SEEK_SET);
+        TCacheDuracoes *cache = TCacheDuracoes::DoPrograma();
+        std::optional<std::int64_t> guardadas;
+        // Without an info tag the library's length is a guess from the
+        // file's size, even when it calls its positions accurate.
+        long atraso = -1;
+        mpg123_getstate(mh, MPG123_ENC_DELAY, &atraso, &ignorado);
+        if (mpg123_getstate(mh, MPG123_ACCURATE, &exato, &ignorado) != MPG123_OK || !exato || atraso < 0) {
+            // The length the header reader counted before, or count the
+            // frames once, then come back.
+            if (cache)
+                guardadas = cache->amostras(QFileInfo(m_caminho));
+            if (!guardadas) {
+                mpg123_scan(mh);
+                mpg123_seek(mh, static_cast<off_t>(m_posicao / kBytesPorAmostra), SEEK_SET);
+                if (cache && mpg123_length(mh) >= 0)
+                    cache->guarda(QFileInfo(m_caminho), mpg123_length(mh));
+            }
         }
-        const off_t amostras = mpg123_length(mh);
+        const off_t amostras = guardadas ? off_t(*guardadas) : mpg123_length(mh);
         m_comprimento = amostras > 0 ? amostras : 0;
     }
     SetError(OK);
