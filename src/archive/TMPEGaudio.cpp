@@ -41,9 +41,11 @@ bool faltaFinal(const std::optional<mpeg::TInicio> &inicio, const mpg123_framein
     if (!inicio || !inicio->info)
         return false;
     const std::int64_t folga = 2LL * std::max(inicio->quadro.tamanho, info.framesize) + 128;
-    const std::int64_t presentes = tamanho - inicio->posicao;
-    if (inicio->info->bytes && presentes + folga < std::int64_t(*inicio->info->bytes))
+    // Encoders differ on whether the byte count takes in an ID3v2 tag they
+    // wrote: the whole file is compared, the benefit of the doubt.
+    if (inicio->info->bytes && tamanho + folga < std::int64_t(*inicio->info->bytes))
         return true;
+    const std::int64_t presentes = tamanho - inicio->posicao;
     if (info.vbr != MPG123_CBR || info.bitrate <= 0)
         return false;
     const double esperados = segundosDeclarados * info.bitrate * 1000 / 8;
