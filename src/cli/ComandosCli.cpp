@@ -1,7 +1,5 @@
 #include "cli/ComandosCli.h"
 
-#include "app/Configuracao.h"
-#include "app/IniFile.h"
 #include "archive/CacheDuracoes.h"
 #include "archive/CoberturaArquivo.h"
 #include "archive/ListaGravacoes.h"
@@ -21,6 +19,8 @@
 #include "grouping/IntervaloAgrupamento.h"
 #include "grouping/PesquisaAgrupamento.h"
 #include "grouping/TabelaAgrupar.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // zelta-verudurar-cli coverage end to end: the program runs as a child process
 // beside its own settings file and Temp folder, on a generated archive.
-#include "app/Configuracao.h"
-#include "app/IniFile.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 
 #include "support/Mp3Fixture.h"
 
