@@ -1,13 +1,14 @@
 // Start-up sequence, settings file and settings dialog of the main window.
 #include "gui/TFrmPrincipal.h"
 
-#include "settings/Configuracao.h"
-#include "settings/IniFile.h"
-#include "gui/TFrmConfiguracao.h"
-#include "gui/TSpinEdit.h"
+#include "archive/CacheDuracoes.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
 #include "common/TMemTable.h"
+#include "gui/TFrmConfiguracao.h"
+#include "gui/TSpinEdit.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 
 #include <QFileInfo>
 #include <QSignalBlocker>
@@ -31,6 +32,10 @@ void TFrmPrincipal::FormCreate()
         const Configuracao::TPastas pastas = Configuracao::criarPastasDeTrabalho(m_exeDir);
         FPastaDestino = pastas.destino;
         FPastaTemp = pastas.temp;
+        // Lengths of recordings without an Info frame, kept between runs; the
+        // reader made above is made again to use them.
+        TCacheDuracoes::UsarArquivoDoPrograma(TCacheDuracoes::ArquivoEm(FPastaTemp));
+        FMPEG = std::make_unique<TMPEGaudio>();
 
         const QString arquivo = m_exeDir + QLatin1String(Configuracao::NomeArquivo);
         const bool existia = QFileInfo::exists(arquivo);
