@@ -45,7 +45,51 @@ QDateTime leHoraDoNome(const QString &nome, int pos, bool segundos)
     return HoraDoDia(hora);
 }
 
+// Two decimal digits at 0-based index i, or -1.
+int doisDigitos(const QString &nome, int i)
+{
+    const QChar a = nome[i], b = nome[i + 1];
+    if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
+        return -1;
+    return (a.unicode() - u'0') * 10 + (b.unicode() - u'0');
+}
+
+// The date and time at 0-based index i ("ddmmyyHHMM" and, with segundos, "SS");
+// an invalid date gives a null value, a valid date with an invalid time the
+// date at 00:00 with `horaValida` false.
+QDateTime dataHoraEm(const QString &nome, int i, bool segundos, bool &horaValida)
+{
+    horaValida = false;
+    const int dia = doisDigitos(nome, i), mes = doisDigitos(nome, i + 2),
+              ano = doisDigitos(nome, i + 4);
+    const QDate data(2000 + ano, mes, dia);
+    if (dia < 0 || mes < 0 || ano < 0 || !data.isValid())
+        return {};
+    const int s = segundos ? doisDigitos(nome, i + 10) : 0;
+    const QTime hora(doisDigitos(nome, i + 6), doisDigitos(nome, i + 8), s);
+    horaValida = s >= 0 && hora.isValid();
+    return QDateTime(data, horaValida ? hora : QTime(0, 0), Qt::UTC);
+}
+
 } // namespace
+
+TPeriodoNome PeriodoDoNome(const QString &nome)
+{
+    TPeriodoNome p;
+    const TLayoutNome layout = LayoutDoNome(nome);
+    if (layout == TLayoutNome::Outro)
+        return p;
+    const bool segundos = layout == TLayoutNome::Segundos29;
+    const int separador = segundos ? 12 : 10;
+    if (nome[separador].toLower() != u'a' ||
+        !nome.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
+        return p;
+    p.nomeDeGravacao = true;
+    p.inicio = dataHoraEm(nome, 0, segundos, p.inicioCompleto);
+    p.fim = dataHoraEm(nome, separador + 1, segundos, p.fimCompleto);
+    p.valido = p.inicioCompleto && p.fimCompleto && p.fim >= p.inicio;
+    return p;
+}
 
 TLayoutNome LayoutDoNome(const QString &nome)
 {

@@ -39,6 +39,24 @@ QString MascaraVirada(const QDate &dia);
 // End stamp + "*.mp3": the recordings that start when this one ends.
 QString MascaraSeguinte(const QString &nome);
 
+// Start and end date-time of a name, dates included (two-digit years are
+// 20yy), held as Qt::UTC wall-clock values. `nomeDeGravacao` tells a name
+// of the layout (25 or 29 characters, the letter a in its place, ending in
+// ".mp3") from any other file; `valido` that its fields form two date-times
+// and the end is not before the start. Of an invalid name, `inicio` or `fim`
+// holds what could be read (the date alone at 00:00 when its time is not a
+// time; `inicioCompleto` / `fimCompleto` say whether the time was read too).
+struct TPeriodoNome
+{
+    bool nomeDeGravacao = false;
+    bool valido = false;
+    QDateTime inicio;
+    QDateTime fim;
+    bool inicioCompleto = false;
+    bool fimCompleto = false;
+};
+TPeriodoNome PeriodoDoNome(const QString &nome);
+
 // Name of a recording from inicio to fim in a layout (Outro is not a layout
 // one can write; it gives an empty text).
 QString NomeGravacao(const QDateTime &inicio, const QDateTime &fim, TLayoutNome layout);

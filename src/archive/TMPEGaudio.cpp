@@ -1,10 +1,14 @@
 #include "archive/TMPEGaudio.h"
 
+#include "archive/QuadrosMpeg.h"
+
 #include <QFileInfo>
 
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -28,24 +32,29 @@ QString textoLayer(int layer)
     }
 }
 
-// A constant-rate file shorter than the frame count its Info frame declares
-// lost its end (a copy cut short, a recording still being written).
-bool faltaFinal(mpg123_handle *mh, const mpg123_frameinfo2 &info, std::int64_t tamanho)
+// Whether the file holds less than its Info frame declares: fewer bytes than
+// its byte count, or, at a constant rate, than bit rate x declared length.
+// Slack: a frame or two of padding and rounding, and an ID3v1 tag.
+bool faltaFinal(const std::optional<mpeg::TInicio> &inicio, const mpg123_frameinfo2 &info,
+                double segundosDeclarados, std::int64_t tamanho)
 {
-    if (info.vbr != MPG123_CBR || info.framesize <= 0)
+    if (!inicio || !inicio->info)
         return false;
-    const off_t quadros = mpg123_framelength(mh);
-    if (quadros <= 0)
+    const std::int64_t folga = 2LL * std::max(inicio->quadro.tamanho, info.framesize) + 128;
+    // Encoders differ on whether the byte count takes in an ID3v2 tag they
+    // wrote: the whole file is compared, the benefit of the doubt.
+    if (inicio->info->bytes && tamanho + folga < std::int64_t(*inicio->info->bytes))
+        return true;
+    const std::int64_t presentes = tamanho - inicio->posicao;
+    if (info.vbr != MPG123_CBR || info.bitrate <= 0)
         return false;
-    // Padding makes frames one byte longer at most; the bytes already read
-    // (tags, Info frame, first frame) are counted with a few frames' slack.
-    const std::int64_t restante = tamanho - std::int64_t(mpg123_tell_stream(mh));
-    return restante + 4LL * info.framesize + quadros < std::int64_t(quadros) * info.framesize;
+    const double esperados = segundosDeclarados * info.bitrate * 1000 / 8;
+    return double(presentes + folga) < esperados;
 }
 
 } // namespace
 
-TMPEGaudio::TMPEGaudio() = default;
+TMPEGaudio::TMPEGaudio(TCacheDuracoes *cache) : m_cache(cache) {}
 TMPEGaudio::~TMPEGaudio() = default;
 
 void TMPEGaudio::limpa()
@@ -57,6 +66,10 @@ void TMPEGaudio::limpa()
     m_duration = 0;
     m_channelMode.clear();
     m_layer.clear();
+    m_mono = false;
+    m_vbr = false;
+    m_truncado = false;
+    m_streamFound = false;
 }
 
 bool TMPEGaudio::ReadFromFile(const QString &caminho)
@@ -90,10 +103,15 @@ bool TMPEGaudio::le(const QString &caminho)
     long atraso = -1;
     double ignorado = 0;
     mpg123_getstate2(mh, MPG123_ENC_DELAY, &atraso, &ignorado);
-    if (atraso < 0 || faltaFinal(mh, info, m_fileLength))
-        if (mpg123_scan(mh) != MPG123_OK)
-            return false;
-    const off_t amostras = mpg123_length(mh);
+    const auto inicio = mpeg::LeInicio(mpeg::CabecaDoArquivo(caminho));
+    m_streamFound = inicio.has_value();
+    std::int64_t amostras = -1;
+    if (atraso >= 0) {
+        amostras = mpg123_length(mh);
+        m_truncado = amostras >= 0 && faltaFinal(inicio, info, double(amostras) / info.rate, m_fileLength);
+    }
+    if (atraso < 0 || m_truncado)
+        amostras = amostrasContadas(caminho);
     if (amostras < 0)
         return false;
 
@@ -106,7 +124,23 @@ bool TMPEGaudio::le(const QString &caminho)
         break;
     default: m_bitRate = std::uint16_t(info.bitrate); break;
     }
+    m_vbr = info.vbr != MPG123_CBR;
+    m_mono = info.mode == MPG123_M_MONO;
     m_channelMode = textoModo(info.mode);
     m_layer = textoLayer(info.layer);
     return true;
+}
+
+std::int64_t TMPEGaudio::amostrasContadas(const QString &caminho)
+{
+    const QFileInfo arquivo(caminho);
+    if (m_cache)
+        if (const auto guardadas = m_cache->amostras(arquivo))
+            return *guardadas;
+    if (mpg123_scan(m_mpg.get()) != MPG123_OK)
+        return -1;
+    const std::int64_t amostras = mpg123_length(m_mpg.get());
+    if (m_cache && amostras >= 0)
+        m_cache->guarda(arquivo, amostras);
+    return amostras;
 }

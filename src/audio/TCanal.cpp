@@ -1,5 +1,6 @@
 #include "audio/TCanal.h"
 
+#include "archive/CacheDuracoes.h"
 #include "audio/Motor.h"
 #include "audio/TEncoder.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace audio {
 
@@ -67,7 +69,15 @@ double TCanal::Bytes2Seconds(std::uint64_t bytes) const
 std::uint64_t TCanal::GetLength()
 {
     if (m_comprimento < 0) {
-        const off_t amostras = m_mpg.comprimentoReal();
+        // Without an Info frame the length takes a count of every frame: the
+        // program's length cache keeps it between runs.
+        TCacheDuracoes *cache = m_mpg.temQuadroInfo() ? nullptr : TCacheDuracoes::DoPrograma();
+        const QFileInfo arquivo(m_caminho);
+        const std::optional<std::int64_t> guardadas =
+            cache ? cache->amostras(arquivo) : std::nullopt;
+        const off_t amostras = guardadas ? off_t(*guardadas) : m_mpg.comprimentoReal();
+        if (cache && !guardadas && amostras >= 0)
+            cache->guarda(arquivo, amostras);
         m_comprimento = amostras > 0 ? amostras : 0;
     }
     SetError(OK);

@@ -1,5 +1,6 @@
 #include "audit/PesquisaIrradiacao.h"
 
+#include "archive/CoberturaArquivo.h"
 #include "archive/NomeGravacao.h"
 #include "archive/TMPEGaudio.h"
 #include "audit/TabelaRelIrradiacao.h"
@@ -17,7 +18,7 @@ namespace {
 class TCabecalhos
 {
 public:
-    explicit TCabecalhos(QString pasta) : m_pasta(std::move(pasta)) {}
+    TCabecalhos(QString pasta, TCacheDuracoes *cache) : m_pasta(std::move(pasta)), m_leitor(cache) {}
 
     const TInfoArquivo &de(const QString &arquivo)
     {
@@ -67,7 +68,7 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
     namespace R = RelIrradiacao;
     const TLog log = eventos.logPesquisa ? eventos.logPesquisa : [](const QString &) {};
     const TIndicePasta indice(config.pastaOrigem);
-    TCabecalhos cabecalhos(config.pastaOrigem);
+    TCabecalhos cabecalhos(config.pastaOrigem, config.cache);
     TLocalizacao local;
 
     const int total = tabela.count();
@@ -111,6 +112,8 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
             tabela.setValor(linha, R::BITRARE, QString::number(info.BitRate));
             tabela.setValor(linha, R::DURACAO, QString::number(info.Duracao, 'g', 15));
             tabela.setValor(linha, R::POSICAO_TOCADO, QString::number(local.PosicaoTocado));
+            tabela.setValor(linha, R::COBERTURA,
+                            cobertura::CoberturaDaIrradiacao(local.ArquivoCerto, info, local.HoraCerta));
 
             if (eventos.linhaPronta)
                 eventos.linhaPronta({linha, total, local, info});
@@ -130,6 +133,8 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
         }
     }
     tabela.first();
+    if (config.cache)
+        config.cache->salva();
 }
 
 std::optional<TErroPesquisa> ValidaPesquisa(const QString &cliente, const QString &descricao,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/BuscaGravacao.h"
+#include "archive/CacheDuracoes.h"
 #include "archive/ListaGravacoes.h"
 #include "archive/TInfoArquivo.h"
 #include "audit/ConsultaIrradiacao.h"
@@ -19,6 +20,9 @@ struct TConfigPesquisa
     QString pastaOrigem;     // the logger's recording folder
     int fatorPrecisao = 0;   // seconds taken from each played time
     QString zevevurezPadrao; // "N": adjusted audit (see BuscaGravacao.h)
+    // Lengths of recordings read to their end, kept between runs (saved when
+    // the search ends).
+    TCacheDuracoes *cache = TCacheDuracoes::DoPrograma();
 };
 
 // The checks "Pesquisar" makes before it searches, in this order; the first
@@ -55,7 +59,8 @@ struct TEventosPesquisa
 // back by the precision factor, wrapping to the end of the same day) among
 // the recordings of its day, reads that recording's header and writes
 // ARQUIVO_CERTO, ARQUIVO_ANTERIOR, ARQUIVO_PROXIMO, POSICAO_TOCADO, DURACAO,
-// SAMPLERATE and BITRARE. The folder is indexed once and each header read
+// SAMPLERATE, BITRARE and COBERTURA (the archive's finding at the airing's
+// moment: a gap, an unreadable or a short recording). The folder is indexed once and each header read
 // once per call. A bad COM_TEMPO, HOR_HORTOCADO or recording name throws an
 // error naming the value and ends the search at that row; the rows before it
 // keep their values. The table's cursor ends on its first row.

@@ -23,6 +23,7 @@ QList<TCampo> campos()
         texto(POSICAO_TOCADO, 10),
         texto(ARQUIVO_ANTERIOR, 40),
         texto(ARQUIVO_PROXIMO, 40),
+        texto(COBERTURA, 20),
     };
 }
 

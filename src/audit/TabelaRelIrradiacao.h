@@ -26,11 +26,14 @@ inline const QString DURACAO = QStringLiteral("DURACAO");
 inline const QString POSICAO_TOCADO = QStringLiteral("POSICAO_TOCADO");
 inline const QString ARQUIVO_ANTERIOR = QStringLiteral("ARQUIVO_ANTERIOR");
 inline const QString ARQUIVO_PROXIMO = QStringLiteral("ARQUIVO_PROXIMO");
+// The archive's finding at the airing's moment ("" when its proof is whole).
+inline const QString COBERTURA = QStringLiteral("COBERTURA");
 
 // What ARQUIVO_CERTO reads when no recording covers the airing.
 inline const QString SEM_GRAVACAO = QStringLiteral("Não houve gravação de censura");
 
-// The fourteen fields, in order, with their types and sizes.
+// The fields, in order, with their types and sizes: the fourteen of the
+// window's table, then COBERTURA (readers find fields by name).
 QList<TCampo> campos();
 
 // The seven fields that come from the airing query, in order.

@@ -144,6 +144,12 @@ TTabela opcoesDoComando(TComando c)
                                              }});
         t.insert(QStringLiteral("--dest"), texto(&TArgumentos::destino));
         break;
+    case TComando::Cobertura:
+        t.insert(QStringLiteral("--from"), dataHora(&TArgumentos::dataInicial, &TArgumentos::horaInicial));
+        t.insert(QStringLiteral("--to"), dataHora(&TArgumentos::dataFinal, &TArgumentos::horaFinal));
+        t.insert(QStringLiteral("--deep"), flag(&TArgumentos::profundo));
+        t.insert(QStringLiteral("--json"), flag(&TArgumentos::json));
+        break;
     }
     t.insert(QStringLiteral("--settings"), texto(&TArgumentos::configuracao));
     return t;
@@ -154,7 +160,8 @@ std::optional<TComando> comandoDoNome(const QString &nome)
     static const QHash<QString, TComando> nomes{{QStringLiteral("search"), TComando::Pesquisar},
                                                 {QStringLiteral("audit"), TComando::Auditar},
                                                 {QStringLiteral("copy"), TComando::Copiar},
-                                                {QStringLiteral("group"), TComando::Agrupar}};
+                                                {QStringLiteral("group"), TComando::Agrupar},
+                                                {QStringLiteral("coverage"), TComando::Cobertura}};
     const auto it = nomes.constFind(nome);
     return it == nomes.cend() ? std::nullopt : std::optional(*it);
 }
@@ -222,7 +229,7 @@ TLeitura LerArgumentos(const QStringList &args)
     }
 
     if (!comando) {
-        r.erro = QStringLiteral("falta o comando (search, audit, copy ou group)");
+        r.erro = QStringLiteral("falta o comando (search, audit, copy, group ou coverage)");
         return r;
     }
     a.comando = *comando;
@@ -250,11 +257,13 @@ QString TextoUso()
         "        --until DD/MM/AAAA) (--to PASTA | --temp)\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] group  --from \"DD/MM/AAAA HH:MM\"\n"
         "        --to \"DD/MM/AAAA HH:MM\" --hours N [--dest PASTA]\n"
+        "  zelta-verudurar-cli [--settings ARQUIVO] coverage --from \"DD/MM/AAAA HH:MM\"\n"
+        "        --to \"DD/MM/AAAA HH:MM\" [--deep] [--json]\n"
         "\n"
         "Sem --settings vale o arquivo ZeltaVedirudZevevurez.ini ao lado do programa, criado com os\n"
         "valores padrão quando falta. --before e --after: minutos de 10 a 1440 (padrão: a\n"
         "configuração). Saída: 0 feito; 1 alguma saída não pôde ser gravada; 2 erro de uso ou de\n"
-        "validação.\n");
+        "validação. coverage: 0 o arquivo de gravações está inteiro no período; 1 há achados.\n");
 }
 
 } // namespace cli

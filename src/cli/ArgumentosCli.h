@@ -13,7 +13,7 @@
 // the window's.
 namespace cli {
 
-enum class TComando { Pesquisar, Auditar, Copiar, Agrupar };
+enum class TComando { Pesquisar, Auditar, Copiar, Agrupar, Cobertura };
 
 struct TArgumentos
 {
@@ -33,7 +33,10 @@ struct TArgumentos
     QString destino;
     bool temporaria = false; // copy --temp
 
-    // group: the four fields of the "Agrupar" page, as typed.
+    // coverage: walk every frame of every recording.
+    bool profundo = false;
+
+    // group and coverage: the four fields of the "Agrupar" page, as typed.
     QString dataInicial, horaInicial, dataFinal, horaFinal;
     int horas = 0;
 };

@@ -1,5 +1,7 @@
 #include "cli/ComandosCli.h"
 
+#include "archive/CacheDuracoes.h"
+#include "archive/CoberturaArquivo.h"
 #include "archive/ListaGravacoes.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
@@ -71,6 +73,7 @@ TAmbiente carregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel)
     Configuracao::TValores &v = amb.valores;
     v.tempoAntes = std::clamp(v.tempoAntesMinutos, kMinutosMinimo, kMinutosMaximo) * 60;
     v.tempoDepois = std::clamp(v.tempoDepoisMinutos, kMinutosMinimo, kMinutosMaximo) * 60;
+    TCacheDuracoes::UsarArquivoDoPrograma(TCacheDuracoes::ArquivoEm(pastas.temp));
     // As the audit page's spin boxes: the seconds change, nothing else.
     if (a.minutosAntes)
         v.tempoAntes = *a.minutosAntes * 60;
@@ -275,6 +278,33 @@ int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     return r.falhas.isEmpty() && !r.arquivos.isEmpty() ? Feito : FalhaSaida;
 }
 
+// The archive's coverage over the range: the findings on standard output,
+// the summary on standard error; 0 only when the period is whole.
+int comandoCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+{
+    const auto intervalo = agrupar::ValidarIntervalo(a.dataInicial, a.horaInicial, a.dataFinal, a.horaFinal);
+    if (intervalo.erro)
+        throw TErroValidacao{intervalo.erro->mensagem};
+    if (intervalo.intervalo->fim <= intervalo.intervalo->inicio)
+        throw TErroValidacao{QStringLiteral("A data e hora final deve ser posterior à inicial!")};
+    const QString &pasta = amb.valores.pastaOrigem;
+    if (pasta.isEmpty() || !QDir(pasta).exists())
+        throw TErroValidacao{QStringLiteral("Pasta de origem dos arquivos de censura inexistente!")};
+
+    cobertura::TResultado r;
+    {
+        TProgresso progresso(t, QStringLiteral("Verificando gravações"));
+        cobertura::TOpcoes opcoes;
+        opcoes.profundo = a.profundo;
+        opcoes.progresso = [&](int feitos, int total) { progresso.passo(feitos, total); };
+        r = cobertura::VerificaCobertura(pasta, intervalo.intervalo->inicio, intervalo.intervalo->fim, opcoes);
+    }
+    const std::unique_ptr<TMemTable> tabela(cobertura::TabelaAchados(r.achados));
+    t.saida << (a.json ? TabelaJson(*tabela) : TabelaCsv(*tabela));
+    t.erro << cobertura::TextoResumo(r.resumo) << '\n';
+    return r.achados.isEmpty() ? Feito : FalhaSaida;
+}
+
 } // namespace
 
 int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal &t)
@@ -289,6 +319,15 @@ int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal 
         return ErroUso;
     }
     const TArgumentos &a = *leitura.argumentos;
+    // Lengths counted during the command are kept for the next runs.
+    struct TSalvaCache
+    {
+        ~TSalvaCache()
+        {
+            if (TCacheDuracoes *cache = TCacheDuracoes::DoPrograma())
+                cache->salva();
+        }
+    } salvaCache;
     try {
         const TAmbiente amb = carregarAmbiente(a, pastaExecutavel);
         switch (a.comando) {
@@ -296,6 +335,7 @@ int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal 
         case TComando::Auditar: return comandoAuditar(a, amb, t);
         case TComando::Copiar: return comandoCopiar(a, amb, t);
         case TComando::Agrupar: return comandoAgrupar(a, amb, t);
+        case TComando::Cobertura: return comandoCobertura(a, amb, t);
         }
     } catch (const TErroValidacao &e) {
         t.erro << e.mensagem << "\n\n" << TextoUso();

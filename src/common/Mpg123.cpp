@@ -75,14 +75,19 @@ QString TMpg123::erro() const
     return QString::fromUtf8(mpg123_strerror(get()));
 }
 
-off_t TMpg123::comprimentoReal()
+bool TMpg123::temQuadroInfo() const
 {
-    mpg123_handle *mh = get();
     // The encoder delay an Info frame declares tells that such a frame was read.
     long atraso = -1;
     double ignorado = 0;
-    mpg123_getstate(mh, MPG123_ENC_DELAY, &atraso, &ignorado);
-    if (atraso < 0) {
+    mpg123_getstate(get(), MPG123_ENC_DELAY, &atraso, &ignorado);
+    return atraso >= 0;
+}
+
+off_t TMpg123::comprimentoReal()
+{
+    mpg123_handle *mh = get();
+    if (!temQuadroInfo()) {
         const off_t aqui = mpg123_tell(mh);
         if (mpg123_scan(mh) != MPG123_OK)
             return -1;

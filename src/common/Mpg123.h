@@ -65,6 +65,8 @@ public:
     // guess from the size and the first frame is seconds off). The decoding
     // position is kept. < 0 when the file has no MPEG audio.
     off_t comprimentoReal();
+    // Whether the stream began with a LAME/Info frame (its length is then exact).
+    bool temQuadroInfo() const;
     // Exact seek to a sample frame; the position reached, or < 0.
     off_t posiciona(off_t amostra);
     const QList<TPuloDecodificacao> &pulos() const { return m_pulos; }

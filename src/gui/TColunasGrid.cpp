@@ -12,6 +12,7 @@
 
 namespace {
 const QColor kFundoDestaque(255, 255, 225); // the tooltip yellow of the old grids
+const QColor kFundoAlerta(255, 196, 140);   // an airing whose proof is at risk
 
 // As an int, which every Qt 6 view reads.
 QVariant alinhamento(const TColunaGrid &c)
@@ -50,9 +51,12 @@ QVariant TColunasGrid::data(const QModelIndex &index, int role) const
         case Qt::TextAlignmentRole:
             return alinhamento(*c);
         case Qt::BackgroundRole:
+            if (c->alerta &&
+                !QIdentityProxyModel::data(index, Qt::DisplayRole).toString().isEmpty())
+                return QVariant(kFundoAlerta);
             return c->destaque ? QVariant(kFundoDestaque) : QVariant();
         case Qt::ForegroundRole:
-            return c->destaque ? QVariant(QColor(Qt::black)) : QVariant();
+            return c->destaque || c->alerta ? QVariant(QColor(Qt::black)) : QVariant();
         case Qt::FontRole:
             if (c->negrito) {
                 QFont f;

@@ -17,6 +17,7 @@ struct TColunaGrid
     bool destaque = false; // light-yellow background
     bool negrito = false;
     bool visivel = true;
+    bool alerta = false; // warning background where the value is not empty
 };
 
 // Presents a TMemTable to a read-only grid with titles, alignment and

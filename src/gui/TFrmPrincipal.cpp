@@ -1,13 +1,13 @@
 #include "gui/TFrmPrincipal.h"
 
-#include "settings/IniFile.h"
-#include "gui/TDateEdit.h"
-#include "gui/TMaskEdit.h"
-#include "gui/TSpinEdit.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
 #include "common/Dialogs.h"
 #include "common/TMemTable.h"
+#include "gui/TDateEdit.h"
+#include "gui/TMaskEdit.h"
+#include "gui/TSpinEdit.h"
+#include "settings/IniFile.h"
 
 #include <QAction>
 #include <QDialog>
@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -267,6 +268,10 @@ void TFrmPrincipal::criarPaginaAgrupar()
     periodo->addWidget(edtDataFinal);
     periodo->addWidget(edtHoraFinal);
     periodo->addWidget(btnPesquisarAgrupamento);
+    btnVerificarCobertura =
+        botao("btnVerificarCobertura", QStringLiteral("Verificar cobertura"),
+              QStringLiteral("Lacunas, sobreposições e gravações com defeito no período"));
+    periodo->addWidget(btnVerificarCobertura);
     periodo->addStretch(1);
     pagina->addLayout(periodo);
 
@@ -285,6 +290,12 @@ void TFrmPrincipal::criarPaginaAgrupar()
 
     DBGrid1 = grade("DBGrid1");
     pagina->addWidget(DBGrid1, 1);
+
+    lblResumoCobertura = nomeado(new QLabel, "lblResumoCobertura");
+    lstCobertura = nomeado(new QListWidget, "lstCobertura");
+    lstCobertura->setMaximumHeight(140);
+    pagina->addWidget(lblResumoCobertura);
+    pagina->addWidget(lstCobertura);
 }
 
 void TFrmPrincipal::criarMenu()
@@ -345,6 +356,11 @@ void TFrmPrincipal::conectarSinais()
     conectar(btnPesquisarAgrupamento, &QPushButton::clicked,
              &TFrmPrincipal::btnPesquisarAgrupamentoClick);
     conectar(btnGerarAgrupamento, &QPushButton::clicked, &TFrmPrincipal::btnGerarAgrupamentoClick);
+    conectar(btnVerificarCobertura, &QPushButton::clicked,
+             &TFrmPrincipal::btnVerificarCoberturaClick);
+    connect(lstCobertura, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        executarProtegido([&] { lstCoberturaDblClick(item); });
+    });
 
     conectar(Configurao1, &QAction::triggered, &TFrmPrincipal::Configurao1Click);
     conectar(CopiarListaArquivos, &QAction::triggered, &TFrmPrincipal::CopiarListaArquivosClick);

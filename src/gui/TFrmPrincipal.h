@@ -9,6 +9,9 @@
 #include <memory>
 
 class QAction;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QDialog;
 class QLineEdit;
 class QMenu;
@@ -125,6 +128,11 @@ public:
     TSpinEdit *edtTempoArquivo = nullptr;
     QPushButton *btnGerarAgrupamento = nullptr;
     QTableView *DBGrid1 = nullptr;
+    QPushButton *btnVerificarCobertura = nullptr;
+    QListWidget *lstCobertura = nullptr; // one line per finding of the last check
+    QLabel *lblResumoCobertura = nullptr;
+    // The recordings of each finding of lstCobertura, in its order.
+    QList<QStringList> FArquivosCobertura;
 
     QMenu *PopConfig = nullptr;
     QAction *Configurao1 = nullptr;
@@ -216,6 +224,9 @@ public:
     void CriarTabelaAgrupar();
     void btnPesquisarAgrupamentoClick();
     void btnGerarAgrupamentoClick();
+    void btnVerificarCoberturaClick();
+    // Selects in DBGrid1 the recordings of the finding, those listed there.
+    void lstCoberturaDblClick(QListWidgetItem *item);
 
 protected:
     // Key presses of the three selection fields reach their KeyPress handlers.

@@ -1,10 +1,8 @@
 // The "Agrupar" page: the grouping search and the grouping generation.
 #include "gui/TFrmPrincipal.h"
 
-#include "gui/TDateEdit.h"
-#include "gui/TMaskEdit.h"
-#include "gui/TSpinEdit.h"
-#include "gui/TTrabalhoLongo.h"
+#include "archive/CacheDuracoes.h"
+#include "archive/CoberturaArquivo.h"
 #include "archive/ListaGravacoes.h"
 #include "archive/TInfoArquivo.h"
 #include "audio/Motor.h"
@@ -14,11 +12,19 @@
 #include "grouping/IntervaloAgrupamento.h"
 #include "grouping/PesquisaAgrupamento.h"
 #include "grouping/TabelaAgrupar.h"
+#include "gui/TDateEdit.h"
+#include "gui/TMaskEdit.h"
+#include "gui/TSpinEdit.h"
+#include "gui/TTrabalhoLongo.h"
 
 #include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -55,6 +61,8 @@ void TFrmPrincipal::btnPesquisarAgrupamentoClick()
         [this] { Progressao->setValue(std::min(Progressao->value() + 1, Progressao->maximum())); });
 
     trabalho.devolver();
+    if (TCacheDuracoes *cache = TCacheDuracoes::DoPrograma())
+        cache->salva();
     Panel6->setEnabled(true);
     btnGerarAgrupamento->setEnabled(true);
     edtTempoArquivo->setFocus();
@@ -97,4 +105,58 @@ void TFrmPrincipal::btnGerarAgrupamentoClick()
                 [] { QCoreApplication::processEvents(); });
         },
         fechar);
+}
+
+void TFrmPrincipal::btnVerificarCoberturaClick()
+{
+    if (FOcupado)
+        return;
+    const auto r = agrupar::ValidarIntervalo(edtDataInicial->text(), edtHoraInicial->text(),
+                                             edtDataFinal->text(), edtHoraFinal->text());
+    if (r.erro) {
+        dialogs().warning(QStringLiteral("Atenção!"), r.erro->mensagem);
+        QWidget *const foco[] = {edtDataInicial, edtHoraInicial, edtDataFinal, edtHoraFinal};
+        foco[static_cast<int>(r.erro->foco)]->setFocus();
+        return;
+    }
+
+    TTrabalhoLongo trabalho(*this, FOcupado,
+                            {btnPesquisarAgrupamento, btnVerificarCobertura, Panel6});
+    lstCobertura->clear();
+    FArquivosCobertura.clear();
+    cobertura::TOpcoes opcoes;
+    opcoes.progresso = [](int, int) { QCoreApplication::processEvents(); };
+    const cobertura::TResultado resultado =
+        cobertura::VerificaCobertura(FPastaOrigem, r.intervalo->inicio, r.intervalo->fim, opcoes);
+    if (TCacheDuracoes *cache = TCacheDuracoes::DoPrograma())
+        cache->salva();
+
+    for (const cobertura::TAchado &a : resultado.achados) {
+        lstCobertura->addItem(QStringLiteral("%1  %2 a %3  %4  %5")
+                                  .arg(cobertura::NomeDoTipo(a.tipo),
+                                       cobertura::TextoDataHora(a.inicio),
+                                       cobertura::TextoDataHora(a.fim),
+                                       a.arquivos.join(QStringLiteral(" | ")), a.detalhe));
+        FArquivosCobertura.append(a.arquivos);
+    }
+    lblResumoCobertura->setText(cobertura::TextoResumo(resultado.resumo));
+}
+
+void TFrmPrincipal::lstCoberturaDblClick(QListWidgetItem *item)
+{
+    const int achado = item ? lstCobertura->row(item) : -1;
+    if (achado < 0 || achado >= FArquivosCobertura.size() || !DBGrid1->selectionModel())
+        return;
+    const QStringList &arquivos = FArquivosCobertura[achado];
+    QItemSelection selecao;
+    const QAbstractItemModel *modelo = DBGrid1->model();
+    const int coluna = cdsAgrupar->indiceCampo(agrupar::ARQUIVO_CERTO);
+    for (int linha = 0; linha < cdsAgrupar->count(); ++linha)
+        if (arquivos.contains(cdsAgrupar->texto(linha, agrupar::ARQUIVO_CERTO),
+                              Qt::CaseInsensitive))
+            selecao.select(modelo->index(linha, 0),
+                           modelo->index(linha, modelo->columnCount() - 1));
+    DBGrid1->selectionModel()->select(selecao, QItemSelectionModel::ClearAndSelect);
+    if (!selecao.isEmpty())
+        DBGrid1->scrollTo(modelo->index(selecao.first().top(), coluna));
 }

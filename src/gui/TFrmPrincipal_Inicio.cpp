@@ -1,6 +1,7 @@
 // Start-up sequence, settings file and settings dialog of the main window.
 #include "gui/TFrmPrincipal.h"
 
+#include "archive/CacheDuracoes.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
 #include "audio/CaminhoEncoder.h"
@@ -32,6 +33,10 @@ void TFrmPrincipal::FormCreate()
         FPastaTemp = pastas.temp;
         // The encoder's messages stay in the program's own folder.
         audio::TEncoder::SetLogPath(QDir(FPastaTemp).filePath(QStringLiteral("ZeltaEncoder.log")));
+        // Lengths of recordings without an Info frame, kept between runs; the
+        // reader made above is made again to use them.
+        TCacheDuracoes::UsarArquivoDoPrograma(TCacheDuracoes::ArquivoEm(FPastaTemp));
+        FMPEG = std::make_unique<TMPEGaudio>();
 
         const QString arquivo = m_exeDir + QLatin1String(Configuracao::NomeArquivo);
         const bool existia = QFileInfo::exists(arquivo);

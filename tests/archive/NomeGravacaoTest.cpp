@@ -81,4 +81,54 @@ TEST(NomeGravacao, MasksAndNames)
     EXPECT_EQ(NomeGravacao(ini, ini.addSecs(900), TLayoutNome::Segundos29), "010316140005a010316141505.mp3");
 }
 
+// Whole date-times of a name, for the coverage check: what is read of a
+// name that cannot be a recording's.
+struct CasoPeriodo
+{
+    const char *caso;
+    const char *nome;
+    bool nomeDeGravacao, valido;
+    const char *inicio, *fim; // "dd/MM/yyyy HH:mm:ss", "" for none
+    bool inicioCompleto, fimCompleto;
+};
+
+const CasoPeriodo kPeriodos[] = {
+    {"Minutos", "0103161400a0103161415.mp3", true, true, "01/03/2016 14:00:00", "01/03/2016 14:15:00", true, true},
+    {"Segundos", "010316140005a010316141510.MP3", true, true, "01/03/2016 14:00:05", "01/03/2016 14:15:10", true,
+     true},
+    {"CruzaAMeiaNoite", "0103162355a0203160005.mp3", true, true, "01/03/2016 23:55:00", "02/03/2016 00:05:00",
+     true, true},
+    {"FimAntesDoInicio", "0103161415a0103161400.mp3", true, false, "01/03/2016 14:15:00", "01/03/2016 14:00:00",
+     true, true},
+    {"Minuto61", "0103161461a0103161475.mp3", true, false, "01/03/2016 00:00:00", "01/03/2016 00:00:00", false,
+     false},
+    {"DataImpossivel", "3102161400a3102161415.mp3", true, false, "", "", false, false},
+    {"SoOFimImpossivel", "0103161400a0103169915.mp3", true, false, "01/03/2016 14:00:00", "01/03/2016 00:00:00",
+     true, false},
+    {"OutroSeparador", "0103161400b0103161415.mp3", false, false, "", "", false, false},
+    {"OutraExtensao", "0103161400a0103161415.wav", false, false, "", "", false, false},
+    {"OutroTamanho", "0103161400a0103161415-copia.mp3", false, false, "", "", false, false},
+};
+
+class PeriodoDoNomeTest : public ::testing::TestWithParam<CasoPeriodo>
+{};
+
+TEST_P(PeriodoDoNomeTest, ReadsBothDateTimesOrSaysWhatIsWrong)
+{
+    const CasoPeriodo &c = GetParam();
+    const TPeriodoNome p = PeriodoDoNome(QString::fromLatin1(c.nome));
+    EXPECT_EQ(p.nomeDeGravacao, c.nomeDeGravacao);
+    EXPECT_EQ(p.valido, c.valido);
+    if (!c.nomeDeGravacao)
+        return;
+    const QString formato = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    EXPECT_EQ(p.inicio.toString(formato), QString::fromLatin1(c.inicio));
+    EXPECT_EQ(p.fim.toString(formato), QString::fromLatin1(c.fim));
+    EXPECT_EQ(p.inicioCompleto, c.inicioCompleto);
+    EXPECT_EQ(p.fimCompleto, c.fimCompleto);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nomes, PeriodoDoNomeTest, ::testing::ValuesIn(kPeriodos),
+                         [](const auto &info) { return std::string(info.param.caso); });
+
 } // namespace

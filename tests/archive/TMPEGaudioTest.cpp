@@ -61,24 +61,53 @@ TEST_P(Cabecalho, ReadsTheRecordingsHeader)
     EXPECT_EQ(leitor.Layer(), "Layer III");
     // The exact length, whether the Info frame gave it or the frames were counted.
     EXPECT_NEAR(leitor.Duration(), double(Mp3Fixture::decodedLength(caminho)) / c.sampleRate, 0.001);
+    EXPECT_FALSE(leitor.Truncated());
+    EXPECT_FALSE(leitor.Vbr());
+    EXPECT_EQ(leitor.Channels(), c.canais);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Cabecalho, ::testing::ValuesIn(kCasos),
                          [](const auto &info) { return NomeCaso(info.param.descricao); });
 
 // A copy cut short keeps its Info frame, which still declares the full
-// length: the frames really there decide.
-TEST(CabecalhoTruncado, CountsTheFramesThatAreThere)
+// length: the file's size against the frame's byte count and against bit
+// rate x length tells, and the frames really there decide.
+struct CasoCorte
 {
+    const char *nome;
+    qint64 bytesCortados; // from the end of a 10-second file
+    bool truncado;
+    double duracao;
+};
+
+const CasoCorte kCortes[] = {
+    {"Inteiro", 0, false, 10},
+    {"UmaEtiquetaID3v1AMenos", 128, false, 10},
+    {"UmSegundoAMenos", 16000, true, 9},
+    {"QuarentaPorCentoAMenos", 64000, true, 6},
+};
+
+class CabecalhoTruncado : public ::testing::TestWithParam<CasoCorte>
+{};
+
+TEST_P(CabecalhoTruncado, CountsTheFramesThatAreThere)
+{
+    const CasoCorte &c = GetParam();
     QTemporaryDir dir;
     const QString caminho = Mp3Fixture(dir.path()).write({.start = k1400, .seconds = 10});
     QFile f(caminho);
-    ASSERT_TRUE(f.resize(f.size() * 6 / 10));
-    TMPEGaudio leitor;
+    ASSERT_TRUE(f.resize(f.size() - c.bytesCortados));
+    TMPEGaudio leitor(nullptr);
     const TInfoArquivo info = LerInformacoesDoArquivo(leitor, dir.path(), QFileInfo(caminho).fileName());
-    EXPECT_EQ(info.Duracao, 6);
-    EXPECT_NEAR(leitor.Duration(), double(Mp3Fixture::decodedLength(caminho)) / 44100, 0.03);
+    EXPECT_EQ(leitor.Truncated(), c.truncado);
+    EXPECT_EQ(info.Duracao, c.duracao);
+    if (c.truncado) {
+        EXPECT_NEAR(leitor.Duration(), double(Mp3Fixture::decodedLength(caminho)) / 44100, 0.03);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cortes, CabecalhoTruncado, ::testing::ValuesIn(kCortes),
+                         [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(CabecalhoInvalido, KeepsTheNameAndZerosWithoutPrintingAnything)
 {

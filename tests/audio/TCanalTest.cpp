@@ -3,6 +3,9 @@
 #include "audio/Motor.h"
 #include "audio/TCanal.h"
 
+#include "archive/CacheDuracoes.h"
+#include "support/Mp3Fixture.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -169,6 +172,34 @@ TEST(CanalTest, TheDefaultReaderDecodesTheSameSamples)
     ASSERT_EQ(lido.size(), completo.size() - 3 * 44100 * 2);
     EXPECT_LE(sinalteste::diferencaMaxima(lido.data(), completo.data() + 3 * 44100 * 2, lido.size()),
               kTolerancia);
+}
+
+// A recording without an Info frame is counted once by whoever reads it
+// first (the search's header reader or a clip's channel), then taken from
+// the program's length cache.
+TEST(CanalTest, LengthWithoutAnInfoFrameComesFromTheProgramsCache)
+{
+    QTemporaryDir dir;
+    const QString arquivo = Mp3Fixture(dir.path()).write(
+        {.start = QDateTime({2016, 3, 1}, {14, 0}), .seconds = 4, .infoTag = false});
+    TCacheDuracoes::UsarArquivoDoPrograma(dir.filePath(QStringLiteral("duracoes")));
+    TCacheDuracoes &cache = *TCacheDuracoes::DoPrograma();
+    {
+        auto canal = TCanal::StreamCreateFile(arquivo);
+        ASSERT_TRUE(canal);
+        EXPECT_NEAR(canal->Bytes2Seconds(canal->GetLength()), 4, 0.06);
+        EXPECT_EQ(cache.amostras(QFileInfo(arquivo)), std::int64_t(canal->GetLength() / 4));
+    }
+    cache.guarda(QFileInfo(arquivo), 2 * 44100); // a length only the cache knows
+    {
+        auto canal = TCanal::StreamCreateFile(arquivo);
+        ASSERT_TRUE(canal);
+        EXPECT_EQ(canal->GetLength(), canal->Seconds2Bytes(2));
+        ASSERT_TRUE(canal->SetPosition(canal->Seconds2Bytes(1)));
+        EXPECT_EQ(canal->GetPosition(), canal->Seconds2Bytes(1));
+    }
+    TCacheDuracoes::UsarArquivoDoPrograma(QString());
+    EXPECT_EQ(TCacheDuracoes::DoPrograma(), nullptr);
 }
 
 } // namespace

@@ -35,6 +35,7 @@ TEST(TabelaRelIrradiacao, FourteenFieldsInOrderWithTypesAndSizes)
         {"SAMPLERATE", QMetaType::QString, 10},   {"BITRARE", QMetaType::QString, 10},
         {"DURACAO", QMetaType::QString, 10},      {"POSICAO_TOCADO", QMetaType::QString, 10},
         {"ARQUIVO_ANTERIOR", QMetaType::QString, 40}, {"ARQUIVO_PROXIMO", QMetaType::QString, 40},
+        {"COBERTURA", QMetaType::QString, 20},
     };
     const QList<TCampo> campos = R::campos();
     ASSERT_EQ(campos.size(), std::size(esperados));
@@ -45,7 +46,7 @@ TEST(TabelaRelIrradiacao, FourteenFieldsInOrderWithTypesAndSizes)
         EXPECT_EQ(campos[i].tamanho, esperados[i].tamanho);
     }
     std::unique_ptr<TMemTable> tabela(R::novaTabela());
-    EXPECT_EQ(tabela->columnCount(), 14);
+    EXPECT_EQ(tabela->columnCount(), 15);
     EXPECT_TRUE(tabela->isEmpty());
 }
 

@@ -332,3 +332,27 @@ INSTANTIATE_TEST_SUITE_P(Casos, PesquisaVizinhas,
                          [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace
+
+namespace {
+
+// COBERTURA: the archive's finding at each airing's moment.
+TEST_F(PesquisaE2E, EachAiringIsMarkedWithTheArchivesFindingAtItsMoment)
+{
+    // 09:00:00-09:00:10 whole; 10:00-10:15 holds 5 s of audio; 11:00-11:15 is not audio.
+    Mp3Fixture(pasta->path()).write({.start = QDateTime({2016, 3, 1}, {9, 0}), .seconds = 10});
+    gravacoes({"0103161000a0103161015.mp3"});
+    texto("0103161100a0103161115.mp3");
+    ASSERT_EQ(pesquisa(insercao(1, "01-MAR-2016", "09:00", "09:00:05", 4)
+                           + insercao(2, "01-MAR-2016", "10:00", "10:00:03", 4)
+                           + insercao(3, "01-MAR-2016", "10:05", "10:05:00", 4)
+                           + insercao(4, "01-MAR-2016", "11:05", "11:05:00", 4)
+                           + insercao(5, "01-MAR-2016", "12:00", "12:00:00", 4),
+                       0),
+              5);
+    QStringList marcas;
+    for (int i = 0; i < tabela->count(); ++i)
+        marcas << tabela->texto(i, R::COBERTURA);
+    EXPECT_EQ(marcas, QStringList({"", "", "gravação curta", "ilegível", "lacuna"}));
+}
+
+} // namespace

@@ -94,10 +94,12 @@ TEST_F(CliTest, SearchPrintsTheResultsTableAsCsv)
     EXPECT_EQ(r.erro, "") << "no progress when standard error is not a terminal";
     EXPECT_EQ(r.saida.split(u'\n'),
               QStringList({"HOR_CODIGO,HOR_BREAK,PRC_CODIGO,HOR_DATA,COM_TEMPO,HOR_HORTOCADO,CLI_NOME,"
-                           "ARQUIVO_CERTO,SAMPLERATE,BITRARE,DURACAO,POSICAO_TOCADO,ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO",
+                           "ARQUIVO_CERTO,SAMPLERATE,BITRARE,DURACAO,POSICAO_TOCADO,ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO,"
+                           "COBERTURA",
                            "1,14:05,10,01/03/2016,00:30,14:05:10,João Calçados," + kCerto + ",44100,128,20,10,"
-                               + kAnterior + "," + kProximo,
-                           "2,18:30,10,01/03/2016,00:30,18:31:02,João Calçados,Não houve gravação de censura,0,0,0,0,,",
+                               + kAnterior + "," + kProximo + ",",
+                           "2,18:30,10,01/03/2016,00:30,18:31:02,João Calçados,Não houve gravação de censura,0,0,0,0,,,"
+                           "lacuna",
                            ""}));
 }
 
@@ -108,12 +110,14 @@ TEST_F(CliTest, SearchPrintsTheSameRowsAsJson)
     const QJsonArray linhas = QJsonDocument::fromJson(r.saida.toUtf8()).array();
     ASSERT_EQ(linhas.size(), 2) << r.saida.toStdString();
     const QJsonObject o = linhas[0].toObject();
-    EXPECT_EQ(o.size(), 14);
+    EXPECT_EQ(o.size(), 15);
     EXPECT_EQ(o["HOR_CODIGO"], QJsonValue(1));
     EXPECT_EQ(o["HOR_DATA"], QJsonValue("01/03/2016"));
     EXPECT_EQ(o["ARQUIVO_CERTO"], QJsonValue(kCerto));
     EXPECT_EQ(o["POSICAO_TOCADO"], QJsonValue("10"));
+    EXPECT_EQ(o["COBERTURA"], QJsonValue(""));
     EXPECT_EQ(linhas[1].toObject()["ARQUIVO_CERTO"], QJsonValue("Não houve gravação de censura"));
+    EXPECT_EQ(linhas[1].toObject()["COBERTURA"], QJsonValue("lacuna"));
 }
 
 TEST_F(CliTest, AuditWritesTheClipsAndPrintsTheLog)

@@ -34,7 +34,9 @@ TEST_P(CampoCsv, IsQuotedOnlyWhenNeeded)
     const int l = t->append();
     t->setValor(l, R::CLI_NOME, QString::fromUtf8(GetParam().valor));
     const QString csv = cli::TabelaCsv(*t);
-    EXPECT_EQ(csv.mid(csv.indexOf(u'\n') + 1), "0,,0,,,," + QString::fromUtf8(GetParam().csv) + ",,,,,,,\n");
+    // Every field after the name is empty, however many the table has.
+    const QString depois(t->campos().size() - 1 - t->indiceCampo(R::CLI_NOME), u',');
+    EXPECT_EQ(csv.mid(csv.indexOf(u'\n') + 1), "0,,0,,,," + QString::fromUtf8(GetParam().csv) + depois + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabela, CampoCsv,
@@ -65,12 +67,12 @@ protected:
     std::unique_ptr<TMemTable> tabela{R::novaTabela()};
 };
 
-TEST_F(SaidaTabelaTest, CsvHasTheFourteenFieldsInOrderAndDatesAsDayMonthYear)
+TEST_F(SaidaTabelaTest, CsvHasTheFieldsInOrderAndDatesAsDayMonthYear)
 {
     EXPECT_EQ(cli::TabelaCsv(*tabela),
               "HOR_CODIGO,HOR_BREAK,PRC_CODIGO,HOR_DATA,COM_TEMPO,HOR_HORTOCADO,CLI_NOME,ARQUIVO_CERTO,"
-              "SAMPLERATE,BITRARE,DURACAO,POSICAO_TOCADO,ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO\n"
-              "1,14:05,10,01/03/2016,00:30,14:05:10,João Calçados,Não houve gravação de censura,0,0,0,0,,\n");
+              "SAMPLERATE,BITRARE,DURACAO,POSICAO_TOCADO,ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO,COBERTURA\n"
+              "1,14:05,10,01/03/2016,00:30,14:05:10,João Calçados,Não houve gravação de censura,0,0,0,0,,,\n");
 }
 
 TEST_F(SaidaTabelaTest, EmptyTableGivesTheHeaderOrAnEmptyArray)
@@ -87,7 +89,7 @@ TEST_F(SaidaTabelaTest, JsonKeysEveryFieldByName)
     ASSERT_EQ(erro.error, QJsonParseError::NoError);
     ASSERT_EQ(doc.array().size(), 1);
     const QJsonObject o = doc.array()[0].toObject();
-    EXPECT_EQ(o.size(), 14);
+    EXPECT_EQ(o.size(), 15);
     EXPECT_EQ(o["HOR_CODIGO"], QJsonValue(1));
     EXPECT_EQ(o["PRC_CODIGO"], QJsonValue(10));
     EXPECT_EQ(o["HOR_DATA"], QJsonValue("01/03/2016"));

@@ -1,18 +1,22 @@
+#include "common/TMemTable.h"
+#include "db/TDMBanco.h"
+#include "grouping/TabelaAgrupar.h"
 #include "gui/TDateEdit.h"
 #include "gui/TFrmPrincipal.h"
 #include "gui/TMaskEdit.h"
 #include "gui/TSpinEdit.h"
-#include "common/TMemTable.h"
-#include "db/TDMBanco.h"
-#include "grouping/TabelaAgrupar.h"
 #include "support/Mp3Fixture.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,7 +109,9 @@ TEST_F(AgruparTest, HourSlotsListEachRecordingOnceInTimeOrder)
     for (int i = 0; i < 14; ++i, inicio = inicio.addSecs(600)) {
         const QString nome = Mp3Fixture::recordingName(inicio, 600, Mp3Fixture::Layout::Minutes25);
         if (i == 1)
-            fx.write({.start = inicio, .seconds = 2, .layout = Mp3Fixture::Layout::Minutes25,
+            fx.write({.start = inicio,
+                      .seconds = 2,
+                      .layout = Mp3Fixture::Layout::Minutes25,
                       .name = nome});
         else
             fx.touch(nome);
@@ -171,8 +177,7 @@ TEST_F(AgruparTest, AnsweringNoChangesNothing)
 TEST_F(AgruparTest, GenerationWritesTheFileAndGivesThePageBack)
 {
     Mp3Fixture fx(origem);
-    fx.writeSeries({.start = QDateTime(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC), .seconds = 1},
-                   3);
+    fx.writeSeries({.start = QDateTime(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC), .seconds = 1}, 3);
     periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
     w->btnPesquisarAgrupamentoClick();
     ASSERT_EQ(w->cdsAgrupar->count(), 3);
@@ -216,6 +221,53 @@ TEST_F(AgruparTest, NothingStartsWhileTheWindowIsBusy)
     EXPECT_EQ(w->cdsAgrupar->count(), 1);
     EXPECT_FALSE(w->btnGerarAgrupamento->isEnabled());
     EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
+}
+
+// "Verificar cobertura": the findings of the range in the list, the summary
+// beside it, and a double-click selects a finding's recordings in the grid.
+TEST_F(AgruparTest, CoverageCheckListsTheFindingsAndSelectsTheirRecordings)
+{
+    const Mp3Fixture fx(origem);
+    const QDateTime t0(QDate(2016, 3, 1), QTime(14, 0), Qt::UTC);
+    const QString curta =
+        Mp3Fixture::recordingName(t0.addSecs(15), 15, Mp3Fixture::Layout::Seconds29);
+    fx.write({.start = t0, .seconds = 15});
+    fx.write({.start = t0.addSecs(15), .seconds = 5, .name = curta});
+    fx.write({.start = t0.addSecs(30), .seconds = 15});
+    fx.write({.start = t0.addSecs(45), .seconds = 15});
+    fx.write({.start = t0.addSecs(120), .seconds = 15});
+    w->configurarGrades();
+    periodo("01/03/2016", "14:00", "01/03/2016", "15:00");
+
+    w->btnVerificarCobertura->click();
+    ASSERT_EQ(w->lstCobertura->count(), 3);
+    EXPECT_TRUE(w->lstCobertura->item(0)->text().startsWith(
+        QString::fromUtf8("gravação curta  01/03/2016 14:00:15")));
+    EXPECT_TRUE(w->lstCobertura->item(1)->text().startsWith(
+        "lacuna  01/03/2016 14:01:00 a 01/03/2016 14:02:00"));
+    EXPECT_TRUE(w->lstCobertura->item(2)->text().startsWith(
+        "lacuna  01/03/2016 14:02:15 a 01/03/2016 15:00:00"));
+    EXPECT_TRUE(w->lblResumoCobertura->text().contains(QString::fromUtf8("5 gravações")))
+        << w->lblResumoCobertura->text().toStdString();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    w->btnPesquisarAgrupamento->click();
+    ASSERT_EQ(linhas().size(), 5);
+    emit w->lstCobertura->itemDoubleClicked(w->lstCobertura->item(0));
+    const QModelIndexList selecionadas = w->DBGrid1->selectionModel()->selectedRows();
+    ASSERT_EQ(selecionadas.size(), 1);
+    EXPECT_EQ(linhas()[selecionadas[0].row()], curta);
+    emit w->lstCobertura->itemDoubleClicked(w->lstCobertura->item(1)); // a gap has no recording
+    EXPECT_TRUE(w->DBGrid1->selectionModel()->selectedRows().isEmpty());
+}
+
+TEST_F(AgruparTest, CoverageCheckOfAnInvalidRangeWarns)
+{
+    periodo("01/03/2016", "", "01/03/2016", "15:00");
+    w->btnVerificarCobertura->click();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, QString::fromUtf8("A hora inicial é obrigatória!"));
+    EXPECT_EQ(w->lstCobertura->count(), 0);
 }
 
 } // namespace

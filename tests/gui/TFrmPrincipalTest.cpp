@@ -1,12 +1,12 @@
 #include "gui/TFrmPrincipal.h"
-#include "support/Arquivos.h"
-#include "settings/IniFile.h"
+#include "common/TMemTable.h"
+#include "db/TDMBanco.h"
 #include "gui/TDateEdit.h"
 #include "gui/TFrmConfiguracao.h"
 #include "gui/TMaskEdit.h"
 #include "gui/TSpinEdit.h"
-#include "common/TMemTable.h"
-#include "db/TDMBanco.h"
+#include "settings/IniFile.h"
+#include "support/Arquivos.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -360,9 +360,10 @@ TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
 {
     auto w = criar(false);
     QList<TCampo> campos;
-    for (const char *nome : {"HOR_CODIGO", "HOR_BREAK", "PRC_CODIGO", "HOR_DATA", "COM_TEMPO",
-                             "HOR_HORTOCADO", "CLI_NOME", "ARQUIVO_CERTO", "SAMPLERATE", "BITRARE",
-                             "DURACAO", "POSICAO_TOCADO", "ARQUIVO_ANTERIOR", "ARQUIVO_PROXIMO"})
+    for (const char *nome :
+         {"HOR_CODIGO", "HOR_BREAK", "PRC_CODIGO", "HOR_DATA", "COM_TEMPO", "HOR_HORTOCADO",
+          "CLI_NOME", "ARQUIVO_CERTO", "SAMPLERATE", "BITRARE", "DURACAO", "POSICAO_TOCADO",
+          "ARQUIVO_ANTERIOR", "ARQUIVO_PROXIMO", "COBERTURA"})
         campos.append({QString::fromLatin1(nome), QMetaType::QString, 40});
     w->cdsRelIrradiacao = new TMemTable(campos, w.get());
     w->configurarGrades();
@@ -389,8 +390,9 @@ TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
         {"DURACAO", "Duração", 57, true, true},
         {"SAMPLERATE", "SampleRate", 64, false, true},
         {"BITRARE", "BitRate", 40, false, true},
+        {"COBERTURA", "Cobertura", 100, true, true},
     };
-    for (int posicao = 0; posicao < 11; ++posicao) {
+    for (int posicao = 0; posicao < int(std::size(colunas)); ++posicao) {
         const auto &c = colunas[posicao];
         EXPECT_EQ(cabecalho->visualIndex(coluna(c.campo)), posicao) << c.campo;
         EXPECT_EQ(w->Grid->model()->headerData(coluna(c.campo), Qt::Horizontal).toString(),
@@ -410,6 +412,11 @@ TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
     EXPECT_TRUE(tocado.data(Qt::BackgroundRole).isValid());
     EXPECT_TRUE(
         w->Grid->model()->index(linha, coluna("ARQUIVO_CERTO")).data(Qt::BackgroundRole).isValid());
+    // The warning colour marks only an airing with a finding.
+    const QModelIndex cobertura = w->Grid->model()->index(linha, coluna("COBERTURA"));
+    EXPECT_FALSE(cobertura.data(Qt::BackgroundRole).isValid());
+    w->cdsRelIrradiacao->setValor(linha, "COBERTURA", QString::fromUtf8("gravação curta"));
+    EXPECT_TRUE(cobertura.data(Qt::BackgroundRole).isValid());
 
     w->show();
     w->Completa1->trigger();
