@@ -152,12 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
              .avisoContendo = QStringLiteral("48000 Hz, diferente dos 44100 Hz de Teste.mp3")}),
     [](const auto &info) { return std::string(info.param.nome); });
 
-TEST(GerarAgrupamentoSemEncoder, NoFileAndTheLogSaysWhy)
+// One 1-second recording in `raiz`, its row in `tabela`; returns the
+// destination folder, made empty.
+QString umaGravacao(const QTemporaryDir &raiz, TMemTable &tabela)
 {
-    QTemporaryDir raiz;
-    Mp3Fixture fx(raiz.path());
-    const QString caminho = fx.write({.start = kInicio, .seconds = 1});
-    TMemTable tabela(CamposAgrupar());
+    const QString caminho = Mp3Fixture(raiz.path()).write({.start = kInicio, .seconds = 1});
     tabela.append();
     tabela.setValor(0, ARQUIVO_CERTO, QFileInfo(caminho).fileName());
     tabela.setValor(0, SAMPLERATE, "44100");
@@ -165,6 +164,14 @@ TEST(GerarAgrupamentoSemEncoder, NoFileAndTheLogSaysWhy)
     tabela.setValor(0, DURACAO, "600");
     const QString destino = raiz.filePath("destino");
     QDir().mkpath(destino);
+    return destino;
+}
+
+TEST(GerarAgrupamentoSemEncoder, NoFileAndTheLogSaysWhy)
+{
+    QTemporaryDir raiz;
+    TMemTable tabela(CamposAgrupar());
+    const QString destino = umaGravacao(raiz, tabela);
     const auto r = agrupar::GerarAgrupamento(
         tabela, {raiz.path(), destino, raiz.filePath("Encoders/lame"), 1}, [](const QString &) {});
     EXPECT_TRUE(r.arquivos.isEmpty());
@@ -178,16 +185,8 @@ TEST(GerarAgrupamentoSemEncoder, NoFileAndTheLogSaysWhy)
 TEST(GerarAgrupamentoPastaOcupada, NoOutputReplacesAnExistingFile)
 {
     QTemporaryDir raiz;
-    Mp3Fixture fx(raiz.path());
-    const QString caminho = fx.write({.start = kInicio, .seconds = 1});
     TMemTable tabela(CamposAgrupar());
-    tabela.append();
-    tabela.setValor(0, ARQUIVO_CERTO, QFileInfo(caminho).fileName());
-    tabela.setValor(0, SAMPLERATE, "44100");
-    tabela.setValor(0, BITRARE, "128");
-    tabela.setValor(0, DURACAO, "600");
-    const QString destino = raiz.filePath("destino");
-    QDir().mkpath(destino);
+    const QString destino = umaGravacao(raiz, tabela);
     for (const QString &nome : {NomeSaida(1), NomeSaida(2)}) {
         QFile f(QDir(destino).filePath(nome));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
