@@ -126,7 +126,7 @@ std::uint64_t TCanal::GetLength()
                 mpg123_scan(mh);
                 mpg123_seek(mh, static_cast<off_t>(m_posicao / kBytesPorAmostra), SEEK_SET);
                 if (cache && mpg123_length(mh) >= 0)
-                    cache->guarda(QFileInfo(m_caminho), mpg123_length(mh));
+                    cache->guardar(QFileInfo(m_caminho), mpg123_length(mh));
             }
         }
         const off_t amostras = guardadas ? off_t(*guardadas) : mpg123_length(mh);

@@ -82,7 +82,7 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
     }
     tabela.first();
     if (config.cache)
-        config.cache->salva();
+        config.cache->salvar();
 }
 
 std::optional<TErroPesquisa> ValidaPesquisa(const QString &cliente, const QString &descricao,
