@@ -106,7 +106,7 @@ int main(int argc, char **argv)
     // when the machine has just booted; both runs are printed.
     for (const char *rotulo :
          {"Ano, nomes e cabeçalhos (1ª vez)", "Ano, nomes e cabeçalhos (2ª vez)"}) {
-        const Medida m = mede([&] { r = cobertura::VerificaCobertura(ano, t0, fimAno, opcoes); });
+        const Medida m = mede([&] { r = cobertura::VerificarCobertura(ano, t0, fimAno, opcoes); });
         imprime(rotulo, m, r);
     }
 
@@ -120,16 +120,17 @@ int main(int argc, char **argv)
         TCacheDuracoes cache(arquivoCache);
         opcoes.cache = &cache;
         const Medida m =
-            mede([&] { r = cobertura::VerificaCobertura(semana, t0, fimSemana, opcoes); });
+            mede([&] { r = cobertura::VerificarCobertura(semana, t0, fimSemana, opcoes); });
         imprime("Semana sem quadro Info, cache vazio (lê até o fim)", m, r);
-        const Medida s = mede([&] { cache.salva(); });
+        const Medida s = mede([&] { cache.salvar(); });
         std::printf("Cache salvo: %d entradas, %lld bytes, em %.3f s\n", cache.tamanho(),
                     static_cast<long long>(QFile(arquivoCache).size()), s.parede);
     }
     std::unique_ptr<TCacheDuracoes> cache;
     const Medida carga = mede([&] { cache = std::make_unique<TCacheDuracoes>(arquivoCache); });
     opcoes.cache = cache.get();
-    const Medida m = mede([&] { r = cobertura::VerificaCobertura(semana, t0, fimSemana, opcoes); });
+    const Medida m =
+        mede([&] { r = cobertura::VerificarCobertura(semana, t0, fimSemana, opcoes); });
     imprime("Semana sem quadro Info, cache de outra execução", m, r);
     std::printf("Cache lido em %.3f s\n", carga.parede);
     return 0;

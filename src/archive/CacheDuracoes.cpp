@@ -68,7 +68,7 @@ std::optional<std::int64_t> TCacheDuracoes::amostras(const QFileInfo &arquivo) c
     return it->amostras;
 }
 
-void TCacheDuracoes::guarda(const QFileInfo &arquivo, std::int64_t amostras)
+void TCacheDuracoes::guardar(const QFileInfo &arquivo, std::int64_t amostras)
 {
     const QMutexLocker trava(&m_mutex);
     m_entradas.insert(arquivo.fileName(), {arquivo.size(), modificadoDe(arquivo), amostras});
@@ -81,7 +81,7 @@ int TCacheDuracoes::tamanho() const
     return int(m_entradas.size());
 }
 
-bool TCacheDuracoes::salva()
+bool TCacheDuracoes::salvar()
 {
     const QMutexLocker trava(&m_mutex);
     if (!m_alterado || m_arquivo.isEmpty())

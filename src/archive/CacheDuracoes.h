@@ -26,12 +26,12 @@ public:
 
     // Decoded sample frames of the file, when known for its size and time.
     std::optional<std::int64_t> amostras(const QFileInfo &arquivo) const;
-    void guarda(const QFileInfo &arquivo, std::int64_t amostras);
+    void guardar(const QFileInfo &arquivo, std::int64_t amostras);
 
     // Writes the file when something was added, keeping entries another run
     // wrote meanwhile. False when it could not be written (the cache stays
     // usable in memory).
-    bool salva();
+    bool salvar();
 
     const QString &arquivo() const { return m_arquivo; }
     int tamanho() const;

@@ -84,7 +84,7 @@ std::optional<TAchado> le(TGravacao &g, const QString &pasta, TMPEGaudio &leitor
     g.bitRate = leitor.BitRate();
     g.vbr = leitor.Vbr();
     if (profundo || leitor.Truncated()) {
-        const mpeg::TPercurso p = mpeg::PercorreQuadros(caminho);
+        const mpeg::TPercurso p = mpeg::PercorrerQuadros(caminho);
         if (p.byteDanificado) {
             TAchado a = ilegivel;
             a.detalhe = QStringLiteral("quadro danificado a %1 do início (byte %2)")
@@ -146,8 +146,8 @@ double TResumo::percentualFaltando() const
     return periodo > 0 ? 100.0 * double(segundosFaltando) / double(periodo) : 0;
 }
 
-TResultado VerificaCobertura(const QString &pasta, const QDateTime &de, const QDateTime &ate,
-                             const TOpcoes &opcoes)
+TResultado VerificarCobertura(const QString &pasta, const QDateTime &de, const QDateTime &ate,
+                              const TOpcoes &opcoes)
 {
     TResultado r;
     r.resumo.de = de;

@@ -71,8 +71,8 @@ struct TOpcoes
 // The check of the recordings in `pasta` over [de, ate). Reads names and
 // headers, and the frames where asked or needed; a missing folder is a
 // period without recordings (one gap).
-TResultado VerificaCobertura(const QString &pasta, const QDateTime &de, const QDateTime &ate,
-                             const TOpcoes &opcoes = {});
+TResultado VerificarCobertura(const QString &pasta, const QDateTime &de, const QDateTime &ate,
+                              const TOpcoes &opcoes = {});
 
 // "DD/MM/YYYY HH:MM:SS".
 QString TextoDataHora(const QDateTime &t);

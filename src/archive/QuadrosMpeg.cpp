@@ -72,7 +72,7 @@ std::optional<TQuadroInfo> leQuadroInfo(const unsigned char *quadro, qint64 disp
 
 } // namespace
 
-std::optional<TQuadro> LeCabecalho(const unsigned char *p)
+std::optional<TQuadro> LerCabecalho(const unsigned char *p)
 {
     if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0)
         return std::nullopt;
@@ -99,21 +99,21 @@ std::optional<TQuadro> LeCabecalho(const unsigned char *p)
     return q;
 }
 
-std::optional<TInicio> LeInicio(const QByteArray &cabeca)
+std::optional<TInicio> LerInicio(const QByteArray &cabeca)
 {
     const auto *d = reinterpret_cast<const unsigned char *>(cabeca.constData());
     const qint64 n = cabeca.size();
     const qint64 inicio = tamanhoId3v2(d, n);
     const qint64 limite = std::min(n, inicio + kCabeca);
     for (qint64 i = inicio; i + 4 <= limite; ++i) {
-        const auto q = LeCabecalho(d + i);
+        const auto q = LerCabecalho(d + i);
         if (!q)
             continue;
         // A lone header-like pattern inside other data is not a stream.
         const qint64 seguinte = i + q->tamanho;
         if (seguinte + 4 > n)
             continue;
-        const auto q2 = LeCabecalho(d + seguinte);
+        const auto q2 = LerCabecalho(d + seguinte);
         if (!q2 || !q2->mesmaFamilia(*q))
             continue;
         return TInicio{i, *q, leQuadroInfo(d + i, n - i, *q)};
@@ -135,7 +135,7 @@ QByteArray CabecaDoArquivo(const QString &caminho)
     return cabeca;
 }
 
-TPercurso PercorreQuadros(const QString &caminho)
+TPercurso PercorrerQuadros(const QString &caminho)
 {
     TPercurso r;
     QFile f(caminho);
@@ -148,8 +148,8 @@ TPercurso PercorreQuadros(const QString &caminho)
         lido = f.readAll();
         d = reinterpret_cast<const uchar *>(lido.constData());
     }
-    const auto inicio = LeInicio(QByteArray::fromRawData(reinterpret_cast<const char *>(d),
-                                                         int(std::min<qint64>(n, 1 << 30))));
+    const auto inicio = LerInicio(QByteArray::fromRawData(reinterpret_cast<const char *>(d),
+                                                          int(std::min<qint64>(n, 1 << 30))));
     if (!inicio)
         return r;
     r.legivel = true;
@@ -162,7 +162,7 @@ TPercurso PercorreQuadros(const QString &caminho)
     qint64 anterior = pos;
     double segundosAnterior = 0;
     while (pos + 4 <= n) {
-        const auto q = LeCabecalho(d + pos);
+        const auto q = LerCabecalho(d + pos);
         if (!q || !q->mesmaFamilia(inicio->quadro)) {
             if (!ehEtiquetaFinal(d + pos, n - pos)) {
                 r.byteDanificado = anterior;

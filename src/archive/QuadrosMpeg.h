@@ -31,7 +31,7 @@ struct TQuadro
 
 // The header at p (4 bytes); nullopt when they are not a valid one (free
 // format included).
-std::optional<TQuadro> LeCabecalho(const unsigned char *p);
+std::optional<TQuadro> LerCabecalho(const unsigned char *p);
 
 // What the LAME/Info or Xing frame of a stream declares; a field absent from
 // the frame is nullopt.
@@ -52,9 +52,9 @@ struct TInicio
 // Looks for the first frame in the file's first `cabeca` bytes: a valid
 // header followed by another of the same stream. nullopt for a file that
 // does not begin with MPEG audio.
-std::optional<TInicio> LeInicio(const QByteArray &cabeca);
+std::optional<TInicio> LerInicio(const QByteArray &cabeca);
 
-// Reads the first bytes of a file (enough for LeInicio).
+// Reads the first bytes of a file (enough for LerInicio).
 QByteArray CabecaDoArquivo(const QString &caminho);
 
 // Walks the frames of a whole file from its first one. Ends well at the end
@@ -69,6 +69,6 @@ struct TPercurso
     std::optional<qint64> byteDanificado;    // offset of the first bad frame
     std::optional<double> segundoDanificado; // its place in the audio
 };
-TPercurso PercorreQuadros(const QString &caminho);
+TPercurso PercorrerQuadros(const QString &caminho);
 
 } // namespace mpeg

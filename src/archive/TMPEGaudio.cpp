@@ -103,7 +103,7 @@ bool TMPEGaudio::le(const QString &caminho)
     long atraso = -1;
     double ignorado = 0;
     mpg123_getstate2(mh, MPG123_ENC_DELAY, &atraso, &ignorado);
-    const auto inicio = mpeg::LeInicio(mpeg::CabecaDoArquivo(caminho));
+    const auto inicio = mpeg::LerInicio(mpeg::CabecaDoArquivo(caminho));
     m_streamFound = inicio.has_value();
     std::int64_t amostras = -1;
     if (atraso >= 0) {
@@ -141,6 +141,6 @@ std::int64_t TMPEGaudio::amostrasContadas(const QString &caminho)
         return -1;
     const std::int64_t amostras = mpg123_length(m_mpg.get());
     if (m_cache && amostras >= 0)
-        m_cache->guarda(arquivo, amostras);
+        m_cache->guardar(arquivo, amostras);
     return amostras;
 }

@@ -77,7 +77,7 @@ std::uint64_t TCanal::GetLength()
             cache ? cache->amostras(arquivo) : std::nullopt;
         const off_t amostras = guardadas ? off_t(*guardadas) : m_mpg.comprimentoReal();
         if (cache && !guardadas && amostras >= 0)
-            cache->guarda(arquivo, amostras);
+            cache->guardar(arquivo, amostras);
         m_comprimento = amostras > 0 ? amostras : 0;
     }
     SetError(OK);

@@ -134,7 +134,7 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
     }
     tabela.first();
     if (config.cache)
-        config.cache->salva();
+        config.cache->salvar();
 }
 
 std::optional<TErroPesquisa> ValidaPesquisa(const QString &cliente, const QString &descricao,

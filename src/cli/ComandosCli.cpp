@@ -297,7 +297,7 @@ int comandoCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
         cobertura::TOpcoes opcoes;
         opcoes.profundo = a.profundo;
         opcoes.progresso = [&](int feitos, int total) { progresso.passo(feitos, total); };
-        r = cobertura::VerificaCobertura(pasta, intervalo.intervalo->inicio, intervalo.intervalo->fim, opcoes);
+        r = cobertura::VerificarCobertura(pasta, intervalo.intervalo->inicio, intervalo.intervalo->fim, opcoes);
     }
     const std::unique_ptr<TMemTable> tabela(cobertura::TabelaAchados(r.achados));
     t.saida << (a.json ? TabelaJson(*tabela) : TabelaCsv(*tabela));
@@ -325,7 +325,7 @@ int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal 
         ~TSalvaCache()
         {
             if (TCacheDuracoes *cache = TCacheDuracoes::DoPrograma())
-                cache->salva();
+                cache->salvar();
         }
     } salvaCache;
     try {

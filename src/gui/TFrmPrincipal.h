@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grouping/IntervaloAgrupamento.h"
+
 #include <QDateTime>
 #include <QMainWindow>
 #include <QString>
@@ -7,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -237,6 +240,8 @@ private:
     void criarControles();
     void criarPaginaVerudurar();
     void criarPaginaAgrupar();
+    // The range of the "Agrupar" page; on a fault, its warning and focus.
+    std::optional<agrupar::Intervalo> lerIntervaloAgrupar();
     void criarMenu();
     void conectarSinais();
     template <typename Sender, typename Signal>

@@ -34,25 +34,32 @@ void TFrmPrincipal::CriarTabelaAgrupar()
     cdsAgrupar = new TMemTable(agrupar::CamposAgrupar(), this);
 }
 
-void TFrmPrincipal::btnPesquisarAgrupamentoClick()
+std::optional<agrupar::Intervalo> TFrmPrincipal::lerIntervaloAgrupar()
 {
-    // Another search or a generation owns FInfoArquivo and the progress bar.
-    if (FOcupado)
-        return;
     const auto r = agrupar::ValidarIntervalo(edtDataInicial->text(), edtHoraInicial->text(),
                                              edtDataFinal->text(), edtHoraFinal->text());
     if (r.erro) {
         dialogs().warning(QStringLiteral("Atenção!"), r.erro->mensagem);
         QWidget *const foco[] = {edtDataInicial, edtHoraInicial, edtDataFinal, edtHoraFinal};
         foco[static_cast<int>(r.erro->foco)]->setFocus();
-        return;
     }
+    return r.intervalo;
+}
+
+void TFrmPrincipal::btnPesquisarAgrupamentoClick()
+{
+    // Another search or a generation owns FInfoArquivo and the progress bar.
+    if (FOcupado)
+        return;
+    const auto intervalo = lerIntervaloAgrupar();
+    if (!intervalo)
+        return;
 
     TTrabalhoLongo trabalho(*this, FOcupado, {});
     // One enumeration of the folder serves every hour of the range.
     const TIndicePasta indice(FPastaOrigem);
     agrupar::PesquisarAgrupamento(
-        *cdsAgrupar, indice, *r.intervalo,
+        *cdsAgrupar, indice, *intervalo,
         [this](const QString &nome) {
             LerInformacoesDoArquivoESalvarEmCache(nome);
             return *FInfoArquivo;
@@ -62,7 +69,7 @@ void TFrmPrincipal::btnPesquisarAgrupamentoClick()
 
     trabalho.devolver();
     if (TCacheDuracoes *cache = TCacheDuracoes::DoPrograma())
-        cache->salva();
+        cache->salvar();
     Panel6->setEnabled(true);
     btnGerarAgrupamento->setEnabled(true);
     edtTempoArquivo->setFocus();
@@ -111,14 +118,9 @@ void TFrmPrincipal::btnVerificarCoberturaClick()
 {
     if (FOcupado)
         return;
-    const auto r = agrupar::ValidarIntervalo(edtDataInicial->text(), edtHoraInicial->text(),
-                                             edtDataFinal->text(), edtHoraFinal->text());
-    if (r.erro) {
-        dialogs().warning(QStringLiteral("Atenção!"), r.erro->mensagem);
-        QWidget *const foco[] = {edtDataInicial, edtHoraInicial, edtDataFinal, edtHoraFinal};
-        foco[static_cast<int>(r.erro->foco)]->setFocus();
+    const auto intervalo = lerIntervaloAgrupar();
+    if (!intervalo)
         return;
-    }
 
     TTrabalhoLongo trabalho(*this, FOcupado,
                             {btnPesquisarAgrupamento, btnVerificarCobertura, Panel6});
@@ -127,9 +129,9 @@ void TFrmPrincipal::btnVerificarCoberturaClick()
     cobertura::TOpcoes opcoes;
     opcoes.progresso = [](int, int) { QCoreApplication::processEvents(); };
     const cobertura::TResultado resultado =
-        cobertura::VerificaCobertura(FPastaOrigem, r.intervalo->inicio, r.intervalo->fim, opcoes);
+        cobertura::VerificarCobertura(FPastaOrigem, intervalo->inicio, intervalo->fim, opcoes);
     if (TCacheDuracoes *cache = TCacheDuracoes::DoPrograma())
-        cache->salva();
+        cache->salvar();
 
     for (const cobertura::TAchado &a : resultado.achados) {
         lstCobertura->addItem(QStringLiteral("%1  %2 a %3  %4  %5")

@@ -60,7 +60,7 @@ TEST_F(CacheDuracoes, CountedLengthIsKeptAndReadBackInTheNextRun)
         TCacheDuracoes cache(arquivoCache);
         EXPECT_NEAR(duracaoCom(&cache), 4, 0.06); // no Info frame: encoder delay and padding stay
         EXPECT_EQ(cache.tamanho(), 1);
-        ASSERT_TRUE(cache.salva());
+        ASSERT_TRUE(cache.salvar());
     }
     falsifica(44100 * 99);
     TCacheDuracoes cache(arquivoCache);
@@ -73,7 +73,7 @@ TEST_F(CacheDuracoes, FileChangedSinceIsCountedAgain)
     {
         TCacheDuracoes cache(arquivoCache);
         duracaoCom(&cache);
-        ASSERT_TRUE(cache.salva());
+        ASSERT_TRUE(cache.salvar());
     }
     falsifica(44100 * 99);
     QFile f(gravacao);
@@ -97,7 +97,7 @@ TEST_F(CacheDuracoes, UnreadableFileIsIgnoredAndReplaced)
         TCacheDuracoes cache(arquivoCache);
         EXPECT_EQ(cache.tamanho(), 0);
         EXPECT_NEAR(duracaoCom(&cache), 4, 0.06); // no Info frame: encoder delay and padding stay
-        ASSERT_TRUE(cache.salva());
+        ASSERT_TRUE(cache.salvar());
         EXPECT_EQ(TCacheDuracoes(arquivoCache).tamanho(), 1);
     }
 }
@@ -112,10 +112,10 @@ TEST_F(CacheDuracoes, SaveKeepsWhatAnotherRunWroteMeanwhile)
                 .write({.start = k1400.addSecs(4), .seconds = 2, .infoTag = false});
         TMPEGaudio leitor(&outra);
         ASSERT_TRUE(leitor.ReadFromFile(segunda));
-        ASSERT_TRUE(outra.salva());
+        ASSERT_TRUE(outra.salvar());
     }
     duracaoCom(&nossa);
-    ASSERT_TRUE(nossa.salva());
+    ASSERT_TRUE(nossa.salvar());
     EXPECT_EQ(TCacheDuracoes(arquivoCache).tamanho(), 2);
 }
 
@@ -123,7 +123,7 @@ TEST_F(CacheDuracoes, FolderThatCannotBeWrittenLeavesTheCacheInMemory)
 {
     TCacheDuracoes cache(dir.filePath("nao/existe/duracoes"));
     duracaoCom(&cache);
-    EXPECT_FALSE(cache.salva());
+    EXPECT_FALSE(cache.salvar());
     EXPECT_EQ(cache.tamanho(), 1);
 }
 

@@ -98,7 +98,7 @@ protected:
         cobertura::TOpcoes opcoes;
         opcoes.profundo = profundo;
         opcoes.cache = nullptr;
-        return cobertura::VerificaCobertura(dir->path(), de, ate, opcoes);
+        return cobertura::VerificarCobertura(dir->path(), de, ate, opcoes);
     }
 
     static inline std::unique_ptr<QTemporaryDir> dir;
@@ -163,11 +163,11 @@ QList<Esperado> esperados(bool profundo)
     return e;
 }
 
-class CoberturaAchados : public CoberturaArquivo, public ::testing::WithParamInterface<bool>
+class CoberturaArquivoAchados : public CoberturaArquivo, public ::testing::WithParamInterface<bool>
 {
 };
 
-TEST_P(CoberturaAchados, FindsEachFaultAtItsPlaceAndNothingElse)
+TEST_P(CoberturaArquivoAchados, FindsEachFaultAtItsPlaceAndNothingElse)
 {
     const bool profundo = GetParam();
     const cobertura::TResultado r = verifica(profundo);
@@ -184,7 +184,7 @@ TEST_P(CoberturaAchados, FindsEachFaultAtItsPlaceAndNothingElse)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Leitura, CoberturaAchados, ::testing::Bool(), [](const auto &info) {
+INSTANTIATE_TEST_SUITE_P(Leitura, CoberturaArquivoAchados, ::testing::Bool(), [](const auto &info) {
     return std::string(info.param ? "Profunda" : "NomesECabecalhos");
 });
 
@@ -239,7 +239,7 @@ TEST_F(CoberturaArquivo, PeriodBeyondTheRecordingsIsOneGap)
     EXPECT_EQ(r.resumo.segundosFaltando, 3600);
 }
 
-TEST(CoberturaTabela, HasTheFiveFieldsWithNamesJoined)
+TEST(CoberturaArquivoTabela, HasTheFiveFieldsWithNamesJoined)
 {
     cobertura::TAchado a{
         TTipo::Sobreposicao, em(1, 10, 0, 0), em(1, 10, 0, 5), {"a.mp3", "b.mp3"}, "x"};
@@ -254,7 +254,7 @@ TEST(CoberturaTabela, HasTheFiveFieldsWithNamesJoined)
     EXPECT_EQ(t->texto(0, "ARQUIVOS"), "a.mp3 | b.mp3");
 }
 
-TEST(CoberturaTipos, ShortNamesAreTheProgramsTexts)
+TEST(CoberturaArquivoTipos, ShortNamesAreTheProgramsTexts)
 {
     const std::pair<TTipo, const char *> nomes[] = {
         {TTipo::Lacuna, "lacuna"},

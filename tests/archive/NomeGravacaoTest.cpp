@@ -110,10 +110,10 @@ const CasoPeriodo kPeriodos[] = {
     {"OutroTamanho", "0103161400a0103161415-copia.mp3", false, false, "", "", false, false},
 };
 
-class PeriodoDoNomeTest : public ::testing::TestWithParam<CasoPeriodo>
+class NomeGravacaoPeriodo : public ::testing::TestWithParam<CasoPeriodo>
 {};
 
-TEST_P(PeriodoDoNomeTest, ReadsBothDateTimesOrSaysWhatIsWrong)
+TEST_P(NomeGravacaoPeriodo, ReadsBothDateTimesOrSaysWhatIsWrong)
 {
     const CasoPeriodo &c = GetParam();
     const TPeriodoNome p = PeriodoDoNome(QString::fromLatin1(c.nome));
@@ -128,7 +128,7 @@ TEST_P(PeriodoDoNomeTest, ReadsBothDateTimesOrSaysWhatIsWrong)
     EXPECT_EQ(p.fimCompleto, c.fimCompleto);
 }
 
-INSTANTIATE_TEST_SUITE_P(Nomes, PeriodoDoNomeTest, ::testing::ValuesIn(kPeriodos),
+INSTANTIATE_TEST_SUITE_P(Nomes, NomeGravacaoPeriodo, ::testing::ValuesIn(kPeriodos),
                          [](const auto &info) { return std::string(info.param.caso); });
 
 } // namespace

@@ -33,14 +33,14 @@ const CasoCabecalho kCabecalhos[] = {
     {"VersaoReservada", {0xFF, 0xEB, 0x90, 0x64}, false, 0, 0, 0, 0, 0, 0},
 };
 
-class CabecalhoMpeg : public ::testing::TestWithParam<CasoCabecalho>
+class QuadrosMpegCabecalho : public ::testing::TestWithParam<CasoCabecalho>
 {
 };
 
-TEST_P(CabecalhoMpeg, ReadsTheFieldsOfAFrameHeader)
+TEST_P(QuadrosMpegCabecalho, ReadsTheFieldsOfAFrameHeader)
 {
     const CasoCabecalho &c = GetParam();
-    const auto q = mpeg::LeCabecalho(c.bytes);
+    const auto q = mpeg::LerCabecalho(c.bytes);
     ASSERT_EQ(q.has_value(), c.valido);
     if (!q)
         return;
@@ -52,14 +52,14 @@ TEST_P(CabecalhoMpeg, ReadsTheFieldsOfAFrameHeader)
     EXPECT_EQ(q->amostras, c.amostras);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cabecalhos, CabecalhoMpeg, ::testing::ValuesIn(kCabecalhos),
+INSTANTIATE_TEST_SUITE_P(Cabecalhos, QuadrosMpegCabecalho, ::testing::ValuesIn(kCabecalhos),
                          [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(QuadrosMpeg, InfoFrameDeclaresTheFileAndTheWalkFindsEveryFrame)
 {
     QTemporaryDir dir;
     const QString caminho = Mp3Fixture(dir.path()).write({.start = k1400, .seconds = 5});
-    const auto inicio = mpeg::LeInicio(mpeg::CabecaDoArquivo(caminho));
+    const auto inicio = mpeg::LerInicio(mpeg::CabecaDoArquivo(caminho));
     ASSERT_TRUE(inicio);
     EXPECT_EQ(inicio->posicao, 0);
     ASSERT_TRUE(inicio->info);
@@ -72,7 +72,7 @@ TEST(QuadrosMpeg, InfoFrameDeclaresTheFileAndTheWalkFindsEveryFrame)
     ASSERT_TRUE(f.open(QIODevice::Append));
     f.write(QByteArray("TAG") + QByteArray(125, ' '));
     f.close();
-    const mpeg::TPercurso p = mpeg::PercorreQuadros(caminho);
+    const mpeg::TPercurso p = mpeg::PercorrerQuadros(caminho);
     EXPECT_TRUE(p.legivel);
     EXPECT_FALSE(p.byteDanificado);
     EXPECT_EQ(p.quadros, qint64(*inicio->info->quadros));
@@ -85,7 +85,7 @@ TEST(QuadrosMpeg, CutShortIsNotDamage)
     const QString caminho = Mp3Fixture(dir.path()).write({.start = k1400, .seconds = 5});
     QFile f(caminho);
     ASSERT_TRUE(f.resize(f.size() / 2 + 100)); // the last frame cut in the middle
-    const mpeg::TPercurso p = mpeg::PercorreQuadros(caminho);
+    const mpeg::TPercurso p = mpeg::PercorrerQuadros(caminho);
     EXPECT_TRUE(p.legivel);
     EXPECT_FALSE(p.byteDanificado);
     EXPECT_NEAR(p.segundos, 2.5, 0.1);
@@ -102,8 +102,8 @@ TEST(QuadrosMpeg, RandomBytesAreNoStream)
         b = char(gerador() & 0xff);
     f.write(bytes);
     f.close();
-    EXPECT_FALSE(mpeg::LeInicio(mpeg::CabecaDoArquivo(f.fileName())));
-    EXPECT_FALSE(mpeg::PercorreQuadros(f.fileName()).legivel);
+    EXPECT_FALSE(mpeg::LerInicio(mpeg::CabecaDoArquivo(f.fileName())));
+    EXPECT_FALSE(mpeg::PercorrerQuadros(f.fileName()).legivel);
 }
 
 } // namespace

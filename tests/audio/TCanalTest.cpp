@@ -190,7 +190,7 @@ TEST(CanalTest, LengthWithoutAnInfoFrameComesFromTheProgramsCache)
         EXPECT_NEAR(canal->Bytes2Seconds(canal->GetLength()), 4, 0.06);
         EXPECT_EQ(cache.amostras(QFileInfo(arquivo)), std::int64_t(canal->GetLength() / 4));
     }
-    cache.guarda(QFileInfo(arquivo), 2 * 44100); // a length only the cache knows
+    cache.guardar(QFileInfo(arquivo), 2 * 44100); // a length only the cache knows
     {
         auto canal = TCanal::StreamCreateFile(arquivo);
         ASSERT_TRUE(canal);
