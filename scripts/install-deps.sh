@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev
     firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev firebird3.0-server
     libmpg123-dev lame
+    libfftw3-dev libsoxr-dev
 )
 
 missing=()
