@@ -48,8 +48,8 @@ std::optional<TPcmMono> DecodificaTrecho(const QString &caminho, double de, doub
     std::array<std::int16_t, 16384> bloco; // interleaved stereo
     while (canal->IsActive() && canal->GetPosition() < fim) {
         const std::uint64_t falta = fim - canal->GetPosition();
-        const auto pedir = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(falta, sizeof(bloco)));
+        const auto pedir =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(falta, sizeof(bloco)));
         const std::int64_t lidos = canal->GetData(bloco.data(), pedir);
         if (lidos < 0)
             break;

@@ -33,10 +33,14 @@ QDate dataDoNome(const QString &nome)
 QString TextoSituacao(TSituacaoAudio situacao)
 {
     switch (situacao) {
-    case TSituacaoAudio::Confirmado: return QStringLiteral("Confirmado");
-    case TSituacaoAudio::NaoEncontrado: return QStringLiteral("Não encontrado");
-    case TSituacaoAudio::SemAudioMaterial: return QStringLiteral("Sem áudio do material");
-    case TSituacaoAudio::SemGravacao: break;
+    case TSituacaoAudio::Confirmado:
+        return QStringLiteral("Confirmado");
+    case TSituacaoAudio::NaoEncontrado:
+        return QStringLiteral("Não encontrado");
+    case TSituacaoAudio::SemAudioMaterial:
+        return QStringLiteral("Sem áudio do material");
+    case TSituacaoAudio::SemGravacao:
+        break;
     }
     return QStringLiteral("Sem gravação");
 }
@@ -44,12 +48,12 @@ QString TextoSituacao(TSituacaoAudio situacao)
 TJanela JanelaDeBusca(const TPedidoConferencia &pedido, qint64 duracaoMs)
 {
     const QDateTime centro = pedido.horaTocado.addSecs(-pedido.fatorPrecisao);
-    return {centro.addSecs(-pedido.tolerancia), centro.addSecs(pedido.tolerancia).addMSecs(duracaoMs)};
+    return {centro.addSecs(-pedido.tolerancia),
+            centro.addSecs(pedido.tolerancia).addMSecs(duracaoMs)};
 }
 
 TResultadoConferencia ConfereIrradiacao(const QList<TGravacaoJanela> &gravacoes,
-                                        const TAmostras &material,
-                                        const TPedidoConferencia &pedido)
+                                        const TAmostras &material, const TPedidoConferencia &pedido)
 {
     TResultadoConferencia r;
     if (material.empty())
@@ -118,8 +122,9 @@ QList<TGravacaoJanela> GravacoesNaJanela(const TFonteGravacoes &fonte, const QSt
                 lista.append({QDir(pasta).filePath(nome), inicio, fim});
         }
     }
-    std::sort(lista.begin(), lista.end(),
-              [](const TGravacaoJanela &a, const TGravacaoJanela &b) { return a.inicio < b.inicio; });
+    std::sort(lista.begin(), lista.end(), [](const TGravacaoJanela &a, const TGravacaoJanela &b) {
+        return a.inicio < b.inicio;
+    });
     return lista;
 }
 

@@ -58,8 +58,9 @@ TResumoConferencia ConfereTabela(TMemTable &tabela, const TConfigConferencia &co
         const TAmostras &material = materiais.de(arquivos.value(prc));
 
         TPedidoConferencia pedido;
-        pedido.horaTocado = QDateTime(tabela.valor(linha, R::HOR_DATA).toDateTime().date(),
-                                      LeHora(tabela.texto(linha, R::HOR_HORTOCADO)).time(), Qt::UTC);
+        pedido.horaTocado =
+            QDateTime(tabela.valor(linha, R::HOR_DATA).toDateTime().date(),
+                      LeHora(tabela.texto(linha, R::HOR_HORTOCADO)).time(), Qt::UTC);
         pedido.fatorPrecisao = config.fatorPrecisao;
         pedido.tolerancia = config.tolerancia;
         TResultadoConferencia r;
@@ -73,15 +74,25 @@ TResumoConferencia ConfereTabela(TMemTable &tabela, const TConfigConferencia &co
         const bool confirmado = r.situacao == TSituacaoAudio::Confirmado;
         tabela.setValor(linha, R::AUDIO_SITUACAO, TextoSituacao(r.situacao));
         tabela.setValor(linha, R::AUDIO_INICIO,
-                        confirmado ? r.inicio.time().toString(QStringLiteral("HH:mm:ss.zzz")) : QString());
-        tabela.setValor(linha, R::AUDIO_DESVIO_MS, confirmado ? QString::number(r.desvioMs) : QString());
+                        confirmado ? r.inicio.time().toString(QStringLiteral("HH:mm:ss.zzz"))
+                                   : QString());
+        tabela.setValor(linha, R::AUDIO_DESVIO_MS,
+                        confirmado ? QString::number(r.desvioMs) : QString());
         tabela.setValor(linha, R::AUDIO_SEMELHANCA,
                         r.semelhanca ? QString::number(*r.semelhanca, 'f', 2) : QString());
         switch (r.situacao) {
-        case TSituacaoAudio::Confirmado: ++resumo.confirmados; break;
-        case TSituacaoAudio::NaoEncontrado: ++resumo.naoEncontrados; break;
-        case TSituacaoAudio::SemAudioMaterial: ++resumo.semAudioMaterial; break;
-        case TSituacaoAudio::SemGravacao: ++resumo.semGravacao; break;
+        case TSituacaoAudio::Confirmado:
+            ++resumo.confirmados;
+            break;
+        case TSituacaoAudio::NaoEncontrado:
+            ++resumo.naoEncontrados;
+            break;
+        case TSituacaoAudio::SemAudioMaterial:
+            ++resumo.semAudioMaterial;
+            break;
+        case TSituacaoAudio::SemGravacao:
+            ++resumo.semGravacao;
+            break;
         }
         if (linhaPronta)
             linhaPronta(linha, total);
@@ -93,15 +104,16 @@ TResumoConferencia ConfereTabela(TMemTable &tabela, const TConfigConferencia &co
 QString ArquivoDoMaterial(TQuery &consulta, int prcCodigo)
 {
     consulta.close();
-    consulta.setSQL(QStringLiteral(
-        "SELECT MAT.MAT_ARQUIVO FROM TB_PROGCOMERCIAL PRC\n"
-        "JOIN TB_MATERIAIS MAT ON MAT.MAT_CODIGO = PRC.PRC_CODIGODISPOSITIVO\n"
-        "                     AND MAT.MAT_TIPO = PRC.PRC_TIPODISPOSITIVO\n"
-        "WHERE PRC.PRC_CODIGO = :PRC"));
+    consulta.setSQL(
+        QStringLiteral("SELECT MAT.MAT_ARQUIVO FROM TB_PROGCOMERCIAL PRC\n"
+                       "JOIN TB_MATERIAIS MAT ON MAT.MAT_CODIGO = PRC.PRC_CODIGODISPOSITIVO\n"
+                       "                     AND MAT.MAT_TIPO = PRC.PRC_TIPODISPOSITIVO\n"
+                       "WHERE PRC.PRC_CODIGO = :PRC"));
     consulta.setParam(QStringLiteral("PRC"), prcCodigo);
     consulta.open();
     consulta.first();
-    const QString arquivo = consulta.eof() ? QString() : consulta.field(QStringLiteral("MAT_ARQUIVO")).toString();
+    const QString arquivo =
+        consulta.eof() ? QString() : consulta.field(QStringLiteral("MAT_ARQUIVO")).toString();
     consulta.close();
     return arquivo;
 }

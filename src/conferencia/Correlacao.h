@@ -7,8 +7,8 @@ namespace conferencia {
 // Where a short sound best matches inside a longer one.
 struct TPico
 {
-    double posicao = 0;     // sample of `ar` where `trecho` starts (with fraction)
-    double semelhanca = 0;  // normalised cross-correlation there, 0..1
+    double posicao = 0;    // sample of `ar` where `trecho` starts (with fraction)
+    double semelhanca = 0; // normalised cross-correlation there, 0..1
 };
 
 // Normalised cross-correlation (Pearson's coefficient) of `trecho` against

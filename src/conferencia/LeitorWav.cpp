@@ -34,13 +34,16 @@ float amostra(const uchar *p, const TFormato &f)
         return v;
     }
     switch (f.bits) {
-    case 8: return (p[0] - 128) / 128.0f; // 8-bit WAV is unsigned
-    case 16: return qFromLittleEndian<qint16>(p) / 32768.0f;
+    case 8:
+        return (p[0] - 128) / 128.0f; // 8-bit WAV is unsigned
+    case 16:
+        return qFromLittleEndian<qint16>(p) / 32768.0f;
     case 24: {
         const qint32 v = qint32(quint32(p[0]) << 8 | quint32(p[1]) << 16 | quint32(p[2]) << 24);
         return static_cast<float>(v / 2147483648.0);
     }
-    default: return static_cast<float>(qFromLittleEndian<qint32>(p) / 2147483648.0);
+    default:
+        return static_cast<float>(qFromLittleEndian<qint32>(p) / 2147483648.0);
     }
 }
 
