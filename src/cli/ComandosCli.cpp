@@ -12,6 +12,8 @@
 #include "audit/TabelaRelIrradiacao.h"
 #include "cli/SaidaTabela.h"
 #include "common/TMemTable.h"
+#include "conferencia/ConfereIrradiacao.h"
+#include "conferencia/ConferenciaTabela.h"
 #include "db/NomeRadio.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
@@ -107,7 +109,21 @@ std::unique_ptr<TMemTable> pesquisar(const TArgumentos &a, const TAmbiente &amb,
     eventos.linhaPronta = [&](const TLinhaPesquisada &l) { progresso.passo(l.linha + 1, l.total); };
     PesquisaIrradiacao(consulta, a.filtro, *tabela, {v.pastaOrigem, v.fatorPrecisao, v.zevevurezPadrao},
                        eventos);
+    if (a.conferir) {
+        TProgresso conferindo(t, QStringLiteral("Conferindo no áudio"));
+        TQuery qryMaterial(banco);
+        conferencia::ConfereTabela(
+            *tabela, {v.pastaOrigem, v.pastaMateriais, v.fatorPrecisao, v.toleranciaConferencia},
+            [&](int prc) { return conferencia::ArquivoDoMaterial(qryMaterial, prc); },
+            [&](int linha, int total) { conferindo.passo(linha + 1, total); });
+    }
     return tabela;
+}
+
+// Without --verify the output stays as it was: the check's fields are left out.
+QList<QString> camposOmitidos(const TArgumentos &a)
+{
+    return a.conferir ? QList<QString>() : RelIrradiacao::camposConferencia();
 }
 
 int comandoPesquisar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
@@ -116,8 +132,25 @@ int comandoPesquisar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     const auto tabela = pesquisar(a, amb, banco, t);
     if (!tabela)
         return FalhaSaida;
-    t.saida << (a.json ? TabelaJson(*tabela) : TabelaCsv(*tabela));
+    const QList<QString> omitidos = camposOmitidos(a);
+    t.saida << (a.json ? TabelaJson(*tabela, omitidos) : TabelaCsv(*tabela, omitidos));
     return Feito;
+}
+
+// One line per airing the check did not hear, for standard error.
+QStringList linhasNaoEncontradas(const TMemTable &tabela)
+{
+    namespace R = RelIrradiacao;
+    const QString naoEncontrado = conferencia::TextoSituacao(conferencia::TSituacaoAudio::NaoEncontrado);
+    QStringList linhas;
+    for (int linha = 0; linha < tabela.count(); ++linha)
+        if (tabela.texto(linha, R::AUDIO_SITUACAO) == naoEncontrado)
+            linhas << QStringLiteral("%1 no áudio: %2 %3 %4 (HOR_CODIGO %5, semelhança %6)")
+                          .arg(naoEncontrado,
+                               tabela.valor(linha, R::HOR_DATA).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                               tabela.texto(linha, R::HOR_HORTOCADO), tabela.texto(linha, R::CLI_NOME),
+                               tabela.texto(linha, R::HOR_CODIGO), tabela.texto(linha, R::AUDIO_SEMELHANCA));
+    return linhas;
 }
 
 int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
@@ -142,6 +175,7 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     config.tempoAntes = v.tempoAntes;
     config.tempoDepois = v.tempoDepois;
     config.qtdArquivosAnalisar = v.qtdArquivosAnalisar;
+    config.clipeNoInicioMedido = v.clipeNoInicioMedido;
 
     TProgresso progresso(t, QStringLiteral("Gerando clipes"));
     QObject::connect(tabela.get(), &TMemTable::atualChanged, tabela.get(),
@@ -154,7 +188,10 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     t.saida << clipes::LinhaFimGeracao() << '\n';
     for (const QString &falha : resumo.linhasFalha)
         t.erro << falha.trimmed() << '\n';
-    return resumo.linhasFalha.isEmpty() ? Feito : FalhaSaida;
+    const QStringList naoEncontradas = linhasNaoEncontradas(*tabela);
+    for (const QString &linha : naoEncontradas)
+        t.erro << linha << '\n';
+    return resumo.linhasFalha.isEmpty() && naoEncontradas.isEmpty() ? Feito : FalhaSaida;
 }
 
 int comandoCopiar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)

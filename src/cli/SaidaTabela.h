@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class TMemTable;
@@ -10,9 +11,10 @@ namespace cli {
 
 // A header line of the field names, then one line per row; a value with a
 // comma, a quote or a line break is quoted, quotes doubled. Lines end with "\n".
-QString TabelaCsv(const TMemTable &tabela);
+// The fields named in `omitidos` are left out.
+QString TabelaCsv(const TMemTable &tabela, const QList<QString> &omitidos = {});
 
 // An array of objects keyed by field name; whole-number fields are numbers.
-QString TabelaJson(const TMemTable &tabela);
+QString TabelaJson(const TMemTable &tabela, const QList<QString> &omitidos = {});
 
 } // namespace cli
