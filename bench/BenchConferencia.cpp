@@ -1,7 +1,7 @@
 // The check in the recorded audio: 100 airings with a tolerance of 60 s over
 // 30 minutes of generated processed air (three 10-minute recordings at
 // 128 kbit/s), the whole check, then its three stages measured apart on the
-// same windows: decoding, the change to 11,025 Hz, the correlation. Wall and
+// same windows: decoding with the change to 11,025 Hz, and the correlation. Wall and
 // CPU time of this process (the machine may be shared).
 //
 //   bench_conferencia [--work DIR]
@@ -37,8 +37,8 @@ double cpu()
 {
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec)
-           + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
 void mede(const char *nome, const std::function<void()> &f)
@@ -68,7 +68,8 @@ int main(int argc, char **argv)
     const auto b = ar.spot("Loja Azul Modas, vista-se bem pagando pouco.", 880);
     ar.gravaMaterialMp3(a, "Materiais/PADARIA.MP3");
     ar.gravaMaterialWav(b, "Materiais/LOJA.WAV");
-    // A spot every 16 s from 1 minute in: two airings in three recordings' worth of air each minute.
+    // A spot every 16 s from 1 minute in: two airings in three recordings' worth of air each
+    // minute.
     QList<ArProcessado::Insercao> insercoes;
     for (int i = 0; i < kAiradas; ++i)
         insercoes.append({i % 2 ? b : a, 60.0 + 16.0 * i + 0.37 * (i % 5), 0.5});
@@ -89,50 +90,40 @@ int main(int argc, char **argv)
     conferencia::TResumoConferencia resumo;
     mede("Whole check (ConfereTabela)", [&] {
         resumo = conferencia::ConfereTabela(*tabela, config, [](int prc) {
-            return prc ? QStringLiteral("C:\\Comerciais\\LOJA.WAV") : QStringLiteral("C:\\Comerciais\\PADARIA.MP3");
+            return prc ? QStringLiteral("C:\\Comerciais\\LOJA.WAV")
+                       : QStringLiteral("C:\\Comerciais\\PADARIA.MP3");
         });
     });
-    std::printf("  confirmed %d, not found %d, no material %d, no recording %d\n", resumo.confirmados,
-                resumo.naoEncontrados, resumo.semAudioMaterial, resumo.semGravacao);
+    std::printf("  confirmed %d, not found %d, no material %d, no recording %d\n",
+                resumo.confirmados, resumo.naoEncontrados, resumo.semAudioMaterial,
+                resumo.semGravacao);
 
     // The stages apart, on the same windows.
     const conferencia::TIndiceMateriais materiais(config.pastaMateriais);
     const auto material = conferencia::LeMaterial(materiais.localiza("PADARIA.MP3"));
     const TIndicePasta indice(config.pastaOrigem);
-    std::vector<conferencia::TPcmMono> decodificados;
-    std::vector<conferencia::TAmostras> reamostrados;
-    std::vector<QList<conferencia::TGravacaoJanela>> janelas;
-    for (int i = 0; i < kAiradas; ++i) {
-        const conferencia::TPedidoConferencia p{kInicio.addSecs(60 + 16 * i), 0, kTolerancia};
-        const auto j = conferencia::JanelaDeBusca(p, qint64(material->size()) * 1000 / 11025);
-        janelas.push_back(conferencia::GravacoesNaJanela(indice, config.pastaOrigem, j));
-    }
-    mede("  decoding (libmpg123)", [&] {
+    const qint64 duracaoMs = qint64(material->size()) * 1000 / conferencia::TaxaConferencia;
+    conferencia::TAmostras ultima;
+    mede("  decoding + to 11,025 Hz", [&] {
         for (int i = 0; i < kAiradas; ++i) {
             const conferencia::TPedidoConferencia p{kInicio.addSecs(60 + 16 * i), 0, kTolerancia};
-            const auto j = conferencia::JanelaDeBusca(p, qint64(material->size()) * 1000 / 11025);
-            for (const auto &g : janelas[size_t(i)]) {
+            const auto j = conferencia::JanelaDeBusca(p, duracaoMs);
+            for (const auto &g : conferencia::GravacoesNaJanela(indice, config.pastaOrigem, j)) {
                 const QDateTime de = std::max(j.de, g.inicio), ate = std::min(j.ate, g.fim);
                 if (de < ate)
-                    decodificados.push_back(*conferencia::DecodificaTrecho(
-                        g.caminho, g.inicio.msecsTo(de) / 1000.0, g.inicio.msecsTo(ate) / 1000.0));
+                    ultima = *conferencia::DecodificaTrecho(
+                        g.caminho, g.inicio.msecsTo(de) / 1000.0, g.inicio.msecsTo(ate) / 1000.0);
             }
         }
     });
-    mede("  to 11,025 Hz (libsoxr)", [&] {
-        for (const auto &pcm : decodificados)
-            reamostrados.push_back(conferencia::ParaTaxaConferencia(pcm));
-    });
     double soma = 0;
     mede("  correlation (FFTW)", [&] {
-        for (int i = 0; i < kAiradas; ++i) {
-            // One window's length of air per airing, as the check builds it.
-            const size_t n = size_t((2 * kTolerancia) * 11025) + material->size();
-            conferencia::TAmostras janela(n);
-            const auto &fonte = reamostrados[size_t(i) % reamostrados.size()];
-            std::copy_n(fonte.begin(), std::min(n, fonte.size()), janela.begin());
+        // One window's length of air per airing, as the check builds it.
+        conferencia::TAmostras janela(size_t(2 * kTolerancia * conferencia::TaxaConferencia) +
+                                      material->size());
+        std::copy_n(ultima.begin(), std::min(janela.size(), ultima.size()), janela.begin());
+        for (int i = 0; i < kAiradas; ++i)
             soma += conferencia::MelhorCorrelacao(janela, *material).semelhanca;
-        }
     });
     std::printf("(mean score of the correlation runs %.2f)\n", soma / kAiradas);
     return 0;

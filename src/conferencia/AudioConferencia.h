@@ -26,8 +26,8 @@ TAmostras ParaTaxaConferencia(const TPcmMono &pcm);
 
 // Seconds `de` to `ate` of an MP3 recording (gapless, exact to the sample;
 // up to its end when it ends earlier), through the program's decoding
-// channel. nullopt when the file cannot be opened or decoded.
-std::optional<TPcmMono> DecodificaTrecho(const QString &caminho, double de, double ate);
+// channel, at TaxaConferencia. nullopt when the file cannot be opened or decoded.
+std::optional<TAmostras> DecodificaTrecho(const QString &caminho, double de, double ate);
 
 // A material's whole audio at TaxaConferencia: a RIFF/WAVE file (PCM or
 // float) or MPEG audio, told by its first bytes. nullopt when it cannot be read.

@@ -70,11 +70,11 @@ TResultadoConferencia ConfereIrradiacao(const QList<TGravacaoJanela> &gravacoes,
         const QDateTime ate = std::min(janela.ate, g.fim);
         if (de >= ate)
             continue;
-        const auto pcm = DecodificaTrecho(g.caminho, g.inicio.msecsTo(de) / 1000.0,
-                                          g.inicio.msecsTo(ate) / 1000.0);
-        if (!pcm)
+        const auto decodificada = DecodificaTrecho(g.caminho, g.inicio.msecsTo(de) / 1000.0,
+                                                   g.inicio.msecsTo(ate) / 1000.0);
+        if (!decodificada)
             return r;
-        const TAmostras parte = ParaTaxaConferencia(*pcm);
+        const TAmostras &parte = *decodificada;
         const auto desde = static_cast<size_t>(amostrasEm(janela.de.msecsTo(de)));
         const size_t cabe = std::min(parte.size(), ar.size() - std::min(ar.size(), desde));
         std::copy_n(parte.begin(), cabe, ar.begin() + qsizetype(desde));

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <complex>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace conferencia {
 
@@ -12,20 +14,39 @@ namespace {
 
 struct LiberaFftw
 {
-    void operator()(void *p) const noexcept { fftw_free(p); }
+    void operator()(void *p) const noexcept { fftwf_free(p); }
 };
 template <typename T> using TBufferFftw = std::unique_ptr<T[], LiberaFftw>;
 
 template <typename T> TBufferFftw<T> aloca(size_t n)
 {
-    return TBufferFftw<T>(static_cast<T *>(fftw_malloc(sizeof(T) * n)));
+    return TBufferFftw<T>(static_cast<T *>(fftwf_malloc(sizeof(T) * n)));
 }
 
 struct LiberaPlano
 {
-    void operator()(fftw_plan p) const noexcept { fftw_destroy_plan(p); }
+    void operator()(fftwf_plan p) const noexcept { fftwf_destroy_plan(p); }
 };
-using TPlano = std::unique_ptr<std::remove_pointer_t<fftw_plan>, LiberaPlano>;
+using TPlano = std::unique_ptr<std::remove_pointer_t<fftwf_plan>, LiberaPlano>;
+
+// Planning costs as much as a transform, and fresh buffers of this size cost
+// as much again in page faults; the windows of a search share a few lengths,
+// so each length keeps its plans and buffers (the few last ones used).
+struct TEspaco
+{
+    explicit TEspaco(size_t tam)
+        : x(aloca<float>(tam)), y(aloca<float>(tam)), fx(aloca<fftwf_complex>(tam / 2 + 1)),
+          fy(aloca<fftwf_complex>(tam / 2 + 1)),
+          direto(fftwf_plan_dft_r2c_1d(int(tam), x.get(), fx.get(), FFTW_ESTIMATE)),
+          inverso(fftwf_plan_dft_c2r_1d(int(tam), fx.get(), x.get(), FFTW_ESTIMATE))
+    {
+    }
+    TBufferFftw<float> x, y;
+    TBufferFftw<fftwf_complex> fx, fy;
+    TPlano direto, inverso;
+};
+
+constexpr size_t EspacosGuardados = 4;
 
 // The smallest length of the form 2^a 3^b 5^c 7^d not below n: FFTW is
 // fastest there, and a power of two alone may nearly double the work.
@@ -67,37 +88,45 @@ TPico MelhorCorrelacao(const TAmostras &ar, const TAmostras &trecho)
     // Circular correlation of length >= n has no wrap-around at the m..n lags asked.
     const size_t tam = tamanhoFft(n);
     const size_t bins = tam / 2 + 1;
-    auto x = aloca<double>(tam);
-    auto y = aloca<double>(tam);
-    auto fx = aloca<fftw_complex>(bins);
-    auto fy = aloca<fftw_complex>(bins);
+    // FFTW's planner is not reentrant, and the buffers are shared.
+    static std::mutex trava;
+    static std::map<size_t, std::unique_ptr<TEspaco>> espacos;
+    const std::lock_guard guarda(trava);
+    auto it = espacos.find(tam);
+    if (it == espacos.end()) {
+        if (espacos.size() >= EspacosGuardados)
+            espacos.clear();
+        it = espacos.emplace(tam, std::make_unique<TEspaco>(tam)).first;
+    }
+    TEspaco &e = *it->second;
+    float *x = e.x.get(), *y = e.y.get();
+    fftwf_complex *fx = e.fx.get(), *fy = e.fy.get();
     for (size_t i = 0; i < tam; ++i) {
-        x[i] = i < n ? ar[i] : 0.0;
-        y[i] = i < m ? trecho[i] - mediaTrecho : 0.0;
+        x[i] = i < n ? ar[i] : 0.0f;
+        y[i] = i < m ? float(trecho[i] - mediaTrecho) : 0.0f;
     }
-    const TPlano planoX(fftw_plan_dft_r2c_1d(int(tam), x.get(), fx.get(), FFTW_ESTIMATE));
-    const TPlano planoY(fftw_plan_dft_r2c_1d(int(tam), y.get(), fy.get(), FFTW_ESTIMATE));
-    fftw_execute(planoX.get());
-    fftw_execute(planoY.get());
+    fftwf_execute_dft_r2c(e.direto.get(), x, fx);
+    fftwf_execute_dft_r2c(e.direto.get(), y, fy);
     for (size_t k = 0; k < bins; ++k) {
-        const std::complex<double> a(fx[k][0], fx[k][1]);
-        const std::complex<double> b(fy[k][0], -fy[k][1]);
-        const std::complex<double> p = a * b;
-        fx[k][0] = p.real();
-        fx[k][1] = p.imag();
+        const std::complex<float> a(fx[k][0], fx[k][1]);
+        const std::complex<float> b(fy[k][0], -fy[k][1]);
+        const std::complex<float> c = a * b;
+        fx[k][0] = c.real();
+        fx[k][1] = c.imag();
     }
-    const TPlano inversa(fftw_plan_dft_c2r_1d(int(tam), fx.get(), x.get(), FFTW_ESTIMATE));
-    fftw_execute(inversa.get());
+    fftwf_execute_dft_c2r(e.inverso.get(), fx, x);
 
-    // Sums of the air and of its square over each stretch of m samples, running.
+    // Sums of the air and of its square over each stretch of m samples,
+    // running; the best score is kept with its two neighbours.
     const size_t lags = n - m + 1;
-    std::vector<double> ncc(lags, 0.0);
     double soma = 0, somaQuad = 0;
     for (size_t i = 0; i < m; ++i) {
         soma += ar[i];
         somaQuad += double(ar[i]) * ar[i];
     }
     const double normaTrecho = std::sqrt(energiaTrecho);
+    size_t melhor = 0;
+    double anterior = 0, antesDoMelhor = 0, noMelhor = -1, depoisDoMelhor = 0;
     for (size_t k = 0; k < lags; ++k) {
         if (k > 0) {
             const double sai = ar[k - 1], entra = ar[k + m - 1];
@@ -105,19 +134,25 @@ TPico MelhorCorrelacao(const TAmostras &ar, const TAmostras &trecho)
             somaQuad += entra * entra - sai * sai;
         }
         const double energia = somaQuad - soma * soma / double(m);
+        double ncc = 0;
         // Far below the quietest air: a stretch of digital silence.
         if (energia > 1e-9 * double(m))
-            ncc[k] = std::max(0.0, x[k] / double(tam) / (normaTrecho * std::sqrt(energia)));
+            ncc = std::max(0.0, x[k] / double(tam) / (normaTrecho * std::sqrt(energia)));
+        if (k == melhor + 1)
+            depoisDoMelhor = ncc;
+        if (ncc > noMelhor) {
+            melhor = k;
+            noMelhor = ncc;
+            antesDoMelhor = anterior;
+            depoisDoMelhor = 0;
+        }
+        anterior = ncc;
     }
 
-    size_t melhor = 0;
-    for (size_t k = 1; k < lags; ++k)
-        if (ncc[k] > ncc[melhor])
-            melhor = k;
-    TPico pico{double(melhor), std::min(1.0, ncc[melhor])};
+    TPico pico{double(melhor), std::min(1.0, noMelhor)};
     // A parabola through the peak and its neighbours places it between samples.
     if (melhor > 0 && melhor + 1 < lags) {
-        const double a = ncc[melhor - 1], b = ncc[melhor], c = ncc[melhor + 1];
+        const double a = antesDoMelhor, b = noMelhor, c = depoisDoMelhor;
         const double d = a - 2 * b + c;
         if (d < 0)
             pico.posicao += std::clamp(0.5 * (a - c) / d, -0.5, 0.5);
