@@ -79,8 +79,7 @@ TValores carregar(const IniFile &ini)
     v.toleranciaConferencia =
         std::max(0, lerInteiro(ini, ToleranciaConferencia, ToleranciaConferenciaPadrao));
     v.conferirAudio = lerTexto(ini, ConferirAudio).trimmed() == u"S";
-    v.clipeNoInicioMedido =
-        lerTexto(ini, ClipeNoInicioMedido).trimmed() == u"S";
+    v.clipeNoInicioMedido = lerTexto(ini, ClipeNoInicioMedido).trimmed() == u"S";
     v.macro = lerTexto(ini, Macro);
     v.database = lerTexto(ini, Caminho).trimmed();
     v.usuario = lerTexto(ini, Usuario, QString::fromLatin1(UsuarioPadrao));

@@ -73,8 +73,9 @@ struct TValores
     QString zevevurezPadrao = QString::fromLatin1(ZevevurezPadraoPadrao);
     QString pastaMateriais; // the spots' audio files; empty: not set
     int toleranciaConferencia = ToleranciaConferenciaPadrao; // seconds each side
-    bool conferirAudio = false;       // "S": the search checks each airing in the audio
-    bool clipeNoInicioMedido = false; // "S": a confirmed airing's clip centres on the measured start
+    bool conferirAudio = false; // "S": the search checks each airing in the audio
+    bool clipeNoInicioMedido =
+        false; // "S": a confirmed airing's clip centres on the measured start
     QString macro;
     QString database; // blanks at both ends removed
     QString usuario = QString::fromLatin1(UsuarioPadrao);

@@ -28,8 +28,8 @@ inline const QString POSICAO_TOCADO = QStringLiteral("POSICAO_TOCADO");
 inline const QString ARQUIVO_ANTERIOR = QStringLiteral("ARQUIVO_ANTERIOR");
 inline const QString ARQUIVO_PROXIMO = QStringLiteral("ARQUIVO_PROXIMO");
 inline const QString AUDIO_SITUACAO = QStringLiteral("AUDIO_SITUACAO");
-inline const QString AUDIO_INICIO = QStringLiteral("AUDIO_INICIO");       // "HH:MM:SS.mmm"
-inline const QString AUDIO_DESVIO_MS = QStringLiteral("AUDIO_DESVIO_MS"); // signed, whole ms
+inline const QString AUDIO_INICIO = QStringLiteral("AUDIO_INICIO");         // "HH:MM:SS.mmm"
+inline const QString AUDIO_DESVIO_MS = QStringLiteral("AUDIO_DESVIO_MS");   // signed, whole ms
 inline const QString AUDIO_SEMELHANCA = QStringLiteral("AUDIO_SEMELHANCA"); // "0.00" to "1.00"
 
 // What ARQUIVO_CERTO reads when no recording covers the airing.

@@ -42,13 +42,14 @@ TEST_F(ConfiguracaoTest, PadroesGravadosEmOrdemEmWindows1252)
 {
     IniFile ini(caminho);
     Configuracao::criarINIDefault(ini, QStringLiteral("/exe/Verudurar"));
-    QByteArray esperado = "[GERAL]\nPasta Origem=" + Configuracao::pastaOrigemPadrao().toUtf8() +
-                          "\nTempo Gravacao=10\nPasta Destino=/exe/Verudurar\nTempo Antes=10\n"
-                          "Tempo Depois=10\nFator Precisao=0\nVerudurar Padrao=S\nPasta Materiais=\n"
-                          "Tolerancia Conferencia=60\nConferir Audio=N\nClipe no Inicio Medido=N\n[MACRO]\n"
-                          "Macro=#DataIniAudio-#IntervaloGravacao\x96"
-                          "executado#HorarioInsercaoSpot.mp3\n[BANCO]\nCaminho=" +
-                          Configuracao::caminhoBancoPadrao().toUtf8() + "\n";
+    QByteArray esperado =
+        "[GERAL]\nPasta Origem=" + Configuracao::pastaOrigemPadrao().toUtf8() +
+        "\nTempo Gravacao=10\nPasta Destino=/exe/Verudurar\nTempo Antes=10\n"
+        "Tempo Depois=10\nFator Precisao=0\nVerudurar Padrao=S\nPasta Materiais=\n"
+        "Tolerancia Conferencia=60\nConferir Audio=N\nClipe no Inicio Medido=N\n[MACRO]\n"
+        "Macro=#DataIniAudio-#IntervaloGravacao\x96"
+        "executado#HorarioInsercaoSpot.mp3\n[BANCO]\nCaminho=" +
+        Configuracao::caminhoBancoPadrao().toUtf8() + "\n";
 #ifdef Q_OS_WIN
     esperado.replace("\n", "\r\n");
 #endif
