@@ -1,7 +1,7 @@
 // zelta-verudurar-cli --verify on a small demo station: its spots sound at
 // their logged second, except one four seconds late and one never aired.
-#include "app/Configuracao.h"
-#include "app/IniFile.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 #include "demo/EstacaoDemo.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // zelta-verudurar-cli end to end: the program runs as a child process, copied
 // into a temporary folder so that its settings file, working folders and
 // Encoders/lame beside it belong to the test.
-#include "app/Configuracao.h"
-#include "app/IniFile.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 
 #include "support/DbFixture.h"
 #include "support/Mp3Fixture.h"
