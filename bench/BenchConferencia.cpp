@@ -8,7 +8,7 @@
 
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
-#include "conferencia/ConfereIrradiacao.h"
+#include "conferencia/ConferenciaIrradiacao.h"
 #include "conferencia/ConferenciaTabela.h"
 #include "conferencia/Correlacao.h"
 #include "conferencia/IndiceMateriais.h"
@@ -88,8 +88,8 @@ int main(int argc, char **argv)
     const conferencia::TConfigConferencia config{ar.pastaGravacoes(),
                                                  QDir(pasta).filePath("Materiais"), 0, kTolerancia};
     conferencia::TResumoConferencia resumo;
-    mede("Whole check (ConfereTabela)", [&] {
-        resumo = conferencia::ConfereTabela(*tabela, config, [](int prc) {
+    mede("Whole check (ConferirTabela)", [&] {
+        resumo = conferencia::ConferirTabela(*tabela, config, [](int prc) {
             return prc ? QStringLiteral("C:\\Comerciais\\LOJA.WAV")
                        : QStringLiteral("C:\\Comerciais\\PADARIA.MP3");
         });
@@ -100,18 +100,19 @@ int main(int argc, char **argv)
 
     // The stages apart, on the same windows.
     const conferencia::TIndiceMateriais materiais(config.pastaMateriais);
-    const auto material = conferencia::LeMaterial(materiais.localiza("PADARIA.MP3"));
+    const auto material = conferencia::LerMaterial(materiais.localiza("PADARIA.MP3"));
     const TIndicePasta indice(config.pastaOrigem);
     const qint64 duracaoMs = qint64(material->size()) * 1000 / conferencia::TaxaConferencia;
     conferencia::TAmostras ultima;
     mede("  decoding + to 11,025 Hz", [&] {
         for (int i = 0; i < kAiradas; ++i) {
             const conferencia::TPedidoConferencia p{kInicio.addSecs(60 + 16 * i), 0, kTolerancia};
-            const auto j = conferencia::JanelaDeBusca(p, duracaoMs);
-            for (const auto &g : conferencia::GravacoesNaJanela(indice, config.pastaOrigem, j)) {
+            const auto j = conferencia::CalcularJanelaDeBusca(p, duracaoMs);
+            for (const auto &g :
+                 conferencia::ListarGravacoesNaJanela(indice, config.pastaOrigem, j)) {
                 const QDateTime de = std::max(j.de, g.inicio), ate = std::min(j.ate, g.fim);
                 if (de < ate)
-                    ultima = *conferencia::DecodificaTrecho(
+                    ultima = *conferencia::DecodificarTrecho(
                         g.caminho, g.inicio.msecsTo(de) / 1000.0, g.inicio.msecsTo(ate) / 1000.0);
             }
         }
@@ -123,7 +124,7 @@ int main(int argc, char **argv)
                                       material->size());
         std::copy_n(ultima.begin(), std::min(janela.size(), ultima.size()), janela.begin());
         for (int i = 0; i < kAiradas; ++i)
-            soma += conferencia::MelhorCorrelacao(janela, *material).semelhanca;
+            soma += conferencia::LocalizarTrecho(janela, *material).semelhanca;
     });
     std::printf("(mean score of the correlation runs %.2f)\n", soma / kAiradas);
     return 0;

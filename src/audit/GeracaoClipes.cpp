@@ -39,7 +39,7 @@ QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, co
 {
     using namespace RelIrradiacao;
     const auto texto = [&](const QString &campo) { return tabela.texto(linha, campo); };
-    const qint64 P = PosicaoDoClipe(tabela, linha, config.clipeNoInicioMedido);
+    const qint64 P = CalcularPosicaoDoClipe(tabela, linha, config.clipeNoInicioMedido);
     const qint64 L = StrToInt(texto(DURACAO));
     const TPecasMacro pecas = PecasMacro(tabela.valor(linha, HOR_DATA).toDateTime(),
                                          texto(HOR_HORTOCADO), config.tempoAntes, config.tempoDepois);
@@ -102,7 +102,7 @@ QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config, co
 
 } // namespace
 
-qint64 PosicaoDoClipe(const TMemTable &tabela, int linha, bool noInicioMedido)
+qint64 CalcularPosicaoDoClipe(const TMemTable &tabela, int linha, bool noInicioMedido)
 {
     using namespace RelIrradiacao;
     const QString posicao = tabela.texto(linha, POSICAO_TOCADO);

@@ -43,7 +43,7 @@ struct TResumo
 // located POSICAO_TOCADO, or with `noInicioMedido` and a measured start
 // (AUDIO_INICIO) the seconds from the recording's start to that moment
 // (negative or past its end when the spot sounded in a neighbour).
-qint64 PosicaoDoClipe(const TMemTable &tabela, int linha, bool noInicioMedido);
+qint64 CalcularPosicaoDoClipe(const TMemTable &tabela, int linha, bool noInicioMedido);
 
 // The log pane's first and last lines of a run, with the date and time.
 QString LinhaInicioGeracao();

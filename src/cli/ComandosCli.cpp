@@ -12,7 +12,7 @@
 #include "audit/TabelaRelIrradiacao.h"
 #include "cli/SaidaTabela.h"
 #include "common/TMemTable.h"
-#include "conferencia/ConfereIrradiacao.h"
+#include "conferencia/ConferenciaIrradiacao.h"
 #include "conferencia/ConferenciaTabela.h"
 #include "db/NomeRadio.h"
 #include "db/TDMBanco.h"
@@ -112,9 +112,9 @@ std::unique_ptr<TMemTable> pesquisar(const TArgumentos &a, const TAmbiente &amb,
     if (a.conferir) {
         TProgresso conferindo(t, QStringLiteral("Conferindo no áudio"));
         TQuery qryMaterial(banco);
-        conferencia::ConfereTabela(
+        conferencia::ConferirTabela(
             *tabela, {v.pastaOrigem, v.pastaMateriais, v.fatorPrecisao, v.toleranciaConferencia},
-            [&](int prc) { return conferencia::ArquivoDoMaterial(qryMaterial, prc); },
+            [&](int prc) { return conferencia::LerArquivoDoMaterial(qryMaterial, prc); },
             [&](int linha, int total) { conferindo.passo(linha + 1, total); });
     }
     return tabela;

@@ -70,7 +70,7 @@ private:
 
 } // namespace
 
-TAmostras ParaTaxaConferencia(const TPcmMono &pcm)
+TAmostras ReamostrarParaConferencia(const TPcmMono &pcm)
 {
     TAmostras saida;
     saida.reserve(pcm.amostras.size() * TaxaConferencia / std::max(1, pcm.taxa) + 1);
@@ -80,7 +80,7 @@ TAmostras ParaTaxaConferencia(const TPcmMono &pcm)
     return saida;
 }
 
-std::optional<TAmostras> DecodificaTrecho(const QString &caminho, double de, double ate)
+std::optional<TAmostras> DecodificarTrecho(const QString &caminho, double de, double ate)
 {
     auto canal = audio::TCanal::StreamCreateFile(caminho);
     if (!canal)
@@ -112,19 +112,19 @@ std::optional<TAmostras> DecodificaTrecho(const QString &caminho, double de, dou
     return saida;
 }
 
-std::optional<TAmostras> LeMaterial(const QString &caminho)
+std::optional<TAmostras> LerMaterial(const QString &caminho)
 {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         return std::nullopt;
     if (EhWav(arquivo.peek(12))) {
-        const auto pcm = LeWav(arquivo.readAll());
+        const auto pcm = LerWav(arquivo.readAll());
         if (!pcm)
             return std::nullopt;
-        return ParaTaxaConferencia(*pcm);
+        return ReamostrarParaConferencia(*pcm);
     }
     arquivo.close();
-    auto amostras = DecodificaTrecho(caminho, 0, 24.0 * 3600);
+    auto amostras = DecodificarTrecho(caminho, 0, 24.0 * 3600);
     if (!amostras || amostras->empty())
         return std::nullopt;
     return amostras;

@@ -22,15 +22,15 @@ struct TPcmMono
 };
 
 // To TaxaConferencia (libsoxr); the length becomes n × 11025 / taxa.
-TAmostras ParaTaxaConferencia(const TPcmMono &pcm);
+TAmostras ReamostrarParaConferencia(const TPcmMono &pcm);
 
 // Seconds `de` to `ate` of an MP3 recording (gapless, exact to the sample;
 // up to its end when it ends earlier), through the program's decoding
 // channel, at TaxaConferencia. nullopt when the file cannot be opened or decoded.
-std::optional<TAmostras> DecodificaTrecho(const QString &caminho, double de, double ate);
+std::optional<TAmostras> DecodificarTrecho(const QString &caminho, double de, double ate);
 
 // A material's whole audio at TaxaConferencia: a RIFF/WAVE file (PCM or
 // float) or MPEG audio, told by its first bytes. nullopt when it cannot be read.
-std::optional<TAmostras> LeMaterial(const QString &caminho);
+std::optional<TAmostras> LerMaterial(const QString &caminho);
 
 } // namespace conferencia

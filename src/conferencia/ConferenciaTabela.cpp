@@ -4,7 +4,7 @@
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
 #include "common/TempoAritmetica.h"
-#include "conferencia/ConfereIrradiacao.h"
+#include "conferencia/ConferenciaIrradiacao.h"
 #include "conferencia/IndiceMateriais.h"
 #include "db/TQuery.h"
 
@@ -27,7 +27,7 @@ public:
             return m_vazio;
         auto it = m_lidos.find(caminho);
         if (it == m_lidos.end())
-            it = m_lidos.insert(caminho, LeMaterial(caminho).value_or(TAmostras()));
+            it = m_lidos.insert(caminho, LerMaterial(caminho).value_or(TAmostras()));
         return *it;
     }
 
@@ -39,9 +39,9 @@ private:
 
 } // namespace
 
-TResumoConferencia ConfereTabela(TMemTable &tabela, const TConfigConferencia &config,
-                                 const TArquivoMaterial &arquivoMaterial,
-                                 const std::function<void(int, int)> &linhaPronta)
+TResumoConferencia ConferirTabela(TMemTable &tabela, const TConfigConferencia &config,
+                                  const TArquivoMaterial &arquivoMaterial,
+                                  const std::function<void(int, int)> &linhaPronta)
 {
     namespace R = RelIrradiacao;
     TResumoConferencia resumo;
@@ -66,9 +66,9 @@ TResumoConferencia ConfereTabela(TMemTable &tabela, const TConfigConferencia &co
         TResultadoConferencia r;
         if (!material.empty()) {
             const TJanela janela =
-                JanelaDeBusca(pedido, qint64(material.size()) * 1000 / TaxaConferencia);
-            r = ConfereIrradiacao(GravacoesNaJanela(gravacoes, config.pastaOrigem, janela),
-                                  material, pedido);
+                CalcularJanelaDeBusca(pedido, qint64(material.size()) * 1000 / TaxaConferencia);
+            r = ConferirIrradiacao(ListarGravacoesNaJanela(gravacoes, config.pastaOrigem, janela),
+                                   material, pedido);
         }
 
         const bool confirmado = r.situacao == TSituacaoAudio::Confirmado;
@@ -101,7 +101,7 @@ TResumoConferencia ConfereTabela(TMemTable &tabela, const TConfigConferencia &co
     return resumo;
 }
 
-QString ArquivoDoMaterial(TQuery &consulta, int prcCodigo)
+QString LerArquivoDoMaterial(TQuery &consulta, int prcCodigo)
 {
     consulta.close();
     consulta.setSQL(

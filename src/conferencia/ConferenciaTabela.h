@@ -35,12 +35,13 @@ struct TResumoConferencia
 // recording folder are indexed once, each material decoded once. After each
 // row `linhaPronta` gets its 0-based number and the row count. A HOR_HORTOCADO
 // that is not a time of day throws TErroConversao naming it.
-TResumoConferencia ConfereTabela(TMemTable &tabela, const TConfigConferencia &config,
-                                 const TArquivoMaterial &arquivoMaterial,
-                                 const std::function<void(int linha, int total)> &linhaPronta = {});
+TResumoConferencia
+ConferirTabela(TMemTable &tabela, const TConfigConferencia &config,
+               const TArquivoMaterial &arquivoMaterial,
+               const std::function<void(int linha, int total)> &linhaPronta = {});
 
 // The playout database's answer for TArquivoMaterial: the material a schedule
 // entry plays, joined as the airing query joins it.
-QString ArquivoDoMaterial(TQuery &consulta, int prcCodigo);
+QString LerArquivoDoMaterial(TQuery &consulta, int prcCodigo);
 
 } // namespace conferencia

@@ -68,7 +68,7 @@ size_t tamanhoFft(size_t n)
 
 } // namespace
 
-TPico MelhorCorrelacao(const TAmostras &ar, const TAmostras &trecho)
+TPico LocalizarTrecho(const TAmostras &ar, const TAmostras &trecho)
 {
     const size_t n = ar.size();
     const size_t m = trecho.size();

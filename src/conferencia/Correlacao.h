@@ -16,6 +16,6 @@ struct TPico
 // values count as 0 and a silent stretch scores 0, since a level change or
 // an inverted polarity must not hide a spot and silence must not match it.
 // Returns the best; semelhanca 0 when `trecho` is silent or longer than `ar`.
-TPico MelhorCorrelacao(const TAmostras &ar, const TAmostras &trecho);
+TPico LocalizarTrecho(const TAmostras &ar, const TAmostras &trecho);
 
 } // namespace conferencia

@@ -63,7 +63,7 @@ bool EhWav(const QByteArray &inicio)
     return inicio.size() >= 12 && inicio.startsWith("RIFF") && inicio.mid(8, 4) == "WAVE";
 }
 
-std::optional<TPcmMono> LeWav(const QByteArray &arquivo)
+std::optional<TPcmMono> LerWav(const QByteArray &arquivo)
 {
     if (!EhWav(arquivo))
         return std::nullopt;

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/NomeCaso.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -262,11 +264,11 @@ struct CasoPosicao
     qint64 esperado;
 };
 
-class PosicaoDoClipeTest : public ::testing::TestWithParam<CasoPosicao>
+class GeracaoClipesPosicao : public ::testing::TestWithParam<CasoPosicao>
 {
 };
 
-TEST_P(PosicaoDoClipeTest, PosicaoDaJanela)
+TEST_P(GeracaoClipesPosicao, PlacesTheWindowOnTheMeasuredStartWhenAsked)
 {
     const CasoPosicao &c = GetParam();
     std::unique_ptr<TMemTable> tabela(R::novaTabela());
@@ -274,11 +276,11 @@ TEST_P(PosicaoDoClipeTest, PosicaoDaJanela)
     tabela->setValor(linha, R::ARQUIVO_CERTO, QString::fromUtf8(c.arquivoCerto));
     tabela->setValor(linha, R::POSICAO_TOCADO, QStringLiteral("125"));
     tabela->setValor(linha, R::AUDIO_INICIO, QString::fromLatin1(c.audioInicio));
-    EXPECT_EQ(clipes::PosicaoDoClipe(*tabela, linha, c.noInicioMedido), c.esperado);
+    EXPECT_EQ(clipes::CalcularPosicaoDoClipe(*tabela, linha, c.noInicioMedido), c.esperado);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, PosicaoDoClipeTest,
+    Casos, GeracaoClipesPosicao,
     ::testing::Values(
         CasoPosicao{"OpcaoDesligada", "010316120000a010316121000.mp3", "12:03:07.600", false, 125},
         CasoPosicao{"Medido", "010316120000a010316121000.mp3", "12:03:07.600", true, 187},
@@ -287,6 +289,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPosicao{"NomeDeMinutos", "0103161200a0103161210.mp3", "12:10:01.000", true, 601},
         CasoPosicao{"AtravessaMeiaNoite", "010316000000a010316001000.mp3", "23:59:50.000", true, -10},
         CasoPosicao{"SemGravacao", "Não houve gravação de censura", "12:03:07.600", true, 125}),
-    [](const ::testing::TestParamInfo<CasoPosicao> &i) { return std::string(i.param.nome); });
+    [](const ::testing::TestParamInfo<CasoPosicao> &i) { return NomeCaso(QString::fromUtf8(i.param.nome)); });
 
 } // namespace

@@ -1,8 +1,8 @@
 // zelta-verudurar-cli --verify on a small demo station: its spots sound at
 // their logged second, except one four seconds late and one never aired.
+#include "demo/EstacaoDemo.h"
 #include "settings/Configuracao.h"
 #include "settings/IniFile.h"
-#include "demo/EstacaoDemo.h"
 
 #include <QDir>
 #include <QFile>

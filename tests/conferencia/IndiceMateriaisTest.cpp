@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/NomeCaso.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,7 +36,7 @@ protected:
     static inline std::unique_ptr<QTemporaryDir> dir;
 };
 
-TEST_P(IndiceMateriais, LocalizaPeloUltimoComponenteSemCaixa)
+TEST_P(IndiceMateriais, FindsTheLastComponentWithoutRegardToCase)
 {
     const TIndiceMateriais indice(dir->path());
     EXPECT_EQ(indice.tamanho(), 4) << "names that differ only in case count once";
@@ -54,9 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoIndice{"RepetidoGanhaOPrimeiroEmOrdem", "duplo.mp3", "a/duplo.mp3"},
                       CasoIndice{"Inexistente", "C:\\Comerciais\\FARMACIA.MP3", ""},
                       CasoIndice{"Vazio", "", ""}, CasoIndice{"SoAPasta", "C:\\Comerciais\\", ""}),
-    [](const auto &i) { return std::string(i.param.nome); });
+    [](const auto &i) { return NomeCaso(QString::fromUtf8(i.param.nome)); });
 
-TEST(IndiceMateriaisSemPasta, NadaEncontrado)
+TEST(IndiceMateriaisSemPasta, FindsNothing)
 {
     EXPECT_EQ(TIndiceMateriais(QString()).localiza("PADARIA.MP3"), QString());
     EXPECT_EQ(TIndiceMateriais("/nao/existe").localiza("PADARIA.MP3"), QString());

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include "support/NomeCaso.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -67,10 +69,10 @@ class LeitorWav : public ::testing::TestWithParam<CasoWav>
 {
 };
 
-TEST_P(LeitorWav, MisturaOsCanaisEmUm)
+TEST_P(LeitorWav, MixesTheChannelsIntoOne)
 {
     const CasoWav &c = GetParam();
-    const auto pcm = LeWav(wav(c.codigo, c.bits, c.canais, c.extensivel));
+    const auto pcm = LerWav(wav(c.codigo, c.bits, c.canais, c.extensivel));
     ASSERT_TRUE(pcm);
     EXPECT_EQ(pcm->taxa, 8000);
     ASSERT_EQ(pcm->amostras.size(), 2u);
@@ -87,19 +89,19 @@ INSTANTIATE_TEST_SUITE_P(Formatos, LeitorWav,
                                            CasoWav{"Float32Estereo", 3, 32, 2, false},
                                            CasoWav{"Float64Mono", 3, 64, 1, false},
                                            CasoWav{"Extensivel16", 1, 16, 2, true}),
-                         [](const auto &i) { return std::string(i.param.nome); });
+                         [](const auto &i) { return NomeCaso(QString::fromUtf8(i.param.nome)); });
 
-TEST(LeitorWavRecusa, OutrosFormatosEArquivosCortados)
+TEST(LeitorWavRecusa, OtherCodingsAndFilesCutBeforeTheirData)
 {
-    EXPECT_FALSE(LeWav("ID3\x03 not a wave file at all"));
-    EXPECT_FALSE(LeWav(wav(2, 4, 1, false))) << "ADPCM";
+    EXPECT_FALSE(LerWav("ID3\x03 not a wave file at all"));
+    EXPECT_FALSE(LerWav(wav(2, 4, 1, false))) << "ADPCM";
     QByteArray semDados = wav(1, 16, 1, false);
     semDados.truncate(semDados.indexOf("data"));
-    EXPECT_FALSE(LeWav(semDados));
+    EXPECT_FALSE(LerWav(semDados));
     // A recorder stopped early may leave the data size unwritten: what is there is read.
     QByteArray cortado = wav(1, 16, 1, false);
     cortado.chop(2);
-    const auto pcm = LeWav(cortado);
+    const auto pcm = LerWav(cortado);
     ASSERT_TRUE(pcm);
     EXPECT_EQ(pcm->amostras.size(), 1u);
 }

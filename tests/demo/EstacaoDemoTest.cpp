@@ -181,9 +181,9 @@ TEST_F(EstacaoDemoTest, TheCheckInTheAudioShowsConfirmedLateAndNotFound)
         TFiltroIrradiacao filtro;
         filtro.cliente = spot.cliente;
         PesquisaIrradiacao(consulta, filtro, *tabela, {v.pastaOrigem, v.fatorPrecisao, v.zevevurezPadrao});
-        conferencia::ConfereTabela(
+        conferencia::ConferirTabela(
             *tabela, {v.pastaOrigem, v.pastaMateriais, v.fatorPrecisao, v.toleranciaConferencia},
-            [&](int prc) { return conferencia::ArquivoDoMaterial(qryMaterial, prc); });
+            [&](int prc) { return conferencia::LerArquivoDoMaterial(qryMaterial, prc); });
         for (int l = 0; l < tabela->count(); ++l) {
             const QString situacao = tabela->texto(l, R::AUDIO_SITUACAO);
             const qint64 desvio = tabela->texto(l, R::AUDIO_DESVIO_MS).toLongLong();

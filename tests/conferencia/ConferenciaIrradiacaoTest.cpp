@@ -1,9 +1,10 @@
+#include "conferencia/ConferenciaIrradiacao.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
-#include "conferencia/ConfereIrradiacao.h"
 #include "conferencia/ConferenciaTabela.h"
 #include "conferencia/IndiceMateriais.h"
 #include "support/ArProcessado.h"
+#include "support/NomeCaso.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,17 +121,17 @@ const Caso Casos[] = {
      std::nullopt},
 };
 
-class ConferenciaAr : public ::testing::TestWithParam<Caso>
+class ConferenciaIrradiacao : public ::testing::TestWithParam<Caso>
 {
 protected:
     static void SetUpTestSuite() { ar = std::make_unique<ArDeTeste>(); }
     static void TearDownTestSuite() { ar.reset(); }
     static std::unique_ptr<ArDeTeste> ar;
 };
-std::unique_ptr<ArDeTeste> ConferenciaAr::ar;
+std::unique_ptr<ArDeTeste> ConferenciaIrradiacao::ar;
 
 // One airing in a results table, checked as the search checks it.
-TEST_P(ConferenciaAr, SituacaoEInicioMedido)
+TEST_P(ConferenciaIrradiacao, GivesTheSituationAndTheMeasuredStart)
 {
     const Caso &c = GetParam();
     std::unique_ptr<TMemTable> tabela(R::novaTabela());
@@ -142,7 +143,7 @@ TEST_P(ConferenciaAr, SituacaoEInicioMedido)
 
     TConfigConferencia config{ar->pastaGravacoes, ar->pastaMateriais, 0, 60};
     int pedidos = 0;
-    const TResumoConferencia resumo = ConfereTabela(*tabela, config, [&](int prc) {
+    const TResumoConferencia resumo = ConferirTabela(*tabela, config, [&](int prc) {
         ++pedidos;
         EXPECT_EQ(prc, 7);
         return QString::fromUtf8(c.matArquivo);
@@ -176,31 +177,32 @@ TEST_P(ConferenciaAr, SituacaoEInicioMedido)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, ConferenciaAr, ::testing::ValuesIn(Casos),
+INSTANTIATE_TEST_SUITE_P(Casos, ConferenciaIrradiacao, ::testing::ValuesIn(Casos),
                          [](const ::testing::TestParamInfo<Caso> &i) {
-                             return std::string(i.param.nome);
+                             return NomeCaso(QString::fromUtf8(i.param.nome));
                          });
 
 // The precision factor moves the window, not the deviation: that stays
 // measured from the time as stored.
-TEST_F(ConferenciaAr, FatorPrecisaoMoveAJanelaNaoODesvio)
+TEST_F(ConferenciaIrradiacao, ThePrecisionFactorMovesTheWindowNotTheDeviation)
 {
     TIndiceMateriais materiais(ar->pastaMateriais);
-    const auto material = LeMaterial(materiais.localiza("PADARIA.MP3"));
+    const auto material = LerMaterial(materiais.localiza("PADARIA.MP3"));
     ASSERT_TRUE(material);
     TPedidoConferencia pedido{QDateTime(Dia, QTime(12, 5, 30), Qt::UTC), 90, 30};
-    const TJanela janela = JanelaDeBusca(pedido, qint64(material->size()) * 1000 / TaxaConferencia);
+    const TJanela janela =
+        CalcularJanelaDeBusca(pedido, qint64(material->size()) * 1000 / TaxaConferencia);
     EXPECT_EQ(janela.de, QDateTime(Dia, QTime(12, 3, 30), Qt::UTC));
-    const auto r = ConfereIrradiacao(
-        GravacoesNaJanela(TIndicePasta(ar->pastaGravacoes), ar->pastaGravacoes, janela), *material,
-        pedido);
+    const auto r = ConferirIrradiacao(
+        ListarGravacoesNaJanela(TIndicePasta(ar->pastaGravacoes), ar->pastaGravacoes, janela),
+        *material, pedido);
     ASSERT_EQ(r.situacao, TSituacaoAudio::Confirmado);
     EXPECT_NEAR(QDateTime(Dia, QTime(12, 5, 30), Qt::UTC).msecsTo(r.inicio), -82400, 20);
     EXPECT_EQ(r.desvioMs, QDateTime(Dia, QTime(12, 5, 30), Qt::UTC).msecsTo(r.inicio));
 }
 
 // A recording that cannot be decoded is no proof either way.
-TEST_F(ConferenciaAr, GravacaoIlegivelESemGravacao)
+TEST_F(ConferenciaIrradiacao, AnUndecodableRecordingGivesNoRecording)
 {
     QTemporaryDir pasta;
     const QString nome = QStringLiteral("010326120000a010326121000.mp3");
@@ -208,13 +210,13 @@ TEST_F(ConferenciaAr, GravacaoIlegivelESemGravacao)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(100000, 'x'));
     f.close();
-    const auto material = LeMaterial(QDir(ar->pastaMateriais).filePath("PADARIA.MP3"));
+    const auto material = LerMaterial(QDir(ar->pastaMateriais).filePath("PADARIA.MP3"));
     ASSERT_TRUE(material);
     const TPedidoConferencia pedido{QDateTime(Dia, QTime(12, 2), Qt::UTC), 0, 60};
-    const auto gravacoes =
-        GravacoesNaJanela(TIndicePasta(pasta.path()), pasta.path(), JanelaDeBusca(pedido, 10000));
+    const auto gravacoes = ListarGravacoesNaJanela(TIndicePasta(pasta.path()), pasta.path(),
+                                                   CalcularJanelaDeBusca(pedido, 10000));
     ASSERT_EQ(gravacoes.size(), 1);
-    EXPECT_EQ(ConfereIrradiacao(gravacoes, *material, pedido).situacao,
+    EXPECT_EQ(ConferirIrradiacao(gravacoes, *material, pedido).situacao,
               TSituacaoAudio::SemGravacao);
 }
 

@@ -1,4 +1,4 @@
-#include "conferencia/ConfereIrradiacao.h"
+#include "conferencia/ConferenciaIrradiacao.h"
 
 #include "archive/NomeGravacao.h"
 #include "common/TempoAritmetica.h"
@@ -45,22 +45,23 @@ QString TextoSituacao(TSituacaoAudio situacao)
     return QStringLiteral("Sem gravação");
 }
 
-TJanela JanelaDeBusca(const TPedidoConferencia &pedido, qint64 duracaoMs)
+TJanela CalcularJanelaDeBusca(const TPedidoConferencia &pedido, qint64 duracaoMs)
 {
     const QDateTime centro = pedido.horaTocado.addSecs(-pedido.fatorPrecisao);
     return {centro.addSecs(-pedido.tolerancia),
             centro.addSecs(pedido.tolerancia).addMSecs(duracaoMs)};
 }
 
-TResultadoConferencia ConfereIrradiacao(const QList<TGravacaoJanela> &gravacoes,
-                                        const TAmostras &material, const TPedidoConferencia &pedido)
+TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes,
+                                         const TAmostras &material,
+                                         const TPedidoConferencia &pedido)
 {
     TResultadoConferencia r;
     if (material.empty())
         return r;
     r.situacao = TSituacaoAudio::SemGravacao;
     const qint64 duracaoMs = qint64(material.size()) * 1000 / TaxaConferencia;
-    const TJanela janela = JanelaDeBusca(pedido, duracaoMs);
+    const TJanela janela = CalcularJanelaDeBusca(pedido, duracaoMs);
     const QDateTime centro = pedido.horaTocado.addSecs(-pedido.fatorPrecisao);
 
     TAmostras ar(static_cast<size_t>(amostrasEm(janela.de.msecsTo(janela.ate))), 0.0f);
@@ -70,8 +71,8 @@ TResultadoConferencia ConfereIrradiacao(const QList<TGravacaoJanela> &gravacoes,
         const QDateTime ate = std::min(janela.ate, g.fim);
         if (de >= ate)
             continue;
-        const auto decodificada = DecodificaTrecho(g.caminho, g.inicio.msecsTo(de) / 1000.0,
-                                                   g.inicio.msecsTo(ate) / 1000.0);
+        const auto decodificada = DecodificarTrecho(g.caminho, g.inicio.msecsTo(de) / 1000.0,
+                                                    g.inicio.msecsTo(ate) / 1000.0);
         if (!decodificada)
             return r;
         const TAmostras &parte = *decodificada;
@@ -85,7 +86,7 @@ TResultadoConferencia ConfereIrradiacao(const QList<TGravacaoJanela> &gravacoes,
     if (!cobreCentro)
         return r;
 
-    const TPico pico = MelhorCorrelacao(ar, material);
+    const TPico pico = LocalizarTrecho(ar, material);
     r.semelhanca = pico.semelhanca;
     if (pico.semelhanca < SemelhancaMinima) {
         r.situacao = TSituacaoAudio::NaoEncontrado;
@@ -97,8 +98,8 @@ TResultadoConferencia ConfereIrradiacao(const QList<TGravacaoJanela> &gravacoes,
     return r;
 }
 
-QList<TGravacaoJanela> GravacoesNaJanela(const TFonteGravacoes &fonte, const QString &pasta,
-                                         const TJanela &janela)
+QList<TGravacaoJanela> ListarGravacoesNaJanela(const TFonteGravacoes &fonte, const QString &pasta,
+                                               const TJanela &janela)
 {
     QList<TGravacaoJanela> lista;
     // A recording that covers the window started on its first day or the day before.

@@ -45,7 +45,7 @@ struct TJanela
     QDateTime de;
     QDateTime ate;
 };
-TJanela JanelaDeBusca(const TPedidoConferencia &pedido, qint64 duracaoMs);
+TJanela CalcularJanelaDeBusca(const TPedidoConferencia &pedido, qint64 duracaoMs);
 
 struct TResultadoConferencia
 {
@@ -60,13 +60,13 @@ struct TResultadoConferencia
 // finds the material's audio (at TaxaConferencia) in it. Sem gravação when no
 // recording covers the moved logged time or one of them cannot be decoded;
 // Sem áudio do material when the material's audio is empty.
-TResultadoConferencia ConfereIrradiacao(const QList<TGravacaoJanela> &gravacoes,
-                                        const TAmostras &material,
-                                        const TPedidoConferencia &pedido);
+TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes,
+                                         const TAmostras &material,
+                                         const TPedidoConferencia &pedido);
 
 // The recordings of `fonte` (the logger's names, any layout with times) that
 // overlap a window, in time order; names without valid times are passed over.
-QList<TGravacaoJanela> GravacoesNaJanela(const TFonteGravacoes &fonte, const QString &pasta,
-                                         const TJanela &janela);
+QList<TGravacaoJanela> ListarGravacoesNaJanela(const TFonteGravacoes &fonte, const QString &pasta,
+                                               const TJanela &janela);
 
 } // namespace conferencia
