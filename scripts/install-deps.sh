@@ -7,7 +7,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev
     firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev firebird3.0-server
-    libmpg123-dev libsoxr-dev lame
+    libmpg123-dev lame
+    libfftw3-dev libsoxr-dev
 )
 
 missing=()

@@ -80,7 +80,7 @@ QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config,
 {
     using namespace RelIrradiacao;
     const auto texto = [&](const QString &campo) { return tabela.texto(linha, campo); };
-    const qint64 P = StrToInt(texto(POSICAO_TOCADO));
+    const qint64 P = CalcularPosicaoDoClipe(tabela, linha, config.clipeNoInicioMedido);
     const qint64 L = StrToInt(texto(DURACAO));
     const TPecasMacro pecas = PecasMacro(tabela.valor(linha, HOR_DATA).toDateTime(),
                                          texto(HOR_HORTOCADO), config.tempoAntes, config.tempoDepois);
@@ -156,6 +156,28 @@ QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config,
 }
 
 } // namespace
+
+qint64 CalcularPosicaoDoClipe(const TMemTable &tabela, int linha, bool noInicioMedido)
+{
+    using namespace RelIrradiacao;
+    const QString posicao = tabela.texto(linha, POSICAO_TOCADO);
+    // The no-recording text is itself 29 characters long, like a recording's name.
+    if (!noInicioMedido || tabela.texto(linha, ARQUIVO_CERTO) == SEM_GRAVACAO)
+        return StrToInt(posicao);
+    const QTime medido =
+        QTime::fromString(tabela.texto(linha, AUDIO_INICIO), QStringLiteral("HH:mm:ss.zzz"));
+    const auto horario = HorarioDoNome(tabela.texto(linha, ARQUIVO_CERTO));
+    if (!medido.isValid() || !horario)
+        return StrToInt(posicao);
+    constexpr qint64 Dia = 24 * 3600 * 1000;
+    qint64 ms = horario->inicio.time().msecsTo(medido);
+    // Times of day: the spot is never half a day away from its recording.
+    if (ms < -Dia / 2)
+        ms += Dia;
+    else if (ms > Dia / 2)
+        ms -= Dia;
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
 
 TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &eventos)
 {

@@ -21,6 +21,9 @@ struct TConfig
     int tempoAntes = 600;  // A, seconds
     int tempoDepois = 600; // D, seconds
     int qtdArquivosAnalisar = 3;
+    // A confirmed airing's window around its measured start (AUDIO_INICIO)
+    // instead of the logged time.
+    bool clipeNoInicioMedido = false;
 };
 
 struct TEventos
@@ -35,6 +38,12 @@ struct TResumo
     int falhas = 0;  // clips that could not be written (each with its log line)
     QStringList linhasFalha; // those log lines, one per clip not written, naming it
 };
+
+// P of the clip's window, whole seconds into the covering recording: the
+// located POSICAO_TOCADO, or with `noInicioMedido` and a measured start
+// (AUDIO_INICIO) the seconds from the recording's start to that moment
+// (negative or past its end when the spot sounded in a neighbour).
+qint64 CalcularPosicaoDoClipe(const TMemTable &tabela, int linha, bool noInicioMedido);
 
 // The log pane's first and last lines of a run, with the date and time.
 QString LinhaInicioGeracao();

@@ -23,6 +23,10 @@ QList<TCampo> campos()
         texto(POSICAO_TOCADO, 10),
         texto(ARQUIVO_ANTERIOR, 40),
         texto(ARQUIVO_PROXIMO, 40),
+        texto(AUDIO_SITUACAO, 25),
+        texto(AUDIO_INICIO, 12),
+        texto(AUDIO_DESVIO_MS, 10),
+        texto(AUDIO_SEMELHANCA, 4),
         texto(COBERTURA, 20),
     };
 }
@@ -30,6 +34,11 @@ QList<TCampo> campos()
 QList<QString> camposDaConsulta()
 {
     return {HOR_CODIGO, HOR_BREAK, PRC_CODIGO, HOR_DATA, COM_TEMPO, HOR_HORTOCADO, CLI_NOME};
+}
+
+QList<QString> camposConferencia()
+{
+    return {AUDIO_SITUACAO, AUDIO_INICIO, AUDIO_DESVIO_MS, AUDIO_SEMELHANCA};
 }
 
 TMemTable *novaTabela(QObject *parent)

@@ -8,7 +8,8 @@
 class QObject;
 
 // The airing results table (cdsRelIrradiacao): one row per airing, seven
-// fields copied from the airing query and seven written by the search. The
+// fields copied from the airing query, seven written by the search and four
+// written by the check in the recorded audio (empty when not checked). The
 // command-line program builds the same table from the same list.
 namespace RelIrradiacao {
 
@@ -26,6 +27,10 @@ inline const QString DURACAO = QStringLiteral("DURACAO");
 inline const QString POSICAO_TOCADO = QStringLiteral("POSICAO_TOCADO");
 inline const QString ARQUIVO_ANTERIOR = QStringLiteral("ARQUIVO_ANTERIOR");
 inline const QString ARQUIVO_PROXIMO = QStringLiteral("ARQUIVO_PROXIMO");
+inline const QString AUDIO_SITUACAO = QStringLiteral("AUDIO_SITUACAO");
+inline const QString AUDIO_INICIO = QStringLiteral("AUDIO_INICIO");         // "HH:MM:SS.mmm"
+inline const QString AUDIO_DESVIO_MS = QStringLiteral("AUDIO_DESVIO_MS");   // signed, whole ms
+inline const QString AUDIO_SEMELHANCA = QStringLiteral("AUDIO_SEMELHANCA"); // "0.00" to "1.00"
 // The archive's finding at the airing's moment ("" when its proof is whole).
 inline const QString COBERTURA = QStringLiteral("COBERTURA");
 
@@ -33,8 +38,12 @@ inline const QString COBERTURA = QStringLiteral("COBERTURA");
 inline const QString SEM_GRAVACAO = QStringLiteral("Não houve gravação de censura");
 
 // The fields, in order, with their types and sizes: the fourteen of the
-// window's table, then COBERTURA (readers find fields by name).
+// window's table, the four of the check in the audio, then COBERTURA
+// (readers find fields by name).
 QList<TCampo> campos();
+
+// The four fields of the check in the recorded audio, in order.
+QList<QString> camposConferencia();
 
 // The seven fields that come from the airing query, in order.
 QList<QString> camposDaConsulta();

@@ -118,12 +118,14 @@ TTabela opcoesDoComando(TComando c)
     case TComando::Pesquisar:
         t = opcoesSelecao();
         t.insert(QStringLiteral("--json"), flag(&TArgumentos::json));
+        t.insert(QStringLiteral("--verify"), flag(&TArgumentos::conferir));
         break;
     case TComando::Auditar:
         t = opcoesSelecao();
         t.insert(QStringLiteral("--before"), minutos(QStringLiteral("--before"), &TArgumentos::minutosAntes));
         t.insert(QStringLiteral("--after"), minutos(QStringLiteral("--after"), &TArgumentos::minutosDepois));
         t.insert(QStringLiteral("--dest"), texto(&TArgumentos::destino));
+        t.insert(QStringLiteral("--verify"), flag(&TArgumentos::conferir));
         break;
     case TComando::Copiar:
         // Here --to names the target folder; the period ends with --until.
@@ -251,8 +253,9 @@ QString TextoUso()
         "Uso:\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] search --client NOME --description TEXTO\n"
         "        [--material NOME] [--contract CÓDIGO] [--from DD/MM/AAAA] [--to DD/MM/AAAA] [--json]\n"
+        "        [--verify]\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] audit  (a mesma seleção)\n"
-        "        [--before MIN] [--after MIN] [--dest PASTA]\n"
+        "        [--before MIN] [--after MIN] [--dest PASTA] [--verify]\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] copy   (a mesma seleção, o fim do período em\n"
         "        --until DD/MM/AAAA) (--to PASTA | --temp)\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] group  --from \"DD/MM/AAAA HH:MM\"\n"
@@ -262,8 +265,10 @@ QString TextoUso()
         "\n"
         "Sem --settings vale o arquivo ZeltaVedirudZevevurez.ini ao lado do programa, criado com os\n"
         "valores padrão quando falta. --before e --after: minutos de 10 a 1440 (padrão: a\n"
-        "configuração). Saída: 0 feito; 1 alguma saída não pôde ser gravada; 2 erro de uso ou de\n"
-        "validação. coverage: 0 o arquivo de gravações está inteiro no período; 1 há achados.\n");
+        "configuração). --verify confere cada irradiação no áudio gravado (Pasta Materiais,\n"
+        "Tolerancia Conferencia). Saída: 0 feito; 1 alguma saída não pôde ser gravada, ou com\n"
+        "audit --verify alguma irradiação não encontrada no áudio; 2 erro de uso ou de validação.\n"
+        "coverage: 0 o arquivo de gravações está inteiro no período; 1 há achados.\n");
 }
 
 } // namespace cli

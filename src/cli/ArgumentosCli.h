@@ -24,6 +24,7 @@ struct TArgumentos
     TFiltroIrradiacao filtro;
     QString descricao;
     bool json = false;
+    bool conferir = false; // search and audit --verify: check each airing in the recorded audio
 
     // audit: minutes, as the spin boxes hold them (checked to their range).
     std::optional<int> minutosAntes;

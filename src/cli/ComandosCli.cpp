@@ -15,6 +15,8 @@
 #include "cli/SaidaTabela.h"
 #include "common/TMemTable.h"
 #include "common/TempoAritmetica.h"
+#include "conferencia/ConferenciaIrradiacao.h"
+#include "conferencia/ConferenciaTabela.h"
 #include "db/NomeRadio.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
@@ -133,12 +135,26 @@ std::unique_ptr<TMemTable> pesquisar(const TArgumentos &a, const TAmbiente &amb,
         *linhasProntas = tabela->atual();
         return tabela;
     }
+    if (a.conferir) {
+        TProgresso conferindo(t, QStringLiteral("Conferindo no áudio"));
+        TQuery qryMaterial(banco);
+        conferencia::ConferirTabela(
+            *tabela, {v.pastaOrigem, v.pastaMateriais, v.fatorPrecisao, v.toleranciaConferencia},
+            [&](int prc) { return conferencia::LerArquivoDoMaterial(qryMaterial, prc); },
+            [&](int linha, int total) { conferindo.passo(linha + 1, total); });
+    }
     // The rows are read: the embedded database is free for others from here.
     consulta.close();
     banco.disconnect();
     if (linhasProntas)
         *linhasProntas = tabela->count();
     return tabela;
+}
+
+// Without --verify the output stays as it was: the check's fields are left out.
+QList<QString> camposOmitidos(const TArgumentos &a)
+{
+    return a.conferir ? QList<QString>() : RelIrradiacao::camposConferencia();
 }
 
 int comandoPesquisar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
@@ -149,8 +165,25 @@ int comandoPesquisar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     if (!tabela)
         return FalhaSaida;
     // After a row that stopped the search, the rows before it, as the window keeps them.
-    t.saida << (a.json ? TabelaJson(*tabela, prontas) : TabelaCsv(*tabela, prontas));
+    const QList<QString> omitidos = camposOmitidos(a);
+    t.saida << (a.json ? TabelaJson(*tabela, omitidos, prontas) : TabelaCsv(*tabela, omitidos, prontas));
     return prontas == tabela->count() ? Feito : FalhaSaida;
+}
+
+// One line per airing the check did not hear, for standard error.
+QStringList linhasNaoEncontradas(const TMemTable &tabela)
+{
+    namespace R = RelIrradiacao;
+    const QString naoEncontrado = conferencia::TextoSituacao(conferencia::TSituacaoAudio::NaoEncontrado);
+    QStringList linhas;
+    for (int linha = 0; linha < tabela.count(); ++linha)
+        if (tabela.texto(linha, R::AUDIO_SITUACAO) == naoEncontrado)
+            linhas << QStringLiteral("%1 no áudio: %2 %3 %4 (HOR_CODIGO %5, semelhança %6)")
+                          .arg(naoEncontrado,
+                               tabela.valor(linha, R::HOR_DATA).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                               tabela.texto(linha, R::HOR_HORTOCADO), tabela.texto(linha, R::CLI_NOME),
+                               tabela.texto(linha, R::HOR_CODIGO), tabela.texto(linha, R::AUDIO_SEMELHANCA));
+    return linhas;
 }
 
 int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
@@ -177,6 +210,7 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     config.tempoAntes = v.tempoAntes;
     config.tempoDepois = v.tempoDepois;
     config.qtdArquivosAnalisar = v.qtdArquivosAnalisar;
+    config.clipeNoInicioMedido = v.clipeNoInicioMedido;
 
     TProgresso progresso(t, QStringLiteral("Gerando clipes"));
     QObject::connect(tabela.get(), &TMemTable::atualChanged, tabela.get(),
@@ -203,7 +237,11 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
                                tabela->texto(linha, R::HOR_HORTOCADO), R::SEM_GRAVACAO)
                    << '\n';
         }
-    return resumo.linhasFalha.isEmpty() && semClipe == 0 ? Feito : FalhaSaida;
+    const QStringList naoEncontradas = linhasNaoEncontradas(*tabela);
+    for (const QString &linha : naoEncontradas)
+        t.erro << linha << '\n';
+    return resumo.linhasFalha.isEmpty() && semClipe == 0 && naoEncontradas.isEmpty() ? Feito
+                                                                                     : FalhaSaida;
 }
 
 int comandoCopiar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class TMemTable;
@@ -10,10 +11,11 @@ namespace cli {
 
 // A header line of the field names, then one line per row; a value with a
 // comma, a quote or a line break is quoted, quotes doubled. Lines end with "\n".
-// `quantas`: only that many first rows (< 0: all).
-QString TabelaCsv(const TMemTable &tabela, int quantas = -1);
+// The fields named in `omitidos` are left out; `quantas`: only that many
+// first rows (< 0: all).
+QString TabelaCsv(const TMemTable &tabela, const QList<QString> &omitidos = {}, int quantas = -1);
 
 // An array of objects keyed by field name; whole-number fields are numbers.
-QString TabelaJson(const TMemTable &tabela, int quantas = -1);
+QString TabelaJson(const TMemTable &tabela, const QList<QString> &omitidos = {}, int quantas = -1);
 
 } // namespace cli

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -39,18 +40,21 @@ QString schemaSql()
     return QString::fromUtf8(arquivo.readAll());
 }
 
+// One file for the encoder: a recording of the air or a spot's material.
 struct TGravacao
 {
     QString caminho;
-    QDateTime inicio;
+    std::int64_t frames = 0;
+    // `frames` sample frames from `inicio` frames into the file, stereo.
+    std::function<void(std::int64_t inicio, int frames, std::vector<std::int16_t> &)> sintetizar;
 };
 
-// One recording: the air of its stretch, fed second by second to the
-// encoder with the command line the program itself gives it.
-void gravar(const TGravacao &g, const TSinalDemo &sinal, const TOpcoesDemo &opcoes)
+// One file, fed second by second to the encoder with the command line the
+// program itself gives it.
+void gravar(const TGravacao &g, int taxa, const TOpcoesDemo &opcoes)
 {
     const QString linha = MontaLinhaComandoEncoder(opcoes.lamePath, g.caminho, NomeEstacao,
-                                                   QString::number(sinal.taxa()), QString::number(opcoes.kbps));
+                                                   QString::number(taxa), QString::number(opcoes.kbps));
     audio::TProcessoFilho::Opcoes po;
     po.arquivoLog = audio::TEncoder::LogPath();
     po.ambienteExtra = {QStringLiteral("LC_ALL=C.UTF-8")};
@@ -58,15 +62,11 @@ void gravar(const TGravacao &g, const TSinalDemo &sinal, const TOpcoesDemo &opco
     QString motivo;
     if (!lame.iniciar(DividirLinhaComando(linha), po, &motivo))
         throw erro(QStringLiteral("o codificador %1 não pôde ser iniciado: %2").arg(opcoes.lamePath, motivo));
-
-    const QDateTime dia(g.inicio.date(), QTime(0, 0), g.inicio.timeSpec());
-    const std::int64_t primeiro = dia.secsTo(g.inicio) * sinal.taxa();
-    const std::int64_t total = std::int64_t(opcoes.periodo.segundosGravacao) * sinal.taxa();
     std::vector<std::int16_t> bloco;
     bool ok = true;
-    for (std::int64_t feito = 0; ok && feito < total; feito += sinal.taxa()) {
-        const int frames = int(std::min<std::int64_t>(sinal.taxa(), total - feito));
-        sinal.Sintetizar(primeiro + feito, frames, bloco);
+    for (std::int64_t feito = 0; ok && feito < g.frames; feito += taxa) {
+        const int frames = int(std::min<std::int64_t>(taxa, g.frames - feito));
+        g.sintetizar(feito, frames, bloco);
         ok = lame.escrever(bloco.data(), bloco.size() * sizeof(std::int16_t));
     }
     const int codigo = lame.terminar();
@@ -78,7 +78,7 @@ void gravar(const TGravacao &g, const TSinalDemo &sinal, const TOpcoesDemo &opco
 }
 
 // The recordings, `processos` at a time.
-void gravarTodas(const QList<TGravacao> &gravacoes, const TSinalDemo &sinal, const TOpcoesDemo &opcoes)
+void gravarTodas(const QList<TGravacao> &gravacoes, int taxa, const TOpcoesDemo &opcoes)
 {
     audio::IgnorarSigpipe();
     std::atomic<int> proxima{0};
@@ -88,7 +88,7 @@ void gravarTodas(const QList<TGravacao> &gravacoes, const TSinalDemo &sinal, con
     const auto trabalhar = [&] {
         for (int i = proxima++; i < gravacoes.size(); i = proxima++) {
             try {
-                gravar(gravacoes[i], sinal, opcoes);
+                gravar(gravacoes[i], taxa, opcoes);
             } catch (...) {
                 const std::lock_guard trava(mutex);
                 if (!falha)
@@ -125,6 +125,7 @@ TEstacaoDemo CaminhosDemo(const QString &pasta)
     e.banco = d.absoluteFilePath(QStringLiteral("ZELTADB.FDB"));
     e.gravacoes = d.absoluteFilePath(QStringLiteral("Gravacoes"));
     e.destino = d.absoluteFilePath(QStringLiteral("Verudurar"));
+    e.materiais = d.absoluteFilePath(QStringLiteral("Materiais"));
     e.configuracao = d.absoluteFilePath(QLatin1String(Configuracao::NomeArquivo));
     return e;
 }
@@ -132,27 +133,42 @@ TEstacaoDemo CaminhosDemo(const QString &pasta)
 TEstacaoDemo CriarEstacaoDemo(const TOpcoesDemo &opcoes)
 {
     TEstacaoDemo e = CaminhosDemo(opcoes.pasta);
-    if (QFileInfo::exists(e.configuracao))
+    // A demo made before the spots had their audio files is made again.
+    if (QFileInfo::exists(e.configuracao) && QFileInfo(e.materiais).isDir())
         return e;
 
     // Only the demo's own pieces are replaced: the folder may hold other things.
+    QFile::remove(e.configuracao);
     QFile::remove(e.banco);
     QDir(e.gravacoes).removeRecursively();
-    for (const QString &p : {e.gravacoes, e.destino})
+    QDir(e.materiais).removeRecursively();
+    for (const QString &p : {e.gravacoes, e.destino, e.materiais})
         if (!QDir().mkpath(p))
             throw erro(QStringLiteral("não foi possível criar a pasta %1").arg(p));
 
     const QList<TInsercao> insercoes = Insercoes(opcoes.periodo);
     fb::criarBanco(e.banco, {schemaSql(), ScriptDados(NomeEstacao, insercoes, QDate::currentDate())});
 
+    const QDateTime dia(opcoes.periodo.inicio.date(), QTime(0, 0), opcoes.periodo.inicio.timeSpec());
+    const TSinalDemo sinal(insercoes, dia, opcoes.taxa);
     QList<TGravacao> gravacoes;
     for (int i = 0; i < opcoes.periodo.gravacoes; ++i) {
         const QDateTime inicio = opcoes.periodo.inicio.addSecs(qint64(i) * opcoes.periodo.segundosGravacao);
         const QDateTime fim = inicio.addSecs(opcoes.periodo.segundosGravacao);
-        gravacoes.append({QDir(e.gravacoes).filePath(NomeGravacao(inicio, fim, TLayoutNome::Segundos29)), inicio});
+        const std::int64_t primeiro = dia.secsTo(inicio) * opcoes.taxa;
+        gravacoes.append({QDir(e.gravacoes).filePath(NomeGravacao(inicio, fim, TLayoutNome::Segundos29)),
+                          std::int64_t(opcoes.periodo.segundosGravacao) * opcoes.taxa,
+                          [&sinal, primeiro](std::int64_t de, int frames, std::vector<std::int16_t> &b) {
+                              sinal.Sintetizar(primeiro + de, frames, b);
+                          }});
     }
-    const QDateTime dia(opcoes.periodo.inicio.date(), QTime(0, 0), opcoes.periodo.inicio.timeSpec());
-    gravarTodas(gravacoes, TSinalDemo(insercoes, dia, opcoes.taxa), opcoes);
+    for (int s = 0; s < Spots().size(); ++s)
+        gravacoes.append({QDir(e.materiais).filePath(Spots()[s].arquivo),
+                          std::int64_t(Spots()[s].segundos) * opcoes.taxa,
+                          [&sinal, s](std::int64_t de, int frames, std::vector<std::int16_t> &b) {
+                              sinal.SintetizarSpot(s, de, frames, b);
+                          }});
+    gravarTodas(gravacoes, opcoes.taxa, opcoes);
 
     // Complete under another name first: its presence marks a finished demo.
     const QString parcial = e.configuracao + QStringLiteral(".parcial");
@@ -161,6 +177,7 @@ TEstacaoDemo CriarEstacaoDemo(const TOpcoesDemo &opcoes)
         IniFile ini(parcial);
         Configuracao::criarINIDefault(ini, QDir::toNativeSeparators(e.destino));
         Configuracao::gravarTexto(ini, Configuracao::PastaOrigem, QDir::toNativeSeparators(e.gravacoes));
+        Configuracao::gravarTexto(ini, Configuracao::PastaMateriais, QDir::toNativeSeparators(e.materiais));
         Configuracao::gravarTexto(ini, Configuracao::Caminho, QDir::toNativeSeparators(e.banco));
     }
     if (!QFile::rename(parcial, e.configuracao))

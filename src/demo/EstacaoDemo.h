@@ -14,6 +14,7 @@
 // both. Layout of its folder:
 //   ZELTADB.FDB                 the playout database
 //   Gravacoes/                  the recordings (29-character names)
+//   Materiais/                  the spots' audio files (MAT_ARQUIVO names them)
 //   Verudurar/                  destination of clips and groupings
 //   ZeltaVedirudZevevurez.ini   the settings, written last: a demo without it
 //                               is incomplete and made again
@@ -43,6 +44,7 @@ struct TEstacaoDemo
     QString banco;
     QString gravacoes;
     QString destino;
+    QString materiais;
     QString configuracao;
     bool criada = false; // false: an existing demo was reused
 };

@@ -32,15 +32,21 @@ const QList<TSpot> &Spots()
 {
     static const QList<TSpot> spots{
         {1, QStringLiteral("Padaria Pão Dourado"), QStringLiteral("Pão Quentinho"), 15,
-         {523.25, 659.25, 783.99, 1046.50}},
+         {523.25, 659.25, 783.99, 1046.50}, QStringLiteral("spot1.mp3")},
         {2, QStringLiteral("Loja Azul Modas"), QStringLiteral("Liquidação de Verão"), 30,
-         {880.00, 698.46, 587.33, 440.00}},
+         {880.00, 698.46, 587.33, 440.00}, QStringLiteral("spot2.mp3")},
         {3, QStringLiteral("Auto Peças Veloz"), QStringLiteral("Revisão Completa"), 20,
-         {392.00, 493.88, 587.33, 493.88}},
+         {392.00, 493.88, 587.33, 493.88}, QStringLiteral("spot3.mp3")},
         {4, QStringLiteral("Farmácia Saúde Já"), QStringLiteral("Plantão 24 Horas"), 15,
-         {659.25, 987.77, 830.61, 1318.51}},
+         {659.25, 987.77, 830.61, 1318.51}, QStringLiteral("spot4.mp3")},
     };
     return spots;
+}
+
+QString ArquivoNoPlayout(const TSpot &spot)
+{
+    // The playout machine's own form; its file system ignores the case.
+    return QStringLiteral("C:\\Zelta\\Zelta Play\\Comerciais\\") + spot.arquivo.toUpper();
 }
 
 QList<TInsercao> Insercoes(const TPeriodo &periodo)
@@ -56,7 +62,13 @@ QList<TInsercao> Insercoes(const TPeriodo &periodo)
         const int quantos = 2 + k % 2;
         for (int j = 0; j < quantos; ++j) {
             const int spot = (k + j) % n;
-            insercoes.append({++codigo, spot, hora, tocado});
+            TInsercao ins{++codigo, spot, hora, tocado};
+            // The last of its break: a late start overlaps no other spot.
+            if (j == quantos - 1 && k == 2)
+                ins.atrasoAr = 4;
+            if (j == quantos - 1 && k == 3)
+                ins.noAr = false;
+            insercoes.append(ins);
             tocado = tocado.addSecs(Spots()[spot].segundos + 1 + j);
         }
         if (k % 4 == 0)
@@ -85,10 +97,11 @@ QString ScriptDados(const QString &nomeEstacao, const QList<TInsercao> &insercoe
         sql << QStringLiteral("insert into TB_MATERIAIS (MAT_CODIGO, MAT_NOME, MAT_TEMPO, MAT_TIPO, "
                               "MAT_BLOQUEADO, MAT_ARQUIVO, MAT_PROPOSTO, MAT_REALIZADO, MAT_SEGUNDOS, "
                               "MAT_VIGENCIA, ATI_CODIGO, CLI_CODIGO, MAT_INICIO, MAT_TERMINO, CON_CODIGO, "
-                              "MAT_RODIZIO) values (%1, %2, '%3', 'C', 'N', 'spot%1.mp3', 0, 0, %4, 'P', "
+                              "MAT_RODIZIO) values (%1, %2, '%3', 'C', 'N', %8, 0, 0, %4, 'P', "
                               "%5, %1, %6, %7, %1, 'N')")
                    .arg(c, sqlTexto(s.material), tempo(s.segundos), QString::number(s.segundos),
-                        QString::number(1 + s.codigo % 2), sqlData(hoje.addMonths(-1)), ate);
+                        QString::number(1 + s.codigo % 2), sqlData(hoje.addMonths(-1)), ate,
+                        sqlTexto(ArquivoNoPlayout(s)));
         sql << QStringLiteral("insert into TB_PROGCOMERCIAL (PRC_CODIGO, PRC_CODIGODISPOSITIVO, "
                               "PRC_TIPODISPOSITIVO, PRC_DATAFINAL) values (%1, %1, 'C', %2)")
                    .arg(c, ate);

@@ -17,7 +17,11 @@ struct TSpot
     QString material;
     int segundos = 0;      // the spot's length (MAT_TEMPO)
     QList<double> notas;   // the jingle's melody, Hz; the first note opens the spot
+    QString arquivo;       // its audio file in the demo's Materiais folder
 };
+
+// MAT_ARQUIVO of a spot: its file as the playout machine names it.
+QString ArquivoNoPlayout(const TSpot &spot);
 
 // The demo's advertisers, one spot each, every jingle opening on another note.
 const QList<TSpot> &Spots();
@@ -39,13 +43,17 @@ struct TInsercao
     int spot = 0;          // index into Spots()
     QDateTime breakHora;   // the break the insertion was scheduled in
     QDateTime tocado;      // when it played (whole seconds); invalid when it did not
+    int atrasoAr = 0;      // seconds after `tocado` the spot really sounded
+    bool noAr = true;      // false: logged as played, but never on the air
 };
 
 // A break every intervaloBreaks seconds from the first recording's start,
 // while the whole break (at most three spots) fits a break interval before
 // the end; two or three spots a break, in turn, played one after the other a
 // few seconds into the break. Every fourth break also holds one insertion that
-// did not play.
+// did not play. The last spot of the second break sounds four seconds after
+// its logged time, and the last of the third break is logged but never aired,
+// so that the check in the audio shows all its outcomes.
 QList<TInsercao> Insercoes(const TPeriodo &periodo);
 
 // SQL that fills an empty playout database (from the repository's schema):

@@ -51,9 +51,9 @@ TSinalDemo::TSinalDemo(const QList<TInsercao> &insercoes, const QDateTime &dia, 
     : m_taxa(taxa)
 {
     for (const TInsercao &i : insercoes) {
-        if (!i.tocado.isValid())
+        if (!i.tocado.isValid() || !i.noAr)
             continue;
-        const std::int64_t inicio = dia.secsTo(i.tocado) * taxa;
+        const std::int64_t inicio = (dia.secsTo(i.tocado) + i.atrasoAr) * taxa;
         m_jingles.push_back({inicio, inicio + std::int64_t(Spots()[i.spot].segundos) * taxa, i.spot});
     }
     std::sort(m_jingles.begin(), m_jingles.end(),
@@ -80,7 +80,20 @@ void TSinalDemo::Sintetizar(std::int64_t inicio, int frames, std::vector<std::in
     for (; j != m_jingles.end() && j->inicio < fimBloco; ++j)
         if (j->fim > inicio)
             somarJingle(*j, inicio, frames, mix);
+    paraPcm(mix, destino);
+}
 
+void TSinalDemo::SintetizarSpot(int spot, std::int64_t inicio, int frames,
+                                std::vector<std::int16_t> &destino) const
+{
+    std::vector<float> mix(static_cast<std::size_t>(frames));
+    somarJingle({0, std::int64_t(Spots()[spot].segundos) * m_taxa, spot}, inicio, frames, mix);
+    paraPcm(mix, destino);
+}
+
+void TSinalDemo::paraPcm(const std::vector<float> &mix, std::vector<std::int16_t> &destino) const
+{
+    const int frames = int(mix.size());
     destino.resize(std::size_t(frames) * 2);
     for (int k = 0; k < frames; ++k) {
         const auto s = std::int16_t(std::clamp(mix[std::size_t(k)], -1.0f, 1.0f) * 32767.0f);

@@ -24,6 +24,10 @@ public:
     // equal) starting `inicio` frames after midnight, into `destino`.
     void Sintetizar(std::int64_t inicio, int frames, std::vector<std::int16_t> &destino) const;
 
+    // The same for a spot's audio alone (its material file), `inicio` frames
+    // after its start; silence after its end.
+    void SintetizarSpot(int spot, std::int64_t inicio, int frames, std::vector<std::int16_t> &destino) const;
+
     int taxa() const { return m_taxa; }
 
     // Amplitudes (full scale 1): the jingle's peak and the bed's.
@@ -41,6 +45,7 @@ private:
     };
 
     void somarJingle(const TJingle &j, std::int64_t inicio, int frames, std::vector<float> &mix) const;
+    void paraPcm(const std::vector<float> &mix, std::vector<std::int16_t> &destino) const;
 
     int m_taxa;
     std::vector<TJingle> m_jingles; // in time order

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace Configuracao {
 
 QString pastaOrigemPadrao()
@@ -73,6 +75,11 @@ TValores carregar(const IniFile &ini)
     v.tempoDepoisMinutos = lerInteiro(ini, TempoDepois, TempoDepoisPadrao);
     v.fatorPrecisao = lerInteiro(ini, FatorPrecisao, FatorPrecisaoPadrao);
     v.zevevurezPadrao = lerTexto(ini, ZevevurezPadrao, QString::fromLatin1(ZevevurezPadraoPadrao));
+    v.pastaMateriais = lerTexto(ini, PastaMateriais).trimmed();
+    v.toleranciaConferencia =
+        std::max(0, lerInteiro(ini, ToleranciaConferencia, ToleranciaConferenciaPadrao));
+    v.conferirAudio = lerTexto(ini, ConferirAudio).trimmed() == u"S";
+    v.clipeNoInicioMedido = lerTexto(ini, ClipeNoInicioMedido).trimmed() == u"S";
     v.macro = lerTexto(ini, Macro);
     v.database = lerTexto(ini, Caminho).trimmed();
     v.usuario = lerTexto(ini, Usuario, QString::fromLatin1(UsuarioPadrao));
@@ -93,6 +100,10 @@ void criarINIDefault(IniFile &ini, const QString &pastaDestino)
     gravarInteiro(ini, TempoDepois, TempoDepoisPadrao);
     gravarInteiro(ini, FatorPrecisao, FatorPrecisaoPadrao);
     gravarTexto(ini, ZevevurezPadrao, QString::fromLatin1(ZevevurezPadraoPadrao));
+    gravarTexto(ini, PastaMateriais, QString());
+    gravarInteiro(ini, ToleranciaConferencia, ToleranciaConferenciaPadrao);
+    gravarTexto(ini, ConferirAudio, QString::fromLatin1(ConferirAudioPadrao));
+    gravarTexto(ini, ClipeNoInicioMedido, QString::fromLatin1(ClipeNoInicioMedidoPadrao));
     gravarTexto(ini, Macro, macroPadrao());
     gravarTexto(ini, Caminho, caminhoBancoPadrao());
 }

@@ -27,6 +27,10 @@ inline constexpr TChave TempoAntes{"GERAL", "Tempo Antes"};
 inline constexpr TChave TempoDepois{"GERAL", "Tempo Depois"};
 inline constexpr TChave FatorPrecisao{"GERAL", "Fator Precisao"};
 inline constexpr TChave ZevevurezPadrao{"GERAL", "Verudurar Padrao"};
+inline constexpr TChave PastaMateriais{"GERAL", "Pasta Materiais"};
+inline constexpr TChave ToleranciaConferencia{"GERAL", "Tolerancia Conferencia"};
+inline constexpr TChave ConferirAudio{"GERAL", "Conferir Audio"};
+inline constexpr TChave ClipeNoInicioMedido{"GERAL", "Clipe no Inicio Medido"};
 inline constexpr TChave Macro{"MACRO", "Macro"};
 inline constexpr TChave Caminho{"BANCO", "Caminho"};
 // The database account. Never written by the defaults, never logged or shown.
@@ -39,6 +43,9 @@ inline constexpr int TempoAntesPadrao = 10;
 inline constexpr int TempoDepoisPadrao = 10;
 inline constexpr int FatorPrecisaoPadrao = 0;
 inline constexpr char ZevevurezPadraoPadrao[] = "S";
+inline constexpr int ToleranciaConferenciaPadrao = 60;
+inline constexpr char ConferirAudioPadrao[] = "N";
+inline constexpr char ClipeNoInicioMedidoPadrao[] = "N";
 inline constexpr char UsuarioPadrao[] = "SYSDBA";
 inline constexpr char SenhaPadrao[] = "plumtrees";
 
@@ -64,6 +71,11 @@ struct TValores
     int tempoDepois = TempoDepoisPadrao * 60; // seconds
     int fatorPrecisao = FatorPrecisaoPadrao;  // seconds
     QString zevevurezPadrao = QString::fromLatin1(ZevevurezPadraoPadrao);
+    QString pastaMateriais; // the spots' audio files; empty: not set
+    int toleranciaConferencia = ToleranciaConferenciaPadrao; // seconds each side
+    bool conferirAudio = false; // "S": the search checks each airing in the audio
+    bool clipeNoInicioMedido =
+        false; // "S": a confirmed airing's clip centres on the measured start
     QString macro;
     QString database; // blanks at both ends removed
     QString usuario = QString::fromLatin1(UsuarioPadrao);
@@ -79,7 +91,7 @@ int qtdArquivosAnalisar(int tempoGravacao, int tempoAntes, int tempoDepois);
 // their defaults. Minutes become seconds here, once.
 TValores carregar(const IniFile &ini);
 
-// Writes the nine defaults, in order; pastaDestino is the start-up destination.
+// Writes the defaults, in order; pastaDestino is the start-up destination.
 // Throws TErroINI naming the file when it cannot be written.
 void criarINIDefault(IniFile &ini, const QString &pastaDestino);
 

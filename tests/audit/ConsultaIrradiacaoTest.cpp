@@ -19,7 +19,7 @@ namespace {
 
 namespace R = RelIrradiacao;
 
-TEST(TabelaRelIrradiacao, FourteenFieldsInOrderWithTypesAndSizes)
+TEST(TabelaRelIrradiacao, FieldsInOrderWithTypesAndSizes)
 {
     struct Esperado
     {
@@ -35,6 +35,8 @@ TEST(TabelaRelIrradiacao, FourteenFieldsInOrderWithTypesAndSizes)
         {"SAMPLERATE", QMetaType::QString, 10},   {"BITRARE", QMetaType::QString, 10},
         {"DURACAO", QMetaType::QString, 10},      {"POSICAO_TOCADO", QMetaType::QString, 10},
         {"ARQUIVO_ANTERIOR", QMetaType::QString, 40}, {"ARQUIVO_PROXIMO", QMetaType::QString, 40},
+        {"AUDIO_SITUACAO", QMetaType::QString, 25}, {"AUDIO_INICIO", QMetaType::QString, 12},
+        {"AUDIO_DESVIO_MS", QMetaType::QString, 10}, {"AUDIO_SEMELHANCA", QMetaType::QString, 4},
         {"COBERTURA", QMetaType::QString, 20},
     };
     const QList<TCampo> campos = R::campos();
@@ -46,7 +48,7 @@ TEST(TabelaRelIrradiacao, FourteenFieldsInOrderWithTypesAndSizes)
         EXPECT_EQ(campos[i].tamanho, esperados[i].tamanho);
     }
     std::unique_ptr<TMemTable> tabela(R::novaTabela());
-    EXPECT_EQ(tabela->columnCount(), 15);
+    EXPECT_EQ(tabela->columnCount(), 19);
     EXPECT_TRUE(tabela->isEmpty());
 }
 

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/NomeCaso.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -452,5 +454,42 @@ TEST_F(GeracaoClipesTest, TwoAiringsOfOneMinuteKeepTwoClips)
     EXPECT_EQ(clipesGerados(), (QStringList{nome + ".mp3", nome + "_02.mp3"}));
     EXPECT_EQ(log, (QStringList{"  >> " + nome + ".mp3...", "  >> " + nome + "_02.mp3..."}));
 }
+
+// "Clipe no Inicio Medido": P from the measured start when there is one.
+struct CasoPosicao
+{
+    const char *nome;
+    const char *arquivoCerto;
+    const char *audioInicio;
+    bool noInicioMedido;
+    qint64 esperado;
+};
+
+class GeracaoClipesPosicao : public ::testing::TestWithParam<CasoPosicao>
+{
+};
+
+TEST_P(GeracaoClipesPosicao, PlacesTheWindowOnTheMeasuredStartWhenAsked)
+{
+    const CasoPosicao &c = GetParam();
+    std::unique_ptr<TMemTable> tabela(R::novaTabela());
+    const int linha = tabela->append();
+    tabela->setValor(linha, R::ARQUIVO_CERTO, QString::fromUtf8(c.arquivoCerto));
+    tabela->setValor(linha, R::POSICAO_TOCADO, QStringLiteral("125"));
+    tabela->setValor(linha, R::AUDIO_INICIO, QString::fromLatin1(c.audioInicio));
+    EXPECT_EQ(clipes::CalcularPosicaoDoClipe(*tabela, linha, c.noInicioMedido), c.esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, GeracaoClipesPosicao,
+    ::testing::Values(
+        CasoPosicao{"OpcaoDesligada", "010316120000a010316121000.mp3", "12:03:07.600", false, 125},
+        CasoPosicao{"Medido", "010316120000a010316121000.mp3", "12:03:07.600", true, 187},
+        CasoPosicao{"NaoConfirmado", "010316120000a010316121000.mp3", "", true, 125},
+        CasoPosicao{"NaGravacaoAnterior", "010316120000a010316121000.mp3", "11:59:58.500", true, -2},
+        CasoPosicao{"NomeDeMinutos", "0103161200a0103161210.mp3", "12:10:01.000", true, 601},
+        CasoPosicao{"AtravessaMeiaNoite", "010316000000a010316001000.mp3", "23:59:50.000", true, -10},
+        CasoPosicao{"SemGravacao", "Não houve gravação de censura", "12:03:07.600", true, 125}),
+    [](const ::testing::TestParamInfo<CasoPosicao> &i) { return NomeCaso(QString::fromUtf8(i.param.nome)); });
 
 } // namespace

@@ -69,10 +69,22 @@ protected:
 
 TEST_F(SaidaTabelaTest, CsvHasTheFieldsInOrderAndDatesAsDayMonthYear)
 {
-    EXPECT_EQ(cli::TabelaCsv(*tabela),
+    EXPECT_EQ(cli::TabelaCsv(*tabela, R::camposConferencia()),
               "HOR_CODIGO,HOR_BREAK,PRC_CODIGO,HOR_DATA,COM_TEMPO,HOR_HORTOCADO,CLI_NOME,ARQUIVO_CERTO,"
               "SAMPLERATE,BITRARE,DURACAO,POSICAO_TOCADO,ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO,COBERTURA\n"
               "1,14:05,10,01/03/2016,00:30,14:05:10,João Calçados,Não houve gravação de censura,0,0,0,0,,,\n");
+}
+
+TEST_F(SaidaTabelaTest, CsvCarriesTheAudioCheckAfterTheFourteen)
+{
+    tabela->setValor(0, R::AUDIO_SITUACAO, "Confirmado");
+    tabela->setValor(0, R::AUDIO_INICIO, "14:05:12.400");
+    tabela->setValor(0, R::AUDIO_DESVIO_MS, "2400");
+    tabela->setValor(0, R::AUDIO_SEMELHANCA, "0.91");
+    const QStringList linhas = cli::TabelaCsv(*tabela).split(u'\n');
+    EXPECT_TRUE(linhas[0].endsWith(
+        ",ARQUIVO_PROXIMO,AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,AUDIO_SEMELHANCA"));
+    EXPECT_TRUE(linhas[1].endsWith(",0,0,0,0,,,Confirmado,14:05:12.400,2400,0.91"));
 }
 
 TEST_F(SaidaTabelaTest, EmptyTableGivesTheHeaderOrAnEmptyArray)
@@ -85,7 +97,8 @@ TEST_F(SaidaTabelaTest, EmptyTableGivesTheHeaderOrAnEmptyArray)
 TEST_F(SaidaTabelaTest, JsonKeysEveryFieldByName)
 {
     QJsonParseError erro;
-    const QJsonDocument doc = QJsonDocument::fromJson(cli::TabelaJson(*tabela).toUtf8(), &erro);
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(cli::TabelaJson(*tabela, R::camposConferencia()).toUtf8(), &erro);
     ASSERT_EQ(erro.error, QJsonParseError::NoError);
     ASSERT_EQ(doc.array().size(), 1);
     const QJsonObject o = doc.array()[0].toObject();
@@ -96,6 +109,12 @@ TEST_F(SaidaTabelaTest, JsonKeysEveryFieldByName)
     EXPECT_EQ(o["CLI_NOME"], QJsonValue("João Calçados"));
     EXPECT_EQ(o["POSICAO_TOCADO"], QJsonValue("0"));
     EXPECT_EQ(o["ARQUIVO_ANTERIOR"], QJsonValue(""));
+    EXPECT_FALSE(o.contains("AUDIO_SITUACAO"));
+
+    const QJsonObject comConferencia =
+        QJsonDocument::fromJson(cli::TabelaJson(*tabela).toUtf8()).array()[0].toObject();
+    EXPECT_EQ(comConferencia.size(), 18);
+    EXPECT_EQ(comConferencia["AUDIO_SITUACAO"], QJsonValue(""));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
 #include "common/U_Funcoes.h"
+#include "conferencia/ConferenciaTabela.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
 
@@ -161,6 +162,47 @@ TEST_F(EstacaoDemoTest, ClipOfADemoAiringHoldsItsSpot)
                 << outro.material.toStdString();
         }
     }
+}
+
+// A new user's first check in the audio shows its three outcomes: the
+// spots heard at their second, one late, one logged but never aired.
+TEST_F(EstacaoDemoTest, TheCheckInTheAudioShowsConfirmedLateAndNotFound)
+{
+    IniFile ini(estacao.configuracao);
+    const Configuracao::TValores v = Configuracao::carregar(ini);
+    EXPECT_EQ(v.pastaMateriais, estacao.materiais);
+    TDMBanco banco;
+    banco.setDatabaseName(v.database);
+    TQuery consulta(banco);
+    TQuery qryMaterial(banco);
+    int confirmados = 0, atrasados = 0, naoEncontrados = 0;
+    for (const demo::TSpot &spot : demo::Spots()) {
+        std::unique_ptr<TMemTable> tabela(R::novaTabela());
+        TFiltroIrradiacao filtro;
+        filtro.cliente = spot.cliente;
+        PesquisaIrradiacao(consulta, filtro, *tabela, {v.pastaOrigem, v.fatorPrecisao, v.zevevurezPadrao});
+        conferencia::ConferirTabela(
+            *tabela, {v.pastaOrigem, v.pastaMateriais, v.fatorPrecisao, v.toleranciaConferencia},
+            [&](int prc) { return conferencia::LerArquivoDoMaterial(qryMaterial, prc); });
+        for (int l = 0; l < tabela->count(); ++l) {
+            const QString situacao = tabela->texto(l, R::AUDIO_SITUACAO);
+            const qint64 desvio = tabela->texto(l, R::AUDIO_DESVIO_MS).toLongLong();
+            SCOPED_TRACE(tabela->texto(l, R::HOR_HORTOCADO).toStdString());
+            if (situacao == "Não encontrado") {
+                ++naoEncontrados;
+            } else {
+                EXPECT_EQ(situacao, "Confirmado");
+                if (std::abs(desvio - 4000) <= 20)
+                    ++atrasados;
+                else
+                    EXPECT_LE(std::abs(desvio), 20);
+                ++confirmados;
+            }
+        }
+    }
+    EXPECT_EQ(atrasados, 1);
+    EXPECT_EQ(naoEncontrados, 1);
+    EXPECT_GE(confirmados, 5);
 }
 
 TEST_F(EstacaoDemoTest, AnExistingDemoIsReused)

@@ -42,12 +42,14 @@ TEST_F(ConfiguracaoTest, DefaultsAreWrittenInOrderInWindows1252)
 {
     IniFile ini(caminho);
     Configuracao::criarINIDefault(ini, QStringLiteral("/exe/Verudurar"));
-    QByteArray esperado = "[GERAL]\nPasta Origem=" + Configuracao::pastaOrigemPadrao().toUtf8() +
-                          "\nTempo Gravacao=10\nPasta Destino=/exe/Verudurar\nTempo Antes=10\n"
-                          "Tempo Depois=10\nFator Precisao=0\nVerudurar Padrao=S\n[MACRO]\n"
-                          "Macro=#DataIniAudio-#IntervaloGravacao\x96"
-                          "executado#HorarioInsercaoSpot.mp3\n[BANCO]\nCaminho=" +
-                          Configuracao::caminhoBancoPadrao().toUtf8() + "\n";
+    QByteArray esperado =
+        "[GERAL]\nPasta Origem=" + Configuracao::pastaOrigemPadrao().toUtf8() +
+        "\nTempo Gravacao=10\nPasta Destino=/exe/Verudurar\nTempo Antes=10\n"
+        "Tempo Depois=10\nFator Precisao=0\nVerudurar Padrao=S\nPasta Materiais=\n"
+        "Tolerancia Conferencia=60\nConferir Audio=N\nClipe no Inicio Medido=N\n[MACRO]\n"
+        "Macro=#DataIniAudio-#IntervaloGravacao\x96"
+        "executado#HorarioInsercaoSpot.mp3\n[BANCO]\nCaminho=" +
+        Configuracao::caminhoBancoPadrao().toUtf8() + "\n";
 #ifdef Q_OS_WIN
     esperado.replace("\n", "\r\n");
 #endif
@@ -72,6 +74,10 @@ TEST_F(ConfiguracaoTest, MissingOrInvalidKeysTakeTheDefaults)
     EXPECT_EQ(v.tempoDepois, 600);
     EXPECT_EQ(v.fatorPrecisao, 0);
     EXPECT_EQ(v.zevevurezPadrao, "S");
+    EXPECT_EQ(v.pastaMateriais, "");
+    EXPECT_EQ(v.toleranciaConferencia, 60);
+    EXPECT_FALSE(v.conferirAudio);
+    EXPECT_FALSE(v.clipeNoInicioMedido);
     EXPECT_EQ(v.macro, ""); // no MACRO section
     EXPECT_EQ(v.database, "");
     EXPECT_EQ(v.usuario, "SYSDBA");
@@ -82,8 +88,9 @@ TEST_F(ConfiguracaoTest, ValuesComeFromTheFile)
 {
     const Configuracao::TValores v = carregarDe(
         "[GERAL]\nTempo Gravacao=60\nTempo Antes=15\nTempo Depois=20\nFator Precisao=-7\n"
-        "Verudurar Padrao=N\n[BANCO]\nCaminho=   /dados/zelta db.fdb   \nUsuario=auditor\n"
-        "Senha=segredo\n");
+        "Verudurar Padrao=N\nPasta Materiais= /srv/comerciais \nTolerancia Conferencia=15\n"
+        "Conferir Audio=S\nClipe no Inicio Medido=S\n[BANCO]\nCaminho=   /dados/zelta db.fdb   \n"
+        "Usuario=auditor\nSenha=segredo\n");
     EXPECT_EQ(v.tempoGravacao, 60);
     EXPECT_EQ(v.tempoAntesMinutos, 15);
     EXPECT_EQ(v.tempoAntes, 900);
@@ -91,6 +98,10 @@ TEST_F(ConfiguracaoTest, ValuesComeFromTheFile)
     EXPECT_EQ(v.qtdArquivosAnalisar, 1);
     EXPECT_EQ(v.fatorPrecisao, -7);
     EXPECT_EQ(v.zevevurezPadrao, "N");
+    EXPECT_EQ(v.pastaMateriais, "/srv/comerciais");
+    EXPECT_EQ(v.toleranciaConferencia, 15);
+    EXPECT_TRUE(v.conferirAudio);
+    EXPECT_TRUE(v.clipeNoInicioMedido);
     EXPECT_EQ(v.database, "/dados/zelta db.fdb");
     EXPECT_EQ(v.usuario, "auditor");
     EXPECT_EQ(v.senha, "segredo");

@@ -1,0 +1,131 @@
+// The check in the recorded audio: 100 airings with a tolerance of 60 s over
+// 30 minutes of generated processed air (three 10-minute recordings at
+// 128 kbit/s), the whole check, then its three stages measured apart on the
+// same windows: decoding with the change to 11,025 Hz, and the correlation. Wall and
+// CPU time of this process (the machine may be shared).
+//
+//   bench_conferencia [--work DIR]
+
+#include "audit/TabelaRelIrradiacao.h"
+#include "common/TMemTable.h"
+#include "conferencia/ConferenciaIrradiacao.h"
+#include "conferencia/ConferenciaTabela.h"
+#include "conferencia/Correlacao.h"
+#include "conferencia/IndiceMateriais.h"
+
+#include "support/ArProcessado.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kAiradas = 100;
+constexpr int kTolerancia = 60;
+const QDate kDia(2026, 3, 1);
+const QDateTime kInicio(kDia, QTime(12, 0), Qt::UTC);
+
+double cpu()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+void mede(const char *nome, const std::function<void()> &f)
+{
+    QElapsedTimer t;
+    const double c0 = cpu();
+    t.start();
+    f();
+    const double parede = t.elapsed() / 1000.0;
+    std::printf("%-34s %7.2f s wall %7.2f s CPU  (%.3f s an airing)\n", nome, parede, cpu() - c0,
+                parede / kAiradas);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    QString pasta = tmp.path();
+    const QStringList args = app.arguments();
+    if (const qsizetype i = args.indexOf("--work"); i >= 0 && i + 1 < args.size())
+        pasta = args[i + 1];
+
+    ArProcessado ar(pasta);
+    const auto a = ar.spot("Padaria Pão Dourado, o pão quentinho da sua manhã.", 660);
+    const auto b = ar.spot("Loja Azul Modas, vista-se bem pagando pouco.", 880);
+    ar.gravaMaterialMp3(a, "Materiais/PADARIA.MP3");
+    ar.gravaMaterialWav(b, "Materiais/LOJA.WAV");
+    // A spot every 16 s from 1 minute in: two airings in three recordings' worth of air each
+    // minute.
+    QList<ArProcessado::Insercao> insercoes;
+    for (int i = 0; i < kAiradas; ++i)
+        insercoes.append({i % 2 ? b : a, 60.0 + 16.0 * i + 0.37 * (i % 5), 0.5});
+    std::printf("Generating 30 minutes of air with %d spots...\n", kAiradas);
+    std::fflush(stdout);
+    ar.gravaAr(kInicio, 30, 10, insercoes);
+
+    std::unique_ptr<TMemTable> tabela(RelIrradiacao::novaTabela());
+    for (int i = 0; i < kAiradas; ++i) {
+        const int linha = tabela->append();
+        tabela->setValor(linha, RelIrradiacao::PRC_CODIGO, i % 2);
+        tabela->setValor(linha, RelIrradiacao::HOR_DATA, QDateTime(kDia, QTime(0, 0), Qt::UTC));
+        tabela->setValor(linha, RelIrradiacao::HOR_HORTOCADO,
+                         kInicio.addSecs(60 + 16 * i).time().toString("HH:mm:ss"));
+    }
+    const conferencia::TConfigConferencia config{ar.pastaGravacoes(),
+                                                 QDir(pasta).filePath("Materiais"), 0, kTolerancia};
+    conferencia::TResumoConferencia resumo;
+    mede("Whole check (ConferirTabela)", [&] {
+        resumo = conferencia::ConferirTabela(*tabela, config, [](int prc) {
+            return prc ? QStringLiteral("C:\\Comerciais\\LOJA.WAV")
+                       : QStringLiteral("C:\\Comerciais\\PADARIA.MP3");
+        });
+    });
+    std::printf("  confirmed %d, not found %d, no material %d, no recording %d\n",
+                resumo.confirmados, resumo.naoEncontrados, resumo.semAudioMaterial,
+                resumo.semGravacao);
+
+    // The stages apart, on the same windows.
+    const conferencia::TIndiceMateriais materiais(config.pastaMateriais);
+    const auto material = conferencia::LerMaterial(materiais.localiza("PADARIA.MP3"));
+    const TIndicePasta indice(config.pastaOrigem);
+    const qint64 duracaoMs = qint64(material->size()) * 1000 / conferencia::TaxaConferencia;
+    conferencia::TAmostras ultima;
+    mede("  decoding + to 11,025 Hz", [&] {
+        for (int i = 0; i < kAiradas; ++i) {
+            const conferencia::TPedidoConferencia p{kInicio.addSecs(60 + 16 * i), 0, kTolerancia};
+            const auto j = conferencia::CalcularJanelaDeBusca(p, duracaoMs);
+            for (const auto &g :
+                 conferencia::ListarGravacoesNaJanela(indice, config.pastaOrigem, j)) {
+                const QDateTime de = std::max(j.de, g.inicio), ate = std::min(j.ate, g.fim);
+                if (de < ate)
+                    ultima = *conferencia::DecodificarTrecho(
+                        g.caminho, g.inicio.msecsTo(de) / 1000.0, g.inicio.msecsTo(ate) / 1000.0);
+            }
+        }
+    });
+    double soma = 0;
+    mede("  correlation (FFTW)", [&] {
+        // One window's length of air per airing, as the check builds it.
+        conferencia::TAmostras janela(size_t(2 * kTolerancia * conferencia::TaxaConferencia) +
+                                      material->size());
+        std::copy_n(ultima.begin(), std::min(janela.size(), ultima.size()), janela.begin());
+        for (int i = 0; i < kAiradas; ++i)
+            soma += conferencia::LocalizarTrecho(janela, *material).semelhanca;
+    });
+    std::printf("(mean score of the correlation runs %.2f)\n", soma / kAiradas);
+    return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class TMemTable;
+class TQuery;
+
+// The check in the recorded audio over an airing results table
+// (RelIrradiacao), after the search has located each airing.
+namespace conferencia {
+
+struct TConfigConferencia
+{
+    QString pastaOrigem;    // the logger's recordings
+    QString pastaMateriais; // the spots' audio files; empty: not set
+    int fatorPrecisao = 0;  // seconds
+    int tolerancia = 60;    // seconds each side
+};
+
+// MAT_ARQUIVO of a schedule entry (PRC_CODIGO); empty when it has none.
+using TArquivoMaterial = std::function<QString(int prcCodigo)>;
+
+struct TResumoConferencia
+{
+    int confirmados = 0;
+    int naoEncontrados = 0;
+    int semAudioMaterial = 0;
+    int semGravacao = 0;
+};
+
+// Writes AUDIO_SITUACAO, AUDIO_INICIO, AUDIO_DESVIO_MS and AUDIO_SEMELHANCA
+// of every row, from the first to the last. The materials folder and the
+// recording folder are indexed once, each material decoded once. After each
+// row `linhaPronta` gets its 0-based number and the row count. A HOR_HORTOCADO
+// that is not a time of day throws TErroConversao naming it.
+TResumoConferencia
+ConferirTabela(TMemTable &tabela, const TConfigConferencia &config,
+               const TArquivoMaterial &arquivoMaterial,
+               const std::function<void(int linha, int total)> &linhaPronta = {});
+
+// The playout database's answer for TArquivoMaterial: the material a schedule
+// entry plays, joined as the airing query joins it.
+QString LerArquivoDoMaterial(TQuery &consulta, int prcCodigo);
+
+} // namespace conferencia

@@ -1,0 +1,115 @@
+// zelta-verudurar-cli --verify on a small demo station: its spots sound at
+// their logged second, except one four seconds late and one never aired.
+#include "demo/EstacaoDemo.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct TExecucao
+{
+    int status = -1;
+    QString saida;
+    QString erro;
+};
+
+class CliConferencia : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QDir raiz(dir->path());
+        raiz.mkpath("bin/Encoders");
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(ZELTA_CLI), raiz.filePath("bin/zelta-verudurar-cli")));
+        ASSERT_TRUE(QFile::link(QFileInfo(QStringLiteral(ZELTA_ENCODER_LINK)).canonicalFilePath(),
+                                raiz.filePath("bin/Encoders/lame")));
+        demo::TOpcoesDemo opcoes;
+        opcoes.pasta = raiz.filePath("demo");
+        opcoes.lamePath = QStringLiteral(ZELTA_ENCODER_LINK);
+        // Four 2-minute recordings, a break every 2 minutes.
+        opcoes.periodo = {QDateTime(QDate(2016, 3, 1), QTime(8, 0), Qt::UTC), 4, 120, 120};
+        estacao = demo::CriarEstacaoDemo(opcoes);
+        // Clips of a minute each side fit the eight minutes of air.
+        IniFile ini(estacao.configuracao);
+        Configuracao::gravarInteiro(ini, Configuracao::TempoAntes, 1);
+        Configuracao::gravarInteiro(ini, Configuracao::TempoDepois, 1);
+    }
+    static void TearDownTestSuite() { dir.reset(); }
+
+    static TExecucao rodar(const QStringList &args)
+    {
+        QProcess p;
+        p.start(QDir(dir->path()).filePath("bin/zelta-verudurar-cli"),
+                QStringList{"--settings", estacao.configuracao} + args);
+        EXPECT_TRUE(p.waitForFinished(180000)) << p.errorString().toStdString();
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> dir;
+    static inline demo::TEstacaoDemo estacao;
+};
+
+const QString kCabecalho = QStringLiteral(
+    "HOR_CODIGO,HOR_BREAK,PRC_CODIGO,HOR_DATA,COM_TEMPO,HOR_HORTOCADO,CLI_NOME,ARQUIVO_CERTO,"
+    "SAMPLERATE,BITRARE,DURACAO,POSICAO_TOCADO,ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO");
+
+TEST_F(CliConferencia, SearchVerifyAddsTheFourFieldsAfterTheFourteen)
+{
+    const TExecucao semConferir =
+        rodar({"search", "--client", "Farmácia Saúde Já", "--description", "Prova"});
+    ASSERT_EQ(semConferir.status, 0) << semConferir.erro.toStdString();
+    EXPECT_EQ(semConferir.saida.section(u'\n', 0, 0), kCabecalho);
+
+    const TExecucao r =
+        rodar({"search", "--client", "Farmácia Saúde Já", "--description", "Prova", "--verify"});
+    ASSERT_EQ(r.status, 0) << r.erro.toStdString();
+    const QStringList linhas = r.saida.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(linhas[0],
+              kCabecalho + ",AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,AUDIO_SEMELHANCA");
+    ASSERT_EQ(linhas.size(), 4);
+    for (const QString &linha : linhas.mid(1)) {
+        const QStringList campos = linha.split(u',');
+        ASSERT_EQ(campos.size(), 18) << linha.toStdString();
+        EXPECT_EQ(campos[14], "Confirmado") << linha.toStdString();
+    }
+    // The airing logged at 08:04:38 really sounded at 08:04:42.
+    const auto tarde = linhas.filter(",08:04:38,").value(0).split(u',');
+    ASSERT_EQ(tarde.size(), 18);
+    EXPECT_EQ(tarde[14], "Confirmado");
+    EXPECT_EQ(tarde[15], "08:04:42.000");
+    EXPECT_EQ(tarde[16], "4000");
+    EXPECT_GE(tarde[17].toDouble(), 0.8);
+}
+
+TEST_F(CliConferencia, AuditVerifyWritesEveryClipThenNamesTheAiringNotHeardAndFails)
+{
+    const QString destino = QDir(dir->path()).filePath("clipes");
+    const TExecucao r = rodar({"audit", "--client", "Loja Azul Modas", "--description", "Prova",
+                               "--dest", destino, "--verify"});
+    EXPECT_EQ(r.status, 1) << r.erro.toStdString();
+    EXPECT_EQ(QDir(destino).entryList({"*.mp3"}, QDir::Files).size(), 2);
+    const QStringList erros = r.erro.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(erros.size(), 1) << r.erro.toStdString();
+    EXPECT_TRUE(erros[0].startsWith("Não encontrado no áudio: 01/03/2016 08:06:37 Loja Azul Modas"))
+        << erros[0].toStdString();
+
+    const TExecucao semConferir = rodar(
+        {"audit", "--client", "Loja Azul Modas", "--description", "Prova", "--dest", destino});
+    EXPECT_EQ(semConferir.status, 0) << semConferir.erro.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "support/ArProcessado.h"
+
+#include "archive/NomeGravacao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+void executa(const QString &programa, const QStringList &args, const QByteArray &entrada = {})
+{
+    const QString caminho = QStandardPaths::findExecutable(programa);
+    if (caminho.isEmpty())
+        throw std::runtime_error(("ArProcessado: " + programa + " not found").toStdString());
+    QProcess p;
+    p.start(caminho, args);
+    if (!entrada.isEmpty()) {
+        p.write(entrada);
+        p.closeWriteChannel();
+    }
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error(("ArProcessado: " + programa + " " + args.join(' ') + ": " +
+                                  QString::fromLocal8Bit(p.readAllStandardError()))
+                                     .toStdString());
+}
+
+QStringList raw(int canais = 1)
+{
+    return {"-t", "f32", "-r", QString::number(ArProcessado::Taxa), "-c", QString::number(canais)};
+}
+
+std::vector<float> leF32(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("ArProcessado: cannot read " + caminho).toStdString());
+    const QByteArray b = f.readAll();
+    std::vector<float> v(size_t(b.size()) / sizeof(float));
+    std::memcpy(v.data(), b.constData(), v.size() * sizeof(float));
+    return v;
+}
+
+void gravaF32(const QString &caminho, const float *dados, size_t n)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(reinterpret_cast<const char *>(dados), qint64(n * sizeof(float))) !=
+            qint64(n * sizeof(float)))
+        throw std::runtime_error(("ArProcessado: cannot write " + caminho).toStdString());
+}
+
+QString preparaDestino(const QString &pasta, const QString &relativo)
+{
+    const QString caminho = QDir(pasta).filePath(relativo);
+    QDir().mkpath(QFileInfo(caminho).path());
+    return caminho;
+}
+
+} // namespace
+
+ArProcessado::ArProcessado(QString pasta) : m_pasta(std::move(pasta)) {}
+
+QString ArProcessado::pastaGravacoes() const
+{
+    return QDir(m_pasta).filePath("Gravacoes");
+}
+
+ArProcessado::Spot ArProcessado::spot(const QString &texto, double tomHz) const
+{
+    QTemporaryDir tmp;
+    const QString fala = tmp.filePath("fala.wav");
+    executa("espeak-ng", {"-v", "pt-br", "-s", "160", "-w", fala, texto});
+    const QString saida = tmp.filePath("spot.f32");
+    const QString tom = QString::number(tomHz);
+    const QString quinta = QString::number(tomHz * 1.5);
+    // tone, speech, tone: sox joins its inputs one after the other.
+    executa("sox", QStringList{"-n"} + raw() +
+                       QStringList{tmp.filePath("a.f32"), "synth", "0.6", "sine", tom, "fade",
+                                   "0.02", "0.6", "0.05"});
+    executa("sox", QStringList{"-n"} + raw() +
+                       QStringList{tmp.filePath("b.f32"), "synth", "0.8", "sine", quinta, "sine",
+                                   tom, "fade", "0.02", "0.8", "0.1"});
+    executa("sox", QStringList{fala} + raw() + QStringList{tmp.filePath("fala.f32"), "norm", "-3"});
+    executa("sox", raw() + QStringList{tmp.filePath("a.f32")} + raw() +
+                       QStringList{tmp.filePath("fala.f32")} + raw() +
+                       QStringList{tmp.filePath("b.f32")} + raw() + QStringList{saida});
+    return Spot{leF32(saida)};
+}
+
+QString ArProcessado::gravaMaterialWav(const Spot &spot, const QString &relativo) const
+{
+    QTemporaryDir tmp;
+    const QString f32 = tmp.filePath("m.f32");
+    gravaF32(f32, spot.amostras.data(), spot.amostras.size());
+    const QString caminho = preparaDestino(m_pasta, relativo);
+    executa("sox",
+            raw() + QStringList{f32, "-t", "wav", "-b", "16", "-e", "signed-integer", caminho});
+    return caminho;
+}
+
+QString ArProcessado::gravaMaterialMp3(const Spot &spot, const QString &relativo) const
+{
+    QTemporaryDir tmp;
+    const QString wav = ArProcessado(tmp.path()).gravaMaterialWav(spot, "m.wav");
+    const QString caminho = preparaDestino(m_pasta, relativo);
+    executa("lame", {"--quiet", "-b", "192", wav, caminho});
+    return caminho;
+}
+
+QStringList ArProcessado::gravaAr(const QDateTime &inicio, int minutos, int minutosGravacao,
+                                  const QList<Insercao> &insercoes) const
+{
+    const size_t total = size_t(minutos) * 60 * Taxa;
+    std::vector<float> ar(total);
+    // The bed: soft pink-ish noise under a slowly swelling chord.
+    std::mt19937 gerador(20260301);
+    std::normal_distribution<float> ruido(0.0f, 1.0f);
+    float filtrado = 0;
+    for (size_t i = 0; i < total; ++i) {
+        const double t = double(i) / Taxa;
+        filtrado = 0.97f * filtrado + 0.03f * ruido(gerador);
+        const double onda = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * t / 7.0);
+        double acorde = 0;
+        for (const double f : {196.0, 246.9, 293.7})
+            acorde += std::sin(2 * std::numbers::pi * f * t);
+        ar[i] = float(0.08 * filtrado + 0.04 * onda * acorde);
+    }
+    for (const Insercao &ins : insercoes) {
+        const auto desde = size_t(std::llround(ins.segundo * Taxa));
+        for (size_t k = 0; k < ins.spot.amostras.size() && desde + k < total; ++k)
+            ar[desde + k] = 0.5f * ar[desde + k] + float(ins.ganho) * ins.spot.amostras[k];
+    }
+
+    // The air chain: compressor, equaliser, limiter to -1 dB. No look-ahead,
+    // so the chain moves nothing in time.
+    QTemporaryDir tmp;
+    const QString cru = tmp.filePath("ar.f32");
+    const QString processado = tmp.filePath("proc.f32");
+    gravaF32(cru, ar.data(), ar.size());
+    executa("sox",
+            raw() + QStringList{cru} + raw() +
+                QStringList{processado, "compand", "0.005,0.15", "6:-60,-50,-30,-12,-10,-6,0,-3",
+                            "-2", "-90", "equalizer", "120", "1q", "+5", "equalizer", "3500",
+                            "1.2q", "-4", "highpass", "50", "gain", "-n", "-1"});
+
+    QDir().mkpath(pastaGravacoes());
+    QStringList nomes;
+    const int porGravacao = minutosGravacao * 60;
+    for (int s = 0; s < minutos * 60; s += porGravacao) {
+        const QDateTime de = inicio.addSecs(s);
+        const QString nome = NomeGravacao(de, de.addSecs(porGravacao), TLayoutNome::Segundos29);
+        const QString wav = tmp.filePath("g.wav");
+        executa("sox",
+                raw() + QStringList{processado, "-b", "16", "-e", "signed-integer", wav, "channels",
+                                    "2", "trim", QString::number(qint64(s) * Taxa) + "s",
+                                    QString::number(qint64(porGravacao) * Taxa) + "s"});
+        executa("lame",
+                {"--quiet", "--cbr", "-b", "128", wav, QDir(pastaGravacoes()).filePath(nome)});
+        nomes << nome;
+    }
+    return nomes;
+}

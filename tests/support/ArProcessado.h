@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// A small station's air for the spot check, made at test time: spots of
+// speech (espeak-ng) between two tones (sox), mixed over a bed at chosen
+// moments and levels, passed through a compressor and an equaliser (sox) and
+// cut into recordings of the logger's 29-character names, encoded by lame at
+// 128 kbit/s. The generator knows where each spot really starts.
+//
+//   ArProcessado ar(dir.path());
+//   const auto spot = ar.spot("Padaria Pão Dourado", 880);
+//   ar.gravaMaterialMp3(spot, "Materiais/PADARIA.MP3");
+//   ar.gravaAr(QDateTime({2026, 3, 1}, {12, 0}, Qt::UTC), 20, 10, {{spot, 125.25, 0.5}});
+class ArProcessado
+{
+public:
+    // One spot's audio: mono, 44,100 Hz, -1..1.
+    struct Spot
+    {
+        std::vector<float> amostras;
+        double segundos() const { return double(amostras.size()) / Taxa; }
+    };
+
+    struct Insercao
+    {
+        Spot spot;
+        double segundo = 0; // start, seconds after the air's start
+        double ganho = 0.5; // level of the spot in the mix
+    };
+
+    static constexpr int Taxa = 44100;
+
+    explicit ArProcessado(QString pasta);
+
+    // A spot: a tone of `tomHz`, the speech of `texto`, a tone a fifth higher.
+    // Throws std::runtime_error when espeak-ng or sox fails.
+    Spot spot(const QString &texto, double tomHz) const;
+
+    // The spot as a material file under the folder (subfolders made):
+    // MP3 at 192 kbit/s, or 16-bit PCM WAV.
+    QString gravaMaterialMp3(const Spot &spot, const QString &relativo) const;
+    QString gravaMaterialWav(const Spot &spot, const QString &relativo) const;
+
+    // minutos of air from inicio, in recordings of minutosGravacao each,
+    // written into the folder's "Gravacoes" subfolder; returns their names.
+    QStringList gravaAr(const QDateTime &inicio, int minutos, int minutosGravacao,
+                        const QList<Insercao> &insercoes) const;
+
+    QString pastaGravacoes() const;
+
+private:
+    QString m_pasta;
+};
