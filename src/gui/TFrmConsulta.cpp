@@ -13,6 +13,8 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The search edit shows what is typed (or pasted) in capitals.
@@ -36,7 +38,10 @@ TFrmConsulta::TFrmConsulta(TQuery &query, IDialogs &dialogs, const QString &titu
       m_query(query), m_dialogs(dialogs), m_campoOrdemPadrao(campoOrdemPadrao)
 {
     setWindowTitle(titulo);
-    setFixedSize(tamanho);
+    // The designed size is the least: a larger font or a wider title may
+    // need more, and the user may make it larger.
+    setMinimumSize(tamanho);
+    resize(tamanho);
 
     EdPesquisa = new QLineEdit(this);
     EdPesquisa->setObjectName(QStringLiteral("EdPesquisa"));
@@ -71,9 +76,7 @@ TFrmConsulta::TFrmConsulta(TQuery &query, IDialogs &dialogs, const QString &titu
     layout->addLayout(pesquisa);
     layout->addWidget(Grid, 1);
 
-    int i = 0;
-    for (const TQueryModel::Coluna &coluna : colunas)
-        Grid->setColumnWidth(i++, coluna.largura);
+    ajustarColunas();
 
     connect(EdPesquisa, &QLineEdit::textChanged, this, &TFrmConsulta::EdPesquisaChange);
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -81,6 +84,7 @@ TFrmConsulta::TFrmConsulta(TQuery &query, IDialogs &dialogs, const QString &titu
     connect(Grid, &QTableView::doubleClicked, this, &TFrmConsulta::SBConfirmarClick);
     connect(SBConfirmar, &QPushButton::clicked, this, &TFrmConsulta::SBConfirmarClick);
     connect(m_modelo, &QAbstractItemModel::modelReset, this, &TFrmConsulta::posicionarNoPrimeiro);
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, &TFrmConsulta::ajustarColunas);
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &atual) {
                 if (atual.isValid())
@@ -106,6 +110,11 @@ QComboBox *TFrmConsulta::adicionarCombo(const QString &rotulo, const QStringList
     connect(combo, &QComboBox::currentIndexChanged, this, std::move(aoMudar));
     combo->installEventFilter(this);
     return combo;
+}
+
+void TFrmConsulta::gradeNoTab()
+{
+    Grid->setFocusPolicy(Qt::StrongFocus);
 }
 
 void TFrmConsulta::setPesquisaInicial(const QString &texto)
@@ -139,6 +148,20 @@ void TFrmConsulta::SBConfirmarClick()
     accept();
 }
 
+void TFrmConsulta::ajustarColunas()
+{
+    const QVector<TQueryModel::Coluna> &colunas = m_modelo->colunas();
+    QHeaderView *cabecalho = Grid->horizontalHeader();
+    for (int i = 0; i < colunas.size(); ++i) {
+        // The given width is the least; the title, and for the columns after
+        // the name the values in view ("Fone"), may need more.
+        int largura = std::max(colunas[i].largura, cabecalho->sectionSizeHint(i));
+        if (i > 0)
+            largura = std::max(largura, static_cast<const QAbstractItemView *>(Grid)->sizeHintForColumn(i));
+        Grid->setColumnWidth(i, largura);
+    }
+}
+
 void TFrmConsulta::posicionarNoPrimeiro()
 {
     m_query.first();
@@ -164,7 +187,7 @@ bool TFrmConsulta::eventFilter(QObject *watched, QEvent *event)
         reject();
         return true;
     }
-    if (event->type() == QEvent::KeyRelease && watched == EdPesquisa) {
+    if (event->type() == QEvent::KeyRelease && (watched == EdPesquisa || watched == Grid)) {
         const int tecla = static_cast<QKeyEvent *>(event)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
             SBConfirmarClick();

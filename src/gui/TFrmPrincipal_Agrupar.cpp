@@ -84,6 +84,7 @@ void TFrmPrincipal::btnGerarAgrupamentoClick()
     TTrabalhoLongo trabalho(*this, FOcupado,
                             {edtDataInicial, edtHoraInicial, edtDataFinal, edtHoraFinal,
                              btnPesquisarAgrupamento, Panel6});
+    trabalho.avisarAoFechar([this] { avisarGeracaoEmAndamento(); });
     const auto fechar = [this] {
         dialogs().information(QStringLiteral("Confirmação!"),
                               QStringLiteral("Agrupamento de arquivos concluído!"));

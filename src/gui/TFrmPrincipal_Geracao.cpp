@@ -22,12 +22,13 @@ void TFrmPrincipal::btnGerarClick()
                             QStringLiteral("Deseja iniciar a geração da auditoria para o cliente selecionado?")))
         return;
     audio::SetDevice(FDeviceID);
-    // Whatever stays enabled (the other page, the exit button, the settings
-    // menu) could pull the table or the window from under the run.
+    // Whatever stays enabled (the other page, the settings menu) could pull
+    // the table from under the run. "Sair" stays, to be told why it waits.
     TTrabalhoLongo trabalho(*this, FOcupado,
-                            {tabAgrupar, BSair, edTempoAntes, edTempoDepois, btnGerar,
+                            {tabAgrupar, edTempoAntes, edTempoDepois, btnGerar,
                              btnCopiarArquivos, btnLimpar, btnPesquisar, pnTopo, pnGrid},
                             {Configurao1, CopiarListaArquivos});
+    trabalho.avisarAoFechar([this] { avisarGeracaoEmAndamento(); });
 
     // The row being processed is highlighted as the table's current row moves.
     const auto comportamento = Grid->selectionBehavior();

@@ -63,6 +63,17 @@ void TFrmPrincipal::btnPesquisarClick()
         return;
     }
 
+    // A date typed wrong is no open end of the period.
+    for (const auto &[data, mensagem] :
+         {std::pair{edDataInicial, QStringLiteral("A data inicial inválida!")},
+          std::pair{edDataFinal, QStringLiteral("A data final inválida!")}}) {
+        if (data->invalida()) {
+            dialogs().warning(kAtencao, mensagem);
+            data->setFocus();
+            return;
+        }
+    }
+
     // The grouping page would reuse the location fields; it waits for the end.
     TTrabalhoLongo trabalho(*this, FOcupado, {tabAgrupar});
 
@@ -72,8 +83,10 @@ void TFrmPrincipal::btnPesquisarClick()
     filtro.codContrato = EdCodContrato->text();
     filtro.dataInicial = edDataInicial->date();
     filtro.dataFinal = edDataFinal->date();
-    if (CarregaIrradiacoes(*qryRelIrradiacao, filtro, *cdsRelIrradiacao) == 0)
+    if (CarregaIrradiacoes(*qryRelIrradiacao, filtro, *cdsRelIrradiacao) == 0) {
+        mLog->appendPlainText(QStringLiteral("Nenhuma irradiação encontrada para a seleção."));
         return;
+    }
 
     Progressao->setMaximum(cdsRelIrradiacao->count());
     Progressao->setValue(0);
@@ -123,9 +136,12 @@ void TFrmPrincipal::btnPesquisarClick()
                       [this] {
                           mLogPesquisa->clear();
                           for (QWidget *w : std::initializer_list<QWidget *>{
-                                   pnGrid, btnGerar, btnCopiarArquivos, edTempoAntes,
-                                   edTempoDepois, Progressao})
+                                   pnGrid, edTempoAntes, edTempoDepois, Progressao})
                               w->setEnabled(true);
+                          // Nothing to generate or copy from an empty table.
+                          const bool comLinhas = cdsRelIrradiacao->count() > 0;
+                          btnGerar->setEnabled(comLinhas);
+                          btnCopiarArquivos->setEnabled(comLinhas);
                           mLog->clear();
                       });
 }
@@ -136,6 +152,8 @@ void TFrmPrincipal::btnLimparClick()
         return;
     pnTopo->setEnabled(true);
     cdsRelIrradiacao->clear();
+    btnGerar->setEnabled(false);
+    btnCopiarArquivos->setEnabled(false);
     qryRelIrradiacao->close();
     mLog->clear();
 

@@ -48,8 +48,13 @@ void consultaDigitada(TFrmPrincipal &w, QChar tecla, TQuery &q, Escrever escreve
         return;
     const TQuery::Instrucao salva = q.instrucao();
     TDialogo dialogo(w.banco(), w.dialogs(), &w);
-    if (tecla != QLatin1Char(' '))
-        dialogo.setPesquisaInicial(QString(tecla));
+    QString inicial = tecla != QLatin1Char(' ') ? QString(tecla) : QString();
+    if (!inicial.isEmpty())
+        dialogo.setPesquisaInicial(inicial);
+    // Keys typed while the first search ran would reach a window the lookup
+    // blocks, and be lost: they go on the search text, in order.
+    if (const QString mais = w.recolherTeclasDigitadas(); !mais.isEmpty())
+        dialogo.setPesquisaInicial(inicial + mais);
     const bool confirmado = w.ExecutarModal(dialogo) == QDialog::Accepted;
     if (confirmado)
         escrever(w, q);

@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QKeyEvent>
+#include <QKeySequence>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -82,6 +85,20 @@ TEST_F(SelecaoTest, TypedLetterOpensTheClientLookupWithThatSearch)
     EXPECT_TRUE(w->EdCliente->text().isEmpty());
     EXPECT_EQ(w->edtDescricaoArquivo->text(), QStringLiteral("Sorveteria 100% Natural"));
     EXPECT_EQ(banco.CodCliente, 7);
+}
+
+// Keys typed while the first search runs were queued for the main window,
+// which the lookup blocks once shown.
+TEST_F(SelecaoTest, KeysTypedWhileTheLookupOpensReachItsSearchInOrder)
+{
+    for (const Qt::Key tecla : {Qt::Key_U, Qt::Key_T, Qt::Key_O}) {
+        const QString texto = QKeySequence(tecla).toString().toLower();
+        QCoreApplication::postEvent(w->EdCliente,
+                                    new QKeyEvent(QEvent::KeyPress, tecla, Qt::NoModifier, texto));
+    }
+    QTest::keyClick(w->EdCliente, Qt::Key_A);
+    EXPECT_EQ(abertas, 1);
+    EXPECT_EQ(pesquisaInicial, QStringLiteral("AUTO"));
 }
 
 TEST_F(SelecaoTest, CharactersThatOpenNoLookup)

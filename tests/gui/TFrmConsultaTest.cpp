@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <memory>
 
 namespace {
@@ -140,6 +142,53 @@ TEST_F(ConsultaTest, EnterInTheSearchConfirmsTheFirstRowOfTheNewResult)
     QTest::keyClick(d.EdPesquisa, Qt::Key_Return);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(banco.Q_Clientes.field(QStringLiteral("CLI_NOME")).toString(), QStringLiteral("Loja Azul"));
+}
+
+TEST_F(ConsultaTest, ContractAndMaterialGridsAreReachedAndUsedWithTheKeyboard)
+{
+    TFrmConsCliente cliente(banco, dialogs);
+    TFrmConsContrato contrato(banco, dialogs);
+    TFrmConsMaterial material(banco, dialogs);
+    const struct
+    {
+        const char *nome;
+        TFrmConsulta *dialogo;
+        bool noTab;
+    } casos[] = {{"cliente", &cliente, false}, {"contrato", &contrato, true},
+                 {"material", &material, true}};
+    for (const auto &c : casos) {
+        EXPECT_EQ((c.dialogo->Grid->focusPolicy() & Qt::TabFocus) != 0, c.noTab) << c.nome;
+    }
+
+    material.show();
+    material.CBFiltro->setCurrentIndex(4); // Todos
+    ASSERT_GT(material.Grid->model()->rowCount(), 1);
+    material.Grid->setFocus();
+    QTest::keyClick(material.Grid, Qt::Key_Down);
+    QTest::keyClick(material.Grid, Qt::Key_Return);
+    EXPECT_EQ(material.result(), QDialog::Accepted);
+    EXPECT_EQ(banco.Q_Materiais.recNo(), 2);
+}
+
+TEST_F(ConsultaTest, TitlesAndValuesFitTheirColumnsAndTheDialogsMayGrow)
+{
+    TFrmConsCliente cliente(banco, dialogs);
+    TFrmConsContrato contrato(banco, dialogs);
+    TFrmConsMaterial material(banco, dialogs);
+    for (TFrmConsulta *d : std::initializer_list<TFrmConsulta *>{&cliente, &contrato, &material}) {
+        d->show();
+        d->EdPesquisaChange();
+        const QHeaderView *titulos = d->Grid->horizontalHeader();
+        for (int i = 0; i < d->Grid->model()->columnCount(); ++i) {
+            EXPECT_GE(d->Grid->columnWidth(i), titulos->sectionSizeHint(i))
+                << d->windowTitle().toStdString() << " " << i;
+            if (i > 0) {
+                EXPECT_GE(d->Grid->columnWidth(i), static_cast<const QAbstractItemView *>(d->Grid)->sizeHintForColumn(i))
+                    << d->windowTitle().toStdString() << " " << i;
+            }
+        }
+        EXPECT_LT(d->minimumWidth(), d->maximumWidth()) << d->windowTitle().toStdString();
+    }
 }
 
 TEST_F(ConsultaTest, EscapeCancelsFromAnyControl)

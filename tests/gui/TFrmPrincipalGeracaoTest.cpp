@@ -109,7 +109,7 @@ TEST_F(JanelaGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControlsBack)
     struct
     {
         QList<int> linhaRealcada;
-        bool ampulheta = false, agrupar = true, sair = true;
+        bool ampulheta = false, agrupar = true, sair = false, abertaAposSair = false;
     } durante;
     QObject::connect(w->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
         if (!w->mLog->toPlainText().contains("  >> ") || !durante.linhaRealcada.isEmpty())
@@ -120,6 +120,9 @@ TEST_F(JanelaGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControlsBack)
                             && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         durante.agrupar = w->tabAgrupar->isEnabled();
         durante.sair = w->BSair->isEnabled();
+        // "Sair" now: the window says why it stays.
+        QTest::mouseClick(w->BSair, Qt::LeftButton);
+        durante.abertaAposSair = w->isVisible();
     });
     dialogs.setNextAnswer(true);
     QTest::mouseClick(w->btnGerar, Qt::LeftButton);
@@ -133,10 +136,13 @@ TEST_F(JanelaGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControlsBack)
         << linhas[0].toStdString();
     EXPECT_EQ(linhas[1], "  >> " + nome + "...");
     EXPECT_TRUE(QRegularExpression("^# Finalizando geração em " + data + "$").match(linhas[2]).hasMatch());
-    ASSERT_EQ(dialogs.shown().size(), 2);
-    EXPECT_EQ(dialogs.shown()[1].kind, "information");
-    EXPECT_EQ(dialogs.shown()[1].caption, "Confirmação!");
-    EXPECT_EQ(dialogs.shown()[1].text, "Processamento de arquivos concluído!");
+    ASSERT_EQ(dialogs.shown().size(), 3);
+    EXPECT_EQ(dialogs.shown()[1].kind, "warning");
+    EXPECT_EQ(dialogs.shown()[1].caption, "Atenção!");
+    EXPECT_EQ(dialogs.shown()[1].text, "Aguarde o término da geração para sair.");
+    EXPECT_EQ(dialogs.shown()[2].kind, "information");
+    EXPECT_EQ(dialogs.shown()[2].caption, "Confirmação!");
+    EXPECT_EQ(dialogs.shown()[2].text, "Processamento de arquivos concluído!");
 
     // The clip: 6 s before the airing's moment to 8 s after it, exactly.
     ASSERT_EQ(clipes(), QStringList{nome});
@@ -149,7 +155,10 @@ TEST_F(JanelaGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControlsBack)
     EXPECT_EQ(durante.linhaRealcada, QList<int>{0});
     EXPECT_TRUE(durante.ampulheta);
     EXPECT_FALSE(durante.agrupar);
-    EXPECT_FALSE(durante.sair);
+    EXPECT_TRUE(durante.sair);
+    EXPECT_TRUE(durante.abertaAposSair);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible()); // the close was said, not held for later
 
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->tabAgrupar->isEnabled());

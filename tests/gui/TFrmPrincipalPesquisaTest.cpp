@@ -228,8 +228,8 @@ TEST_F(JanelaPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUntilLimp
     esperaHabilitados(selecao(), false);
     EXPECT_TRUE(w->btnLimpar->isEnabled());
 
-    // "Limpar": an empty grid, the selection empty and editable again; the
-    // generation buttons keep their state.
+    // "Limpar": an empty grid, the selection empty and editable again;
+    // nothing left to generate or copy.
     w->edDataInicial->setDate({2016, 3, 1});
     w->EdMaterial->setText("Azul Promo");
     w->mLog->setPlainText("linha");
@@ -238,13 +238,13 @@ TEST_F(JanelaPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUntilLimp
     EXPECT_EQ(w->Grid->model()->rowCount(), 0);
     EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
     for (QLineEdit *e : {w->EdCliente, w->edtDescricaoArquivo, w->EdMaterial, w->EdCodContrato,
-                         w->EdContrato, static_cast<QLineEdit *>(w->edDataInicial),
-                         static_cast<QLineEdit *>(w->edDataFinal)})
+                         w->EdContrato})
         EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_TRUE(w->edDataInicial->vazia());
+    EXPECT_TRUE(w->edDataFinal->vazia());
     esperaHabilitados(selecao(), true);
-    esperaHabilitados({w->pnTopo, w->pnGrid, w->edTempoAntes, w->edTempoDepois, w->btnGerar,
-                       w->btnCopiarArquivos},
-                      true);
+    esperaHabilitados({w->pnTopo, w->pnGrid, w->edTempoAntes, w->edTempoDepois}, true);
+    esperaHabilitados({w->btnGerar, w->btnCopiarArquivos}, false);
     EXPECT_EQ(QApplication::focusWidget(), w->EdCliente);
 }
 
@@ -255,9 +255,39 @@ TEST_F(JanelaPesquisa, NoAiringLeavesAnEmptyTableAndTheSelectionEditable)
     QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_TRUE(w->cdsRelIrradiacao->isEmpty());
+    EXPECT_EQ(w->mLog->toPlainText(), "Nenhuma irradiação encontrada para a seleção.");
     esperaHabilitados({w->btnGerar, w->btnCopiarArquivos, w->Progressao}, false);
     esperaHabilitados(selecao(), true);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(JanelaPesquisa, ADateTypedWrongIsSaidNotSearchedAsNoLimit)
+{
+    iniciar();
+    selecionar("Loja Azul Modas");
+    const struct
+    {
+        TDateEdit *data;
+        const char *digitado;
+        const char *mensagem;
+    } casos[] = {{w->edDataInicial, "31022016", "A data inicial inválida!"},
+                 {w->edDataFinal, "1203", "A data final inválida!"}};
+    for (const auto &c : casos) {
+        w->edDataInicial->setDate({});
+        w->edDataFinal->setDate({});
+        c.data->setFocus();
+        c.data->setCursorPosition(0);
+        QTest::keyClicks(c.data, QString::fromLatin1(c.digitado));
+        w->btnPesquisar->setFocus(); // leaving it keeps what was typed
+        dialogs.clear();
+        QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
+        ASSERT_EQ(dialogs.shown().size(), 1) << c.digitado;
+        EXPECT_EQ(dialogs.shown()[0].kind, "warning");
+        EXPECT_EQ(dialogs.shown()[0].caption, "Atenção!");
+        EXPECT_EQ(dialogs.shown()[0].text, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(QApplication::focusWidget(), c.data);
+        EXPECT_TRUE(w->cdsRelIrradiacao->isEmpty());
+    }
 }
 
 TEST_F(JanelaPesquisa, AQueryThatFailsShowsTheDatabaseErrorAndEmptiesTheTable)
