@@ -1,8 +1,8 @@
+#include "db/TDMBanco.h"
 #include "gui/SinalTermino.h"
 #include "gui/TFrmPrincipal.h"
 #include "gui/Traducao.h"
 #include "gui/WidgetDialogs.h"
-#include "db/TDMBanco.h"
 
 #include <QApplication>
 #include <QTranslator>

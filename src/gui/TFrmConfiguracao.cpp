@@ -1,9 +1,9 @@
 #include "gui/TFrmConfiguracao.h"
 
+#include "common/Dialogs.h"
+#include "gui/TSpinEdit.h"
 #include "settings/Configuracao.h"
 #include "settings/IniFile.h"
-#include "gui/TSpinEdit.h"
-#include "common/Dialogs.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

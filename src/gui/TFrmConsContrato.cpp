@@ -14,12 +14,12 @@ TFrmConsContrato::TFrmConsContrato(TDMBanco &banco, IDialogs &dialogs, QWidget *
                    QStringLiteral("Con_Codigo"), parent)
 {
     gradeNoTab();
-    CBCampoPesquisa = adicionarCombo(QStringLiteral("Pesquisar por:"),
-                                     {QStringLiteral("Cliente"), QStringLiteral("Número"),
-                                      QStringLiteral("PI")});
-    CBFiltro = adicionarCombo(QStringLiteral("Filtrar por:"),
-                              {QStringLiteral("Vigentes"), QStringLiteral("Encerrados"),
-                               QStringLiteral("Todos")});
+    CBCampoPesquisa =
+        adicionarCombo(QStringLiteral("Pesquisar por:"),
+                       {QStringLiteral("Cliente"), QStringLiteral("Número"), QStringLiteral("PI")});
+    CBFiltro = adicionarCombo(
+        QStringLiteral("Filtrar por:"),
+        {QStringLiteral("Vigentes"), QStringLiteral("Encerrados"), QStringLiteral("Todos")});
 }
 
 TQuery::Instrucao TFrmConsContrato::montarInstrucao() const

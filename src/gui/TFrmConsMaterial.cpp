@@ -13,18 +13,18 @@ TFrmConsMaterial::TFrmConsMaterial(TDMBanco &banco, IDialogs &dialogs, QWidget *
                    QStringLiteral("Mat_Codigo"), parent)
 {
     gradeNoTab();
-    CBCampoPesquisa = adicionarCombo(
-        QStringLiteral("Pesquisar por:"),
-        {QStringLiteral("Nome"), QStringLiteral("Cliente"), QStringLiteral("N° Contrato"),
-         QStringLiteral("PI"), QStringLiteral("Arquivo"), QStringLiteral("Atividade")});
+    CBCampoPesquisa = adicionarCombo(QStringLiteral("Pesquisar por:"),
+                                     {QStringLiteral("Nome"), QStringLiteral("Cliente"),
+                                      QStringLiteral("N° Contrato"), QStringLiteral("PI"),
+                                      QStringLiteral("Arquivo"), QStringLiteral("Atividade")});
     CBFiltro = adicionarCombo(QStringLiteral("Filtrar por:"),
                               {QStringLiteral("Vigentes"), QStringLiteral("Encerrados"),
                                QStringLiteral("Bloqueados"), QStringLiteral("Rodízios"),
                                QStringLiteral("Todos")},
                               [this] { CBFiltroChange(); });
-    CBStatus = adicionarCombo(QStringLiteral("Status:"),
-                              {QStringLiteral("Todos"), QStringLiteral("No Ar"),
-                               QStringLiteral("Fora do Ar")});
+    CBStatus =
+        adicionarCombo(QStringLiteral("Status:"), {QStringLiteral("Todos"), QStringLiteral("No Ar"),
+                                                   QStringLiteral("Fora do Ar")});
 }
 
 void TFrmConsMaterial::CBFiltroChange()

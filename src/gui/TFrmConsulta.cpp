@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -31,11 +31,11 @@ public:
 
 } // namespace
 
-TFrmConsulta::TFrmConsulta(TQuery &query, IDialogs &dialogs, const QString &titulo,
-                           QSize tamanho, QVector<TQueryModel::Coluna> colunas,
-                           const QString &campoOrdemPadrao, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_query(query), m_dialogs(dialogs), m_campoOrdemPadrao(campoOrdemPadrao)
+TFrmConsulta::TFrmConsulta(TQuery &query, IDialogs &dialogs, const QString &titulo, QSize tamanho,
+                           QVector<TQueryModel::Coluna> colunas, const QString &campoOrdemPadrao,
+                           QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_query(query),
+      m_dialogs(dialogs), m_campoOrdemPadrao(campoOrdemPadrao)
 {
     setWindowTitle(titulo);
     // The designed size is the least: a larger font or a wider title may
@@ -138,7 +138,8 @@ void TFrmConsulta::EdPesquisaChange()
 void TFrmConsulta::GridTitleClick(int coluna)
 {
     const QVector<TQueryModel::Coluna> &colunas = m_modelo->colunas();
-    const QString campo = coluna >= 0 && coluna < colunas.size() ? colunas.at(coluna).campo : QString();
+    const QString campo =
+        coluna >= 0 && coluna < colunas.size() ? colunas.at(coluna).campo : QString();
     sCampoOrdem = campo.isEmpty() ? m_campoOrdemPadrao : campo;
     EdPesquisaChange();
 }
@@ -157,7 +158,8 @@ void TFrmConsulta::ajustarColunas()
         // the name the values in view ("Fone"), may need more.
         int largura = std::max(colunas[i].largura, cabecalho->sectionSizeHint(i));
         if (i > 0)
-            largura = std::max(largura, static_cast<const QAbstractItemView *>(Grid)->sizeHintForColumn(i));
+            largura = std::max(largura,
+                               static_cast<const QAbstractItemView *>(Grid)->sizeHintForColumn(i));
         Grid->setColumnWidth(i, largura);
     }
 }
@@ -182,8 +184,8 @@ void TFrmConsulta::setVisible(bool visible)
 
 bool TFrmConsulta::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         reject();
         return true;
     }

@@ -1,14 +1,14 @@
 #include "gui/TFrmPrincipal.h"
 
-#include "settings/IniFile.h"
-#include "gui/EncaixeTela.h"
-#include "gui/TDateEdit.h"
-#include "gui/TMaskEdit.h"
-#include "gui/TSpinEdit.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
 #include "common/Dialogs.h"
 #include "common/TMemTable.h"
+#include "gui/EncaixeTela.h"
+#include "gui/TDateEdit.h"
+#include "gui/TMaskEdit.h"
+#include "gui/TSpinEdit.h"
+#include "settings/IniFile.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -382,8 +382,8 @@ bool TFrmPrincipal::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const QString texto = static_cast<QKeyEvent *>(event)->text();
-        if (m_teclasRecolhidas && (watched == EdCliente || watched == EdMaterial ||
-                                   watched == EdContrato)) {
+        if (m_teclasRecolhidas &&
+            (watched == EdCliente || watched == EdMaterial || watched == EdContrato)) {
             m_teclasRecolhidas->append(texto);
             return true;
         }
@@ -430,10 +430,10 @@ void TFrmPrincipal::ajustarATela(QSize cliente)
     // Before the first show the frame is not known yet: a title bar is.
     const QRect moldura = frameGeometry(), area = geometry();
     const QMargins margens =
-        moldura == area ? QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0)
-                        : QMargins(area.left() - moldura.left(), area.top() - moldura.top(),
-                                   moldura.right() - area.right(),
-                                   moldura.bottom() - area.bottom());
+        moldura == area
+            ? QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0)
+            : QMargins(area.left() - moldura.left(), area.top() - moldura.top(),
+                       moldura.right() - area.right(), moldura.bottom() - area.bottom());
     const QRect r = EncaixarNaTela(cliente, margens, tela->availableGeometry());
     setFixedSize(r.size());
     move(r.left() - margens.left(), r.top() - margens.top());

@@ -1,10 +1,6 @@
 // The "Agrupar" page: the grouping search and the grouping generation.
 #include "gui/TFrmPrincipal.h"
 
-#include "gui/TDateEdit.h"
-#include "gui/TMaskEdit.h"
-#include "gui/TSpinEdit.h"
-#include "gui/TTrabalhoLongo.h"
 #include "archive/ListaGravacoes.h"
 #include "archive/TInfoArquivo.h"
 #include "audio/Motor.h"
@@ -14,6 +10,10 @@
 #include "grouping/IntervaloAgrupamento.h"
 #include "grouping/PesquisaAgrupamento.h"
 #include "grouping/TabelaAgrupar.h"
+#include "gui/TDateEdit.h"
+#include "gui/TMaskEdit.h"
+#include "gui/TSpinEdit.h"
+#include "gui/TTrabalhoLongo.h"
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>

@@ -1,9 +1,9 @@
 // The result grids and the two views of the audit page's grid.
 #include "gui/TFrmPrincipal.h"
 
+#include "common/TMemTable.h"
 #include "gui/TColunasGrid.h"
 #include "gui/TSpinEdit.h"
-#include "common/TMemTable.h"
 
 #include <QAction>
 #include <QCoreApplication>

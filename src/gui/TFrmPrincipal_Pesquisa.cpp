@@ -1,9 +1,6 @@
 // The airing search of the audit page: "Pesquisar" and "Limpar".
 #include "gui/TFrmPrincipal.h"
 
-#include "gui/TDateEdit.h"
-#include "gui/TSpinEdit.h"
-#include "gui/TTrabalhoLongo.h"
 #include "archive/TInfoArquivo.h"
 #include "audit/ConsultaIrradiacao.h"
 #include "audit/PesquisaIrradiacao.h"
@@ -12,6 +9,9 @@
 #include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
+#include "gui/TDateEdit.h"
+#include "gui/TSpinEdit.h"
+#include "gui/TTrabalhoLongo.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,7 +54,8 @@ void TFrmPrincipal::btnPesquisarClick()
     btnCopiarArquivos->setEnabled(false);
     Progressao->setEnabled(false);
 
-    if (const auto erro = ValidaPesquisa(EdCliente->text(), edtDescricaoArquivo->text(), FPastaOrigem)) {
+    if (const auto erro =
+            ValidaPesquisa(EdCliente->text(), edtDescricaoArquivo->text(), FPastaOrigem)) {
         dialogs().warning(kAtencao, erro->mensagem);
         if (erro->campo == TCampoPesquisa::Cliente)
             EdCliente->setFocus();
@@ -164,9 +165,9 @@ void TFrmPrincipal::btnLimparClick()
 
     for (QWidget *w : std::initializer_list<QWidget *>{
              pnGrid, edTempoAntes, edTempoDepois, EdCliente, edtDescricaoArquivo, EdMaterial,
-             EdCodContrato, EdContrato, edDataInicial, edDataFinal, btnPesquisar,
-             BPesquisaCliente, BLimparCliente, BPesquisaMaterial, BLimparMaterial,
-             BPesquisaContraro, BLimparContrato})
+             EdCodContrato, EdContrato, edDataInicial, edDataFinal, btnPesquisar, BPesquisaCliente,
+             BLimparCliente, BPesquisaMaterial, BLimparMaterial, BPesquisaContraro,
+             BLimparContrato})
         w->setEnabled(true);
 
     if (EdCliente->isEnabled() && EdCliente->isVisible())

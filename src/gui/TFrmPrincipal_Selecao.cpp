@@ -42,7 +42,8 @@ enum class Devolver { SeConfirmado, Sempre };
 // A lookup opened by a character typed into its field: the character becomes
 // the first search text; afterwards the query gets back the statement it had.
 template <class TDialogo>
-void consultaDigitada(TFrmPrincipal &w, QChar tecla, TQuery &q, Escrever escrever, Devolver devolver)
+void consultaDigitada(TFrmPrincipal &w, QChar tecla, TQuery &q, Escrever escrever,
+                      Devolver devolver)
 {
     if (!TeclaValida(tecla))
         return;
@@ -67,8 +68,7 @@ void consultaDigitada(TFrmPrincipal &w, QChar tecla, TQuery &q, Escrever escreve
 
 // A lookup opened by its button first shows the rows of the statement the
 // query holds.
-template <class TDialogo>
-void consultaPorBotao(TFrmPrincipal &w, TQuery &q, Escrever escrever)
+template <class TDialogo> void consultaPorBotao(TFrmPrincipal &w, TQuery &q, Escrever escrever)
 {
     TDialogo dialogo(w.banco(), w.dialogs(), &w);
     q.close();
@@ -87,7 +87,8 @@ void TFrmPrincipal::ConectaBanco()
         m_banco.connect();
     } catch (const TErroBanco &) {
         // The reason reaches the user with the first query (the station name).
-        m_dialogs.message(QStringLiteral("Não foi possível conectar com o banco de dados do zelta play!"));
+        m_dialogs.message(
+            QStringLiteral("Não foi possível conectar com o banco de dados do zelta play!"));
     }
 }
 

@@ -20,8 +20,8 @@ public:
 // next read; a deleted file reads as empty), and every write reaches the disk at
 // once through a temporary file renamed over the old one, so a failure never
 // leaves a half-written file; a file in a folder we may not write, or owned by
-// another user, is written in place instead (keeping its owner). Lines, comments, keys and sections the program
-// does not know are kept as they are.
+// another user, is written in place instead (keeping its owner). Lines, comments, keys and sections
+// the program does not know are kept as they are.
 //
 // Encoding: a new file is written in Windows-1252; an existing file is read as
 // UTF-8 when it is valid UTF-8 with non-ASCII text (or carries a BOM), else as

@@ -1,12 +1,12 @@
 #include "gui/TFrmConfiguracao.h"
-#include "support/Arquivos.h"
-#include "settings/IniFile.h"
 #include "gui/TSpinEdit.h"
+#include "settings/IniFile.h"
+#include "support/Arquivos.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>

@@ -1,14 +1,14 @@
 #include "gui/TFrmPrincipal.h"
-#include "support/Arquivos.h"
-#include "settings/IniFile.h"
+#include "common/TMemTable.h"
+#include "db/TDMBanco.h"
 #include "gui/EncaixeTela.h"
 #include "gui/TDateEdit.h"
 #include "gui/TFrmConfiguracao.h"
 #include "gui/TMaskEdit.h"
 #include "gui/TSpinEdit.h"
 #include "gui/Traducao.h"
-#include "common/TMemTable.h"
-#include "db/TDMBanco.h"
+#include "settings/IniFile.h"
+#include "support/Arquivos.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -315,9 +315,8 @@ TEST_F(TFrmPrincipalTest, TheWindowsMenuOpensOnTheFieldsAndTheLogPane)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     int pedidos = 0;
     QObject::connect(w.get(), &QWidget::customContextMenuRequested, [&] { ++pedidos; });
-    QWidget *const alvos[] = {w->EdCliente,          w->edtDescricaoArquivo,
-                              w->edDataInicial,      w->edTempoAntes,
-                              w->mLog->viewport(),   w->edtHoraInicial};
+    QWidget *const alvos[] = {w->EdCliente,    w->edtDescricaoArquivo, w->edDataInicial,
+                              w->edTempoAntes, w->mLog->viewport(),    w->edtHoraInicial};
     for (QWidget *alvo : alvos) {
         alvo->setEnabled(true);
         const int antes = pedidos;
@@ -508,8 +507,8 @@ TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
     EXPECT_FALSE(w->Resumida1->isChecked());
     EXPECT_EQ(w->ExibioGrid1->defaultAction(), w->Completa1);
     // The given widths are the least; a 29-character recording name shows whole.
-    const int nome29 = QFontMetrics(w->Grid->font()).horizontalAdvance(
-        QStringLiteral("010316095959a010316100959.mp3"));
+    const int nome29 = QFontMetrics(w->Grid->font())
+                           .horizontalAdvance(QStringLiteral("010316095959a010316100959.mp3"));
     for (const auto &c : colunas) {
         EXPECT_FALSE(w->Grid->isColumnHidden(coluna(c.campo))) << c.campo;
         EXPECT_GE(w->Grid->columnWidth(coluna(c.campo)), c.largura) << c.campo;
