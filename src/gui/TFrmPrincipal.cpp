@@ -6,6 +6,7 @@
 #include "common/TMemTable.h"
 #include "gui/EncaixeTela.h"
 #include "gui/TDateEdit.h"
+#include "gui/TLogPesquisa.h"
 #include "gui/TMaskEdit.h"
 #include "gui/TSpinEdit.h"
 #include "settings/IniFile.h"
@@ -247,8 +248,7 @@ void TFrmPrincipal::criarPaginaVerudurar()
     mLog->setFixedHeight(150);
     log->addWidget(mLog);
     // The search trace: kept for the search's own use, never shown.
-    mLogPesquisa = nomeado(new QPlainTextEdit(pnLog), "mLogPesquisa");
-    mLogPesquisa->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mLogPesquisa = nomeado(new TLogPesquisa(pnLog), "mLogPesquisa");
     mLogPesquisa->setVisible(false);
     pagina->addWidget(pnLog);
 }

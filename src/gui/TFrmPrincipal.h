@@ -24,6 +24,7 @@ class IDialogs;
 class IniFile;
 class TDMBanco;
 class TDateEdit;
+class TLogPesquisa;
 class TMaskEdit;
 class TIndicePasta;
 class TMemTable;
@@ -113,7 +114,7 @@ public:
     QWidget *pnGrid = nullptr;
     QTableView *Grid = nullptr;
     QPlainTextEdit *mLog = nullptr;
-    QPlainTextEdit *mLogPesquisa = nullptr;
+    TLogPesquisa *mLogPesquisa = nullptr;
 
     TDateEdit *edtDataInicial = nullptr;
     TDateEdit *edtDataFinal = nullptr;

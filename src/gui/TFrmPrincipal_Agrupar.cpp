@@ -11,6 +11,7 @@
 #include "grouping/PesquisaAgrupamento.h"
 #include "grouping/TabelaAgrupar.h"
 #include "gui/TDateEdit.h"
+#include "gui/TLogPesquisa.h"
 #include "gui/TMaskEdit.h"
 #include "gui/TSpinEdit.h"
 #include "gui/TTrabalhoLongo.h"
@@ -51,7 +52,7 @@ void TFrmPrincipal::btnPesquisarAgrupamentoClick()
             LerInformacoesDoArquivoESalvarEmCache(nome);
             return *FInfoArquivo;
         },
-        [this](const QString &linha) { mLogPesquisa->appendPlainText(linha); },
+        [this](const QString &linha) { mLogPesquisa->acrescentar(linha); },
         [this] { Progressao->setValue(std::min(Progressao->value() + 1, Progressao->maximum())); });
 
     trabalho.devolver();

@@ -1,13 +1,13 @@
 // Start-up sequence, settings file and settings dialog of the main window.
 #include "gui/TFrmPrincipal.h"
 
-#include "settings/Configuracao.h"
-#include "settings/IniFile.h"
-#include "gui/TFrmConfiguracao.h"
-#include "gui/TSpinEdit.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
 #include "common/TMemTable.h"
+#include "gui/TFrmConfiguracao.h"
+#include "gui/TSpinEdit.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 
 #include <QFileInfo>
 #include <QSignalBlocker>

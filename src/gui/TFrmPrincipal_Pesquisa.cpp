@@ -10,6 +10,7 @@
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
 #include "gui/TDateEdit.h"
+#include "gui/TLogPesquisa.h"
 #include "gui/TSpinEdit.h"
 #include "gui/TTrabalhoLongo.h"
 
@@ -49,7 +50,7 @@ void TFrmPrincipal::btnPesquisarClick()
         return;
 
     mLog->clear();
-    mLogPesquisa->clear();
+    mLogPesquisa->limpar();
     btnGerar->setEnabled(false);
     btnCopiarArquivos->setEnabled(false);
     Progressao->setEnabled(false);
@@ -97,7 +98,7 @@ void TFrmPrincipal::btnPesquisarClick()
              edDataInicial, edDataFinal, btnPesquisar, BPesquisaCliente, BLimparCliente,
              BPesquisaMaterial, BLimparMaterial, BPesquisaContraro, BLimparContrato})
         w->setEnabled(false);
-    mLogPesquisa->clear();
+    mLogPesquisa->limpar();
     mLog->appendPlainText(QStringLiteral("# Aguarde... pesquisando dados da irradiação"));
 
     TConfigPesquisa config;
@@ -105,15 +106,14 @@ void TFrmPrincipal::btnPesquisarClick()
     config.fatorPrecisao = FFatorPrecisao;
     config.zevevurezPadrao = FZevevurezPadrao;
 
-    // The trace of a row reaches the search log in one piece: a line at a
-    // time costs more than the search itself.
+    // The trace of a row reaches the search log in one piece.
     QStringList trace;
     QElapsedTimer bomba;
     bomba.start();
     TEventosPesquisa eventos;
     eventos.logPesquisa = [&trace](const QString &linha) { trace.append(linha); };
     eventos.linhaPronta = [&](const TLinhaPesquisada &linha) {
-        mLogPesquisa->appendPlainText(trace.join(QLatin1Char('\n')));
+        mLogPesquisa->acrescentar(trace.join(QLatin1Char('\n')));
         trace.clear();
         // The window's fields hold the last airing located, for the other
         // handlers that read them.
@@ -135,7 +135,7 @@ void TFrmPrincipal::btnPesquisarClick()
     };
     trabalho.executar([&] { PreencheArquivosIrradiacao(*cdsRelIrradiacao, config, eventos); },
                       [this] {
-                          mLogPesquisa->clear();
+                          mLogPesquisa->limpar();
                           for (QWidget *w : std::initializer_list<QWidget *>{
                                    pnGrid, edTempoAntes, edTempoDepois, Progressao})
                               w->setEnabled(true);

@@ -1,10 +1,11 @@
-#include "gui/TDateEdit.h"
-#include "gui/TFrmPrincipal.h"
-#include "gui/TMaskEdit.h"
-#include "gui/TSpinEdit.h"
 #include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "grouping/TabelaAgrupar.h"
+#include "gui/TDateEdit.h"
+#include "gui/TFrmPrincipal.h"
+#include "gui/TLogPesquisa.h"
+#include "gui/TMaskEdit.h"
+#include "gui/TSpinEdit.h"
 #include "support/Mp3Fixture.h"
 #include "support/ScriptedDialogs.h"
 
@@ -105,7 +106,9 @@ TEST_F(AgruparTest, HourSlotsListEachRecordingOnceInTimeOrder)
     for (int i = 0; i < 14; ++i, inicio = inicio.addSecs(600)) {
         const QString nome = Mp3Fixture::recordingName(inicio, 600, Mp3Fixture::Layout::Minutes25);
         if (i == 1)
-            fx.write({.start = inicio, .seconds = 2, .layout = Mp3Fixture::Layout::Minutes25,
+            fx.write({.start = inicio,
+                      .seconds = 2,
+                      .layout = Mp3Fixture::Layout::Minutes25,
                       .name = nome});
         else
             fx.touch(nome);
@@ -128,7 +131,7 @@ TEST_F(AgruparTest, HourSlotsListEachRecordingOnceInTimeOrder)
     EXPECT_TRUE(w->Panel6->isEnabled());
     EXPECT_TRUE(w->btnGerarAgrupamento->isEnabled());
     EXPECT_EQ(w->focusWidget(), w->edtTempoArquivo);
-    EXPECT_TRUE(w->mLogPesquisa->toPlainText().contains(" > " + esperadas[0]));
+    EXPECT_TRUE(w->mLogPesquisa->texto().contains(" > " + esperadas[0]));
 }
 
 TEST_F(AgruparTest, RangeShorterThanNineMinutesEmptiesTheTableAndStillUnlocks)
@@ -171,8 +174,7 @@ TEST_F(AgruparTest, AnsweringNoChangesNothing)
 TEST_F(AgruparTest, GenerationWritesTheFileAndGivesThePageBack)
 {
     Mp3Fixture fx(origem);
-    fx.writeSeries({.start = QDateTime(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC), .seconds = 1},
-                   3);
+    fx.writeSeries({.start = QDateTime(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC), .seconds = 1}, 3);
     periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
     w->btnPesquisarAgrupamentoClick();
     ASSERT_EQ(w->cdsAgrupar->count(), 3);

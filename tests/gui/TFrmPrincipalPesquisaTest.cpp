@@ -6,6 +6,7 @@
 #include "db/TQuery.h"
 #include "gui/TDateEdit.h"
 #include "gui/TFrmPrincipal.h"
+#include "gui/TLogPesquisa.h"
 #include "gui/TSpinEdit.h"
 
 #include "support/BasePesquisa.h"
@@ -146,7 +147,7 @@ TEST_F(JanelaPesquisa, TheThreeChecksWithTheirMessagesAndFocus)
         SCOPED_TRACE(c.nome);
         dialogs.clear();
         w->mLog->setPlainText("antes");
-        w->mLogPesquisa->setPlainText("antes");
+        w->mLogPesquisa->acrescentar("antes");
         for (QWidget *b :
              {static_cast<QWidget *>(w->btnGerar), static_cast<QWidget *>(w->btnCopiarArquivos),
               static_cast<QWidget *>(w->Progressao)})
@@ -162,7 +163,7 @@ TEST_F(JanelaPesquisa, TheThreeChecksWithTheirMessagesAndFocus)
         EXPECT_EQ(dialogs.shown()[0].caption, "Atenção!");
         EXPECT_EQ(dialogs.shown()[0].text, c.mensagem);
         EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
-        EXPECT_TRUE(w->mLogPesquisa->toPlainText().isEmpty());
+        EXPECT_TRUE(w->mLogPesquisa->texto().isEmpty());
         EXPECT_FALSE(w->btnGerar->isEnabled());
         EXPECT_FALSE(w->btnCopiarArquivos->isEnabled());
         EXPECT_FALSE(w->Progressao->isEnabled());
@@ -194,7 +195,7 @@ TEST_F(JanelaPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUntilLimp
                             QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         durante.agruparHabilitado = w->tabAgrupar->isEnabled();
         durante.log = w->mLog->toPlainText();
-        durante.logPesquisa = w->mLogPesquisa->toPlainText();
+        durante.logPesquisa = w->mLogPesquisa->texto();
         for (QWidget *c : selecao())
             durante.selecao << c->isEnabled();
         durante.grade = w->pnGrid->isEnabled();
@@ -227,7 +228,7 @@ TEST_F(JanelaPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUntilLimp
     EXPECT_EQ(w->Progressao->value(), 3);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
-    EXPECT_TRUE(w->mLogPesquisa->toPlainText().isEmpty());
+    EXPECT_TRUE(w->mLogPesquisa->texto().isEmpty());
     EXPECT_TRUE(w->tabAgrupar->isEnabled());
     EXPECT_FALSE(w->FOcupado);
     EXPECT_FALSE(w->qryRelIrradiacao->isOpen());
@@ -329,7 +330,7 @@ TEST_F(JanelaPesquisa, ABadValueIsShownAndTheControlsComeBack)
     EXPECT_TRUE(t.texto(3, R::ARQUIVO_CERTO).isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
-    EXPECT_TRUE(w->mLogPesquisa->toPlainText().isEmpty());
+    EXPECT_TRUE(w->mLogPesquisa->texto().isEmpty());
     esperaHabilitados(resultados(), true);
     EXPECT_TRUE(w->tabAgrupar->isEnabled());
     EXPECT_FALSE(w->FOcupado);

@@ -4,6 +4,7 @@
 #include "gui/EncaixeTela.h"
 #include "gui/TDateEdit.h"
 #include "gui/TFrmConfiguracao.h"
+#include "gui/TLogPesquisa.h"
 #include "gui/TMaskEdit.h"
 #include "gui/TSpinEdit.h"
 #include "gui/Traducao.h"
