@@ -1,14 +1,17 @@
+#include "db/TDMBanco.h"
 #include "gui/SinalTermino.h"
 #include "gui/TFrmPrincipal.h"
+#include "gui/Traducao.h"
 #include "gui/WidgetDialogs.h"
-#include "db/TDMBanco.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Zelta Dedevad Verudurar"));
+    // No application display name: Qt would append it to every dialog's title.
+    const auto traducao = InstalarPortugues();
 
     // The data module outlives the window, which closes nothing of it.
     TDMBanco banco;

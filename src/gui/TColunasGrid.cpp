@@ -5,9 +5,12 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -88,6 +91,21 @@ QVariant TColunasGrid::headerData(int section, Qt::Orientation orientation, int 
     return QIdentityProxyModel::headerData(section, orientation, role);
 }
 
+int TColunasGrid::largura(const QTableView *view, const TColunaGrid &c)
+{
+    const QHeaderView *cabecalho = view->horizontalHeader();
+    // Room for the cell's margins and the header's sort indicator.
+    const int margem = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view) + 8;
+    QFont titulo = cabecalho->font();
+    int w = std::max(c.largura, QFontMetrics(titulo).horizontalAdvance(c.titulo) + margem);
+    if (!c.amostra.isEmpty()) {
+        QFont valor = view->font();
+        valor.setBold(c.negrito);
+        w = std::max(w, QFontMetrics(valor).horizontalAdvance(c.amostra) + margem);
+    }
+    return w;
+}
+
 void TColunasGrid::aplicar(QTableView *view, TMemTable *tabela, const QList<TColunaGrid> &colunas)
 {
     auto *modelo = new TColunasGrid(tabela, colunas, view);
@@ -102,7 +120,7 @@ void TColunasGrid::aplicar(QTableView *view, TMemTable *tabela, const QList<TCol
     for (int i = 0; i < colunas.size(); ++i) {
         const int c = tabela->indiceCampo(colunas[i].campo);
         cabecalho->moveSection(cabecalho->visualIndex(c), i);
-        view->setColumnWidth(c, colunas[i].largura);
+        view->setColumnWidth(c, largura(view, colunas[i]));
         view->setColumnHidden(c, !colunas[i].visivel);
     }
 

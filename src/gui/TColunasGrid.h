@@ -17,6 +17,9 @@ struct TColunaGrid
     bool destaque = false; // light-yellow background
     bool negrito = false;
     bool visivel = true;
+    // The longest value the column must show whole (a recording's name);
+    // the width grows to it and to the title, in the grid's font.
+    QString amostra = {};
     bool alerta = false; // warning background where the value is not empty
 };
 
@@ -31,6 +34,10 @@ public:
     // current row and the other way round. Throws std::invalid_argument
     // naming a field the table lacks.
     static void aplicar(QTableView *view, TMemTable *tabela, const QList<TColunaGrid> &colunas);
+
+    // The width of column c in view: its given width, or more when the
+    // title or the sample needs it in the view's font.
+    static int largura(const QTableView *view, const TColunaGrid &c);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCalendarWidget>
-#include <QRegularExpressionValidator>
 #include <QStyle>
 
 namespace {
@@ -11,9 +10,8 @@ const QString kFormato = QStringLiteral("dd/MM/yyyy");
 
 TDateEdit::TDateEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,2}(/[0-9]{0,2}(/[0-9]{0,4})?)?")), this));
-    setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    // Optional digits: a day typed as "1/3/16" still fits, a slash moving on.
+    setInputMask(QStringLiteral("00/00/0000;_"));
     QAction *calendario =
         addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     connect(calendario, &QAction::triggered, this, &TDateEdit::abrirCalendario);
@@ -40,12 +38,28 @@ QDate TDateEdit::date() const
 
 void TDateEdit::setDate(const QDate &data)
 {
-    setText(data.isValid() ? data.toString(kFormato) : QString());
+    if (data.isValid())
+        setText(data.toString(kFormato));
+    else
+        clear();
+}
+
+bool TDateEdit::vazia() const
+{
+    return QString(text()).remove(QLatin1Char('/')).trimmed().isEmpty();
+}
+
+bool TDateEdit::invalida() const
+{
+    return !vazia() && !date().isValid();
 }
 
 void TDateEdit::conferir()
 {
-    setDate(date());
+    if (date().isValid())
+        setDate(date());
+    else if (vazia())
+        clear();
 }
 
 void TDateEdit::abrirCalendario()

@@ -3,9 +3,10 @@
 #include <QDate>
 #include <QLineEdit>
 
-// A date edit that may be empty: the user types dd/mm/yyyy (or picks a day from
-// the calendar of its button); an entry that is not a date reads as empty and
-// is cleared when the user leaves the edit.
+// A date edit that may be empty: the user types the digits of dd/mm/yyyy into
+// the mask, which puts the slashes in (or picks a day from the calendar of its
+// button). An entry that is not a date stays as typed, so that the search can
+// say so instead of taking it for "no limit".
 class TDateEdit : public QLineEdit
 {
     Q_OBJECT
@@ -16,6 +17,10 @@ public:
     QDate date() const;
     // An invalid date empties the edit.
     void setDate(const QDate &data);
+    // Nothing typed but the mask's slashes.
+    bool vazia() const;
+    // Something typed that is not a date.
+    bool invalida() const;
 
     static QDate lerData(const QString &texto);
 

@@ -1,9 +1,9 @@
 #include "gui/TFrmConfiguracao.h"
 
+#include "common/Dialogs.h"
+#include "gui/TSpinEdit.h"
 #include "settings/Configuracao.h"
 #include "settings/IniFile.h"
-#include "gui/TSpinEdit.h"
-#include "common/Dialogs.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -51,9 +51,7 @@ TFrmConfiguracao::TFrmConfiguracao(IniFile &ini, const QString &zevevurezPadrao,
 {
     setObjectName(QStringLiteral("FrmConfiguracao"));
     setWindowTitle(QStringLiteral("Configuração"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(547, 354);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     edPastaOrigem = edit("edPastaOrigem");
     edTempoGravacao = spin("edTempoGravacao", 10, 60, 5, 10);
@@ -63,6 +61,8 @@ TFrmConfiguracao::TFrmConfiguracao(IniFile &ini, const QString &zevevurezPadrao,
     edTempoAntes = spin("edTempoAntes", 10, 60, 5, 10);
     edTempoDepois = spin("edTempoDepois", 10, 60, 5, 10);
     edFatorPrecisao = spin("edFatorPrecisao", -1200000, 1200000, 1, 0);
+    // Its minimum is no value to fall back on: 14 days earlier than played.
+    edFatorPrecisao->setVazioMantemValor(true);
     ckPadrao = new QCheckBox(QStringLiteral("Verudurar padrão"));
     ckPadrao->setObjectName(QStringLiteral("ckPadrao"));
     ckPadrao->setChecked(true);
@@ -96,6 +96,12 @@ TFrmConfiguracao::TFrmConfiguracao(IniFile &ini, const QString &zevevurezPadrao,
     grade->addWidget(btnSalvar, 5, 3, Qt::AlignRight);
 
     connect(btnSalvar, &QPushButton::clicked, this, &TFrmConfiguracao::btnSalvarClick);
+
+    // The designed size at least; more when the font needs it, so that no
+    // spin box or path is squashed; the user may make it larger.
+    const QSize projetado(547, 354);
+    setMinimumSize(projetado.expandedTo(minimumSizeHint()));
+    resize(projetado.expandedTo(sizeHint()));
 }
 
 void TFrmConfiguracao::showEvent(QShowEvent *event)
@@ -107,15 +113,16 @@ void TFrmConfiguracao::showEvent(QShowEvent *event)
 void TFrmConfiguracao::FormShow()
 {
     using namespace Configuracao;
-    edPastaOrigem->setText(lerTexto(m_ini, PastaOrigem));
-    edTempoGravacao->setValue(lerInteiro(m_ini, TempoGravacao, TempoGravacaoPadrao));
-    edPastaDestino->setText(lerTexto(m_ini, PastaDestino));
-    edTempoAntes->setValue(lerInteiro(m_ini, TempoAntes, TempoAntesPadrao));
-    edTempoDepois->setValue(lerInteiro(m_ini, TempoDepois, TempoDepoisPadrao));
-    edFatorPrecisao->setValue(lerInteiro(m_ini, FatorPrecisao, FatorPrecisaoPadrao));
+    const IniFile ini = m_ini.retrato();
+    edPastaOrigem->setText(lerTexto(ini, PastaOrigem));
+    edTempoGravacao->setValue(lerInteiro(ini, TempoGravacao, TempoGravacaoPadrao));
+    edPastaDestino->setText(lerTexto(ini, PastaDestino));
+    edTempoAntes->setValue(lerInteiro(ini, TempoAntes, TempoAntesPadrao));
+    edTempoDepois->setValue(lerInteiro(ini, TempoDepois, TempoDepoisPadrao));
+    edFatorPrecisao->setValue(lerInteiro(ini, FatorPrecisao, FatorPrecisaoPadrao));
     ckPadrao->setChecked(m_zevevurezPadrao == QLatin1String("S"));
-    edMacro->setText(lerTexto(m_ini, Macro));
-    edBancoDados->setText(lerTexto(m_ini, Caminho));
+    edMacro->setText(lerTexto(ini, Macro));
+    edBancoDados->setText(lerTexto(ini, Caminho));
 }
 
 void TFrmConfiguracao::btnSalvarClick()
@@ -133,9 +140,21 @@ void TFrmConfiguracao::btnSalvarClick()
         gravarTexto(m_ini, Caminho, edBancoDados->text());
     } catch (const TErroINI &e) {
         m_dialogs.error(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+        if (!m_gravacaoFalhou) {
+            // A way out without saving, now that saving is not one.
+            m_gravacaoFalhou = true;
+            const bool visivel = isVisible();
+            setWindowFlag(Qt::WindowCloseButtonHint, true);
+            if (visivel)
+                show();
+        }
         return;
     }
     accept();
 }
 
-void TFrmConfiguracao::reject() {}
+void TFrmConfiguracao::reject()
+{
+    if (m_gravacaoFalhou)
+        QDialog::reject();
+}

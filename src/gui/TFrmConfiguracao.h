@@ -10,7 +10,8 @@ class QPushButton;
 class TSpinEdit;
 
 // The settings dialog: shows the keys of the settings file and writes them all
-// back on "save", its only way out. The main window reloads the settings after
+// back on "save", its way out; once a save has failed, Escape and the close
+// button leave it without saving. The main window reloads the settings after
 // it closes.
 class TFrmConfiguracao : public QDialog
 {
@@ -38,7 +39,8 @@ public:
     void btnSalvarClick();
 
 public slots:
-    // There is no cancel: Escape and the window manager do not close it.
+    // No cancel while saving works: Escape and the window manager close it
+    // only after a failed save.
     void reject() override;
 
 protected:
@@ -48,4 +50,5 @@ private:
     IniFile &m_ini;
     QString m_zevevurezPadrao;
     IDialogs &m_dialogs;
+    bool m_gravacaoFalhou = false;
 };

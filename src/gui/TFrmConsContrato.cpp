@@ -13,12 +13,13 @@ TFrmConsContrato::TFrmConsContrato(TDMBanco &banco, IDialogs &dialogs, QWidget *
                     {QStringLiteral("CLI_NOME"), QStringLiteral("Cliente"), 350}},
                    QStringLiteral("Con_Codigo"), parent)
 {
-    CBCampoPesquisa = adicionarCombo(QStringLiteral("Pesquisar por:"),
-                                     {QStringLiteral("Cliente"), QStringLiteral("Número"),
-                                      QStringLiteral("PI")});
-    CBFiltro = adicionarCombo(QStringLiteral("Filtrar por:"),
-                              {QStringLiteral("Vigentes"), QStringLiteral("Encerrados"),
-                               QStringLiteral("Todos")});
+    gradeNoTab();
+    CBCampoPesquisa =
+        adicionarCombo(QStringLiteral("Pesquisar por:"),
+                       {QStringLiteral("Cliente"), QStringLiteral("Número"), QStringLiteral("PI")});
+    CBFiltro = adicionarCombo(
+        QStringLiteral("Filtrar por:"),
+        {QStringLiteral("Vigentes"), QStringLiteral("Encerrados"), QStringLiteral("Todos")});
 }
 
 TQuery::Instrucao TFrmConsContrato::montarInstrucao() const

@@ -12,18 +12,19 @@ TFrmConsMaterial::TFrmConsMaterial(TDMBanco &banco, IDialogs &dialogs, QWidget *
                     {QStringLiteral("MAT_TEMPO"), QStringLiteral("Duração do Material"), 108}},
                    QStringLiteral("Mat_Codigo"), parent)
 {
-    CBCampoPesquisa = adicionarCombo(
-        QStringLiteral("Pesquisar por:"),
-        {QStringLiteral("Nome"), QStringLiteral("Cliente"), QStringLiteral("N° Contrato"),
-         QStringLiteral("PI"), QStringLiteral("Arquivo"), QStringLiteral("Atividade")});
+    gradeNoTab();
+    CBCampoPesquisa = adicionarCombo(QStringLiteral("Pesquisar por:"),
+                                     {QStringLiteral("Nome"), QStringLiteral("Cliente"),
+                                      QStringLiteral("N° Contrato"), QStringLiteral("PI"),
+                                      QStringLiteral("Arquivo"), QStringLiteral("Atividade")});
     CBFiltro = adicionarCombo(QStringLiteral("Filtrar por:"),
                               {QStringLiteral("Vigentes"), QStringLiteral("Encerrados"),
                                QStringLiteral("Bloqueados"), QStringLiteral("Rodízios"),
                                QStringLiteral("Todos")},
                               [this] { CBFiltroChange(); });
-    CBStatus = adicionarCombo(QStringLiteral("Status:"),
-                              {QStringLiteral("Todos"), QStringLiteral("No Ar"),
-                               QStringLiteral("Fora do Ar")});
+    CBStatus =
+        adicionarCombo(QStringLiteral("Status:"), {QStringLiteral("Todos"), QStringLiteral("No Ar"),
+                                                   QStringLiteral("Fora do Ar")});
 }
 
 void TFrmConsMaterial::CBFiltroChange()

@@ -10,8 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,14 +31,17 @@ public:
 
 } // namespace
 
-TFrmConsulta::TFrmConsulta(TQuery &query, IDialogs &dialogs, const QString &titulo,
-                           QSize tamanho, QVector<TQueryModel::Coluna> colunas,
-                           const QString &campoOrdemPadrao, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_query(query), m_dialogs(dialogs), m_campoOrdemPadrao(campoOrdemPadrao)
+TFrmConsulta::TFrmConsulta(TQuery &query, IDialogs &dialogs, const QString &titulo, QSize tamanho,
+                           QVector<TQueryModel::Coluna> colunas, const QString &campoOrdemPadrao,
+                           QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_query(query),
+      m_dialogs(dialogs), m_campoOrdemPadrao(campoOrdemPadrao)
 {
     setWindowTitle(titulo);
-    setFixedSize(tamanho);
+    // The designed size is the least: a larger font or a wider title may
+    // need more, and the user may make it larger.
+    setMinimumSize(tamanho);
+    resize(tamanho);
 
     EdPesquisa = new QLineEdit(this);
     EdPesquisa->setObjectName(QStringLiteral("EdPesquisa"));
@@ -71,9 +76,7 @@ TFrmConsulta::TFrmConsulta(TQuery &query, IDialogs &dialogs, const QString &titu
     layout->addLayout(pesquisa);
     layout->addWidget(Grid, 1);
 
-    int i = 0;
-    for (const TQueryModel::Coluna &coluna : colunas)
-        Grid->setColumnWidth(i++, coluna.largura);
+    ajustarColunas();
 
     connect(EdPesquisa, &QLineEdit::textChanged, this, &TFrmConsulta::EdPesquisaChange);
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -81,6 +84,7 @@ TFrmConsulta::TFrmConsulta(TQuery &query, IDialogs &dialogs, const QString &titu
     connect(Grid, &QTableView::doubleClicked, this, &TFrmConsulta::SBConfirmarClick);
     connect(SBConfirmar, &QPushButton::clicked, this, &TFrmConsulta::SBConfirmarClick);
     connect(m_modelo, &QAbstractItemModel::modelReset, this, &TFrmConsulta::posicionarNoPrimeiro);
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, &TFrmConsulta::ajustarColunas);
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &atual) {
                 if (atual.isValid())
@@ -108,6 +112,11 @@ QComboBox *TFrmConsulta::adicionarCombo(const QString &rotulo, const QStringList
     return combo;
 }
 
+void TFrmConsulta::gradeNoTab()
+{
+    Grid->setFocusPolicy(Qt::StrongFocus);
+}
+
 void TFrmConsulta::setPesquisaInicial(const QString &texto)
 {
     EdPesquisa->setText(texto.toUpper());
@@ -129,7 +138,8 @@ void TFrmConsulta::EdPesquisaChange()
 void TFrmConsulta::GridTitleClick(int coluna)
 {
     const QVector<TQueryModel::Coluna> &colunas = m_modelo->colunas();
-    const QString campo = coluna >= 0 && coluna < colunas.size() ? colunas.at(coluna).campo : QString();
+    const QString campo =
+        coluna >= 0 && coluna < colunas.size() ? colunas.at(coluna).campo : QString();
     sCampoOrdem = campo.isEmpty() ? m_campoOrdemPadrao : campo;
     EdPesquisaChange();
 }
@@ -137,6 +147,21 @@ void TFrmConsulta::GridTitleClick(int coluna)
 void TFrmConsulta::SBConfirmarClick()
 {
     accept();
+}
+
+void TFrmConsulta::ajustarColunas()
+{
+    const QVector<TQueryModel::Coluna> &colunas = m_modelo->colunas();
+    QHeaderView *cabecalho = Grid->horizontalHeader();
+    for (int i = 0; i < colunas.size(); ++i) {
+        // The given width is the least; the title, and for the columns after
+        // the name the values in view ("Fone"), may need more.
+        int largura = std::max(colunas[i].largura, cabecalho->sectionSizeHint(i));
+        if (i > 0)
+            largura = std::max(largura,
+                               static_cast<const QAbstractItemView *>(Grid)->sizeHintForColumn(i));
+        Grid->setColumnWidth(i, largura);
+    }
 }
 
 void TFrmConsulta::posicionarNoPrimeiro()
@@ -159,12 +184,12 @@ void TFrmConsulta::setVisible(bool visible)
 
 bool TFrmConsulta::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         reject();
         return true;
     }
-    if (event->type() == QEvent::KeyRelease && watched == EdPesquisa) {
+    if (event->type() == QEvent::KeyRelease && (watched == EdPesquisa || watched == Grid)) {
         const int tecla = static_cast<QKeyEvent *>(event)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
             SBConfirmarClick();

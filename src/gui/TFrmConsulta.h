@@ -18,7 +18,7 @@ class QTableView;
 
 // What the three lookup dialogs share: a search edit that shows capitals, a
 // grid over one of the data module's queries, a confirm button; Enter released
-// in the search edit confirms, Escape cancels from any control, a click on a
+// in the search edit or the grid confirms, Escape cancels from any control, a click on a
 // column title orders by that column for the dialog's life. Every change
 // rebuilds the query's statement and runs it; a database error is shown and
 // the dialog stays open. The chosen row is the query's current row when the
@@ -59,12 +59,17 @@ protected:
     QComboBox *adicionarCombo(const QString &rotulo, const QStringList &itens,
                               std::function<void()> aoMudar = {});
 
+    // Lets Tab reach the grid, so that a row other than the first can be
+    // chosen without a mouse (the client lookup keeps it out of the Tab order).
+    void gradeNoTab();
+
     // Showing (FormShow) leaves the caret after the search text, nothing selected.
     void setVisible(bool visible) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void posicionarNoPrimeiro();
+    void ajustarColunas();
 
     TQuery &m_query;
     IDialogs &m_dialogs;

@@ -4,12 +4,15 @@
 #include "archive/TMPEGaudio.h"
 #include "common/Dialogs.h"
 #include "common/TMemTable.h"
+#include "gui/EncaixeTela.h"
 #include "gui/TDateEdit.h"
+#include "gui/TLogPesquisa.h"
 #include "gui/TMaskEdit.h"
 #include "gui/TSpinEdit.h"
 #include "settings/IniFile.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFrame>
@@ -104,8 +107,13 @@ TFrmPrincipal::TFrmPrincipal(TDMBanco &banco, IDialogs &dialogs, const QString &
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     criarControles();
-    setFixedSize(631, 693);
-    centralizar();
+    // Empty tables from the start, so that a start-up that stops early (a
+    // settings file that cannot be written) leaves nothing a click could
+    // crash on; the start-up makes them again in its own order.
+    CriarTabelaAgrupar();
+    CriarTabelaRelIrradiacao();
+    configurarGrades();
+    ajustarATela(QSize(631, 693));
 }
 
 TFrmPrincipal::~TFrmPrincipal()
@@ -191,10 +199,13 @@ void TFrmPrincipal::criarPaginaVerudurar()
     periodo->addWidget(btnLimpar);
     topo->addWidget(rotulo(QStringLiteral("De:"), edDataInicial), 4, 0);
     topo->addLayout(periodo, 4, 1, 1, 3);
-    topo->addWidget(BSair, 0, 5, 2, 1, Qt::AlignRight | Qt::AlignTop);
     topo->setColumnStretch(1, 1);
-    topo->setColumnMinimumWidth(5, 60);
-    pagina->addWidget(pnTopo);
+    // Outside the selection panel, which a generation disables: "Sair" must
+    // still answer then.
+    auto *cabeca = new QHBoxLayout;
+    cabeca->addWidget(pnTopo, 1);
+    cabeca->addWidget(BSair, 0, Qt::AlignRight | Qt::AlignTop);
+    pagina->addLayout(cabeca);
 
     pnGerar = painel("pnGerar");
     auto *gerar = new QHBoxLayout(pnGerar);
@@ -238,8 +249,7 @@ void TFrmPrincipal::criarPaginaVerudurar()
     mLog->setFixedHeight(150);
     log->addWidget(mLog);
     // The search trace: kept for the search's own use, never shown.
-    mLogPesquisa = nomeado(new QPlainTextEdit(pnLog), "mLogPesquisa");
-    mLogPesquisa->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mLogPesquisa = nomeado(new TLogPesquisa(pnLog), "mLogPesquisa");
     mLogPesquisa->setVisible(false);
     pagina->addWidget(pnLog);
 }
@@ -324,6 +334,12 @@ void TFrmPrincipal::criarMenu()
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopConfig->popup(mapToGlobal(pos)); });
+    // The fields and the log pane pass a right-click on to the window instead
+    // of opening the standard edit menu: the window's menu opens everywhere.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+            qobject_cast<QPlainTextEdit *>(w))
+            w->setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 template <typename Sender, typename Signal>
@@ -369,10 +385,24 @@ void TFrmPrincipal::conectarSinais()
                 [this, a] { executarProtegido([&] { Resumida1Click(a); }); });
 }
 
+QString TFrmPrincipal::recolherTeclasDigitadas()
+{
+    QString recolhidas;
+    m_teclasRecolhidas = &recolhidas;
+    QCoreApplication::processEvents();
+    m_teclasRecolhidas = nullptr;
+    return recolhidas;
+}
+
 bool TFrmPrincipal::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const QString texto = static_cast<QKeyEvent *>(event)->text();
+        if (m_teclasRecolhidas &&
+            (watched == EdCliente || watched == EdMaterial || watched == EdContrato)) {
+            m_teclasRecolhidas->append(texto);
+            return true;
+        }
         void (TFrmPrincipal::*handler)(QChar) = nullptr;
         if (watched == EdCliente)
             handler = &TFrmPrincipal::EdClienteKeyPress;
@@ -400,12 +430,27 @@ void TFrmPrincipal::BSairClick()
     close();
 }
 
-void TFrmPrincipal::centralizar()
+void TFrmPrincipal::avisarGeracaoEmAndamento()
+{
+    m_dialogs.warning(QStringLiteral("Atenção!"),
+                      QStringLiteral("Aguarde o término da geração para sair."));
+}
+
+void TFrmPrincipal::ajustarATela(QSize cliente)
 {
     const QScreen *tela = screen();
-    if (!tela)
+    if (!tela) {
+        setFixedSize(cliente);
         return;
-    QRect r = frameGeometry();
-    r.moveCenter(tela->availableGeometry().center());
-    move(r.topLeft());
+    }
+    // Before the first show the frame is not known yet: a title bar is.
+    const QRect moldura = frameGeometry(), area = geometry();
+    const QMargins margens =
+        moldura == area
+            ? QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0)
+            : QMargins(area.left() - moldura.left(), area.top() - moldura.top(),
+                       moldura.right() - area.right(), moldura.bottom() - area.bottom());
+    const QRect r = EncaixarNaTela(cliente, margens, tela->availableGeometry());
+    setFixedSize(r.size());
+    move(r.left() - margens.left(), r.top() - margens.top());
 }

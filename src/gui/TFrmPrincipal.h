@@ -30,6 +30,7 @@ class IDialogs;
 class IniFile;
 class TDMBanco;
 class TDateEdit;
+class TLogPesquisa;
 class TMaskEdit;
 class TIndicePasta;
 class TMemTable;
@@ -119,7 +120,7 @@ public:
     QWidget *pnGrid = nullptr;
     QTableView *Grid = nullptr;
     QPlainTextEdit *mLog = nullptr;
-    QPlainTextEdit *mLogPesquisa = nullptr;
+    TLogPesquisa *mLogPesquisa = nullptr;
 
     TDateEdit *edtDataInicial = nullptr;
     TDateEdit *edtDataFinal = nullptr;
@@ -172,6 +173,9 @@ public:
     void CriarINIDefault();
     void CarregarINI();
     void BSairClick();
+    // "Sair" or the close button while a generation runs: the window stays,
+    // and says so.
+    void avisarGeracaoEmAndamento();
     void Configurao1Click();
     void Resumida1Click(QAction *sender);
     void edTempoAntesChange();
@@ -196,6 +200,9 @@ public:
     void BLimparClienteClick();
     void BLimparMaterialClick();
     void BLimparContratoClick();
+    // The keys typed into the selection fields that are still queued (typed
+    // while a lookup was opening), taken out of the queue in order.
+    QString recolherTeclasDigitadas();
 
     // ---- Archive (TFrmPrincipal_Arquivos.cpp) ----
     void LerInformacoesDoArquivoESalvarEmCache(const QString &AArquivo);
@@ -246,9 +253,12 @@ private:
     void conectarSinais();
     template <typename Sender, typename Signal>
     void conectar(Sender *sender, Signal signal, void (TFrmPrincipal::*handler)());
-    void centralizar();
+    // The window's fixed client size, as near to cliente as the screen
+    // allows, centred and wholly on the screen.
+    void ajustarATela(QSize cliente);
 
     TDMBanco &m_banco;
     IDialogs &m_dialogs;
+    QString *m_teclasRecolhidas = nullptr;
     QString m_exeDir;
 };

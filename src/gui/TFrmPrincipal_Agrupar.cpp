@@ -13,6 +13,7 @@
 #include "grouping/PesquisaAgrupamento.h"
 #include "grouping/TabelaAgrupar.h"
 #include "gui/TDateEdit.h"
+#include "gui/TLogPesquisa.h"
 #include "gui/TMaskEdit.h"
 #include "gui/TSpinEdit.h"
 #include "gui/TTrabalhoLongo.h"
@@ -64,7 +65,7 @@ void TFrmPrincipal::btnPesquisarAgrupamentoClick()
             LerInformacoesDoArquivoESalvarEmCache(nome);
             return *FInfoArquivo;
         },
-        [this](const QString &linha) { mLogPesquisa->appendPlainText(linha); },
+        [this](const QString &linha) { mLogPesquisa->acrescentar(linha); },
         [this] { Progressao->setValue(std::min(Progressao->value() + 1, Progressao->maximum())); });
 
     trabalho.devolver();
@@ -99,6 +100,7 @@ void TFrmPrincipal::btnGerarAgrupamentoClick()
     TTrabalhoLongo trabalho(*this, FOcupado,
                             {edtDataInicial, edtHoraInicial, edtDataFinal, edtHoraFinal,
                              btnPesquisarAgrupamento, Panel6});
+    trabalho.avisarAoFechar([this] { avisarGeracaoEmAndamento(); });
     const auto fechar = [this] {
         dialogs().information(QStringLiteral("Confirmação!"),
                               QStringLiteral("Agrupamento de arquivos concluído!"));

@@ -5,15 +5,15 @@
 #include "archive/TMPEGaudio.h"
 #include "common/TMemTable.h"
 
-#include <QPlainTextEdit>
+#include "gui/TLogPesquisa.h"
 
 namespace {
 
-TLog logDaPesquisa(QPlainTextEdit *mLogPesquisa)
+TLog logDaPesquisa(TLogPesquisa *mLogPesquisa)
 {
     if (!mLogPesquisa)
         return {};
-    return [mLogPesquisa](const QString &linha) { mLogPesquisa->appendPlainText(linha); };
+    return [mLogPesquisa](const QString &linha) { mLogPesquisa->acrescentar(linha); };
 }
 
 // The search's index when it covers this folder, else a fresh enumeration.
@@ -36,11 +36,12 @@ void TFrmPrincipal::LerInformacoesDoArquivoESalvarEmCache(const QString &AArquiv
     *FInfoArquivo = LerInformacoesDoArquivo(*FMPEG, FPastaOrigem, AArquivo);
 }
 
-void TFrmPrincipal::CarregaListaArquivosGravadosNaVedirud(const QString &ADiretorio, QStringList &ALista)
+void TFrmPrincipal::CarregaListaArquivosGravadosNaVedirud(const QString &ADiretorio,
+                                                          QStringList &ALista)
 {
     const TPastaEMascara alvo = SeparaPastaEMascara(ADiretorio);
-    ALista += ::CarregaListaArquivosGravadosNaVedirud(*fonteDe(FIndicePasta, alvo.pasta), alvo.mascara,
-                                                      logDaPesquisa(mLogPesquisa));
+    ALista += ::CarregaListaArquivosGravadosNaVedirud(*fonteDe(FIndicePasta, alvo.pasta),
+                                                      alvo.mascara, logDaPesquisa(mLogPesquisa));
     std::stable_sort(ALista.begin(), ALista.end(), VemAntes);
 }
 
@@ -49,8 +50,9 @@ namespace {
 // The window's fields as the core's location state, and back.
 TLocalizacao estadoDe(const TFrmPrincipal &w)
 {
-    return {w.FArquivoCerto, w.FArquivoAnterior, w.FArquivoProximo, w.FHoraInicial, w.FHoraFinal,
-            w.FHoraCerta,    w.FPosicaoTocado,   w.FileListBox,     w.FileListBoxProximo};
+    return {w.FArquivoCerto,  w.FArquivoAnterior, w.FArquivoProximo,
+            w.FHoraInicial,   w.FHoraFinal,       w.FHoraCerta,
+            w.FPosicaoTocado, w.FileListBox,      w.FileListBoxProximo};
 }
 
 void devolve(TFrmPrincipal &w, const TLocalizacao &e)
@@ -68,8 +70,8 @@ void devolve(TFrmPrincipal &w, const TLocalizacao &e)
 
 } // namespace
 
-void TFrmPrincipal::BuscaArquivosGravadosNaVedirud(const QString &AArquivo, const QString &AHoraTocado,
-                                                   int ATotSegundosCom)
+void TFrmPrincipal::BuscaArquivosGravadosNaVedirud(const QString &AArquivo,
+                                                   const QString &AHoraTocado, int ATotSegundosCom)
 {
     TAiring airing{AArquivo, AHoraTocado, ATotSegundosCom, FZevevurezPadrao, 1, 1, {}};
     if (cdsRelIrradiacao) {
@@ -91,6 +93,7 @@ void TFrmPrincipal::BuscaArquivosGravadosNaVedirud(const QString &AArquivo, cons
 void TFrmPrincipal::BuscaArquivoProximo()
 {
     TLocalizacao estado = estadoDe(*this);
-    ::BuscaArquivoProximo(estado, *fonteDe(FIndicePasta, FPastaOrigem), logDaPesquisa(mLogPesquisa));
+    ::BuscaArquivoProximo(estado, *fonteDe(FIndicePasta, FPastaOrigem),
+                          logDaPesquisa(mLogPesquisa));
     devolve(*this, estado);
 }

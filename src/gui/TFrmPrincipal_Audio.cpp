@@ -8,6 +8,7 @@ void TFrmPrincipal::IniciarMotorAudio()
 {
     // Start-up step 2 normally sets it; the engine must not depend on that order.
     if (FLamePath.isEmpty())
-        FLamePath = exeDir() + QStringLiteral("Encoders") + QDir::separator() + QStringLiteral("lame");
+        FLamePath =
+            exeDir() + QStringLiteral("Encoders") + QDir::separator() + QStringLiteral("lame");
     TBass::IniciarMotor(dialogs());
 }

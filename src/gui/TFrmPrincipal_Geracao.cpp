@@ -1,11 +1,11 @@
 #include "gui/TFrmPrincipal.h"
 
-#include "gui/TSpinEdit.h"
-#include "gui/TTrabalhoLongo.h"
 #include "audio/Motor.h"
 #include "audit/GeracaoClipes.h"
 #include "common/Dialogs.h"
 #include "common/TMemTable.h"
+#include "gui/TSpinEdit.h"
+#include "gui/TTrabalhoLongo.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -18,16 +18,18 @@
 
 void TFrmPrincipal::btnGerarClick()
 {
-    if (!dialogs().question(QStringLiteral("Confirmação!"),
-                            QStringLiteral("Deseja iniciar a geração da auditoria para o cliente selecionado?")))
+    if (!dialogs().question(
+            QStringLiteral("Confirmação!"),
+            QStringLiteral("Deseja iniciar a geração da auditoria para o cliente selecionado?")))
         return;
     audio::SetDevice(FDeviceID);
-    // Whatever stays enabled (the other page, the exit button, the settings
-    // menu) could pull the table or the window from under the run.
+    // Whatever stays enabled (the other page, the settings menu) could pull
+    // the table from under the run. "Sair" stays, to be told why it waits.
     TTrabalhoLongo trabalho(*this, FOcupado,
-                            {tabAgrupar, BSair, edTempoAntes, edTempoDepois, btnGerar,
-                             btnCopiarArquivos, btnLimpar, btnPesquisar, pnTopo, pnGrid},
+                            {tabAgrupar, edTempoAntes, edTempoDepois, btnGerar, btnCopiarArquivos,
+                             btnLimpar, btnPesquisar, pnTopo, pnGrid},
                             {Configurao1, CopiarListaArquivos});
+    trabalho.avisarAoFechar([this] { avisarGeracaoEmAndamento(); });
 
     // The row being processed is highlighted as the table's current row moves.
     const auto comportamento = Grid->selectionBehavior();

@@ -10,15 +10,16 @@
 #include <QMenu>
 #include <QTableView>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
-// Columns that only the full view shows, with their widths there.
-const struct
-{
-    const char *campo;
-    int largura;
-} kSoCompleta[] = {
-    {"ARQUIVO_ANTERIOR", 182}, {"ARQUIVO_PROXIMO", 182}, {"SAMPLERATE", 64}, {"BITRARE", 40}};
+// Columns that only the full view shows.
+const char *const kSoCompleta[] = {"ARQUIVO_ANTERIOR", "ARQUIVO_PROXIMO", "SAMPLERATE", "BITRARE"};
+
+// The longest recording name, in the 29-character layout (to the second).
+const QString kNomeMaisLongo = QStringLiteral("010316095959a010316100959.mp3");
 
 QList<TColunaGrid> colunasRelIrradiacao()
 {
@@ -39,17 +40,20 @@ QList<TColunaGrid> colunasRelIrradiacao()
          .titulo = QStringLiteral("Arquivo Anterior"),
          .largura = 182,
          .centrada = false,
-         .visivel = false},
+         .visivel = false,
+         .amostra = kNomeMaisLongo},
         {.campo = QStringLiteral("ARQUIVO_CERTO"),
          .titulo = QStringLiteral("Arquivo Tocado"),
          .largura = 182,
          .centrada = false,
-         .destaque = true},
+         .destaque = true,
+         .amostra = kNomeMaisLongo},
         {.campo = QStringLiteral("ARQUIVO_PROXIMO"),
          .titulo = QStringLiteral("Próximo Arquivo"),
          .largura = 182,
          .centrada = false,
-         .visivel = false},
+         .visivel = false,
+         .amostra = kNomeMaisLongo},
         {.campo = QStringLiteral("POSICAO_TOCADO"),
          .titulo = QStringLiteral("Posição Inicial"),
          .largura = 79},
@@ -106,17 +110,20 @@ void TFrmPrincipal::Resumida1Click(QAction *sender)
     ExibioGrid1->setDefaultAction(resumida ? Resumida1 : Completa1);
 
     if (cdsRelIrradiacao && qobject_cast<TColunasGrid *>(Grid->model())) {
-        for (const auto &c : kSoCompleta) {
-            const int coluna = cdsRelIrradiacao->indiceCampo(QLatin1String(c.campo));
+        for (const TColunaGrid &c : colunasRelIrradiacao()) {
+            if (std::find_if(std::begin(kSoCompleta), std::end(kSoCompleta), [&](const char *so) {
+                    return c.campo == QLatin1String(so);
+                }) == std::end(kSoCompleta))
+                continue;
+            const int coluna = cdsRelIrradiacao->indiceCampo(c.campo);
             Grid->setColumnHidden(coluna, resumida);
             if (!resumida)
-                Grid->setColumnWidth(coluna, c.largura);
+                Grid->setColumnWidth(coluna, TColunasGrid::largura(Grid, c));
         }
     }
 
-    setFixedWidth(resumida ? 632 : 1105);
     QCoreApplication::processEvents();
-    centralizar();
+    ajustarATela(QSize(resumida ? 632 : 1105, 693));
 }
 
 void TFrmPrincipal::edTempoAntesChange()

@@ -1,9 +1,6 @@
 // The airing search of the audit page: "Pesquisar" and "Limpar".
 #include "gui/TFrmPrincipal.h"
 
-#include "gui/TDateEdit.h"
-#include "gui/TSpinEdit.h"
-#include "gui/TTrabalhoLongo.h"
 #include "archive/TInfoArquivo.h"
 #include "audit/ConsultaIrradiacao.h"
 #include "audit/PesquisaIrradiacao.h"
@@ -12,6 +9,10 @@
 #include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
+#include "gui/TDateEdit.h"
+#include "gui/TLogPesquisa.h"
+#include "gui/TSpinEdit.h"
+#include "gui/TTrabalhoLongo.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -49,18 +50,30 @@ void TFrmPrincipal::btnPesquisarClick()
         return;
 
     mLog->clear();
-    mLogPesquisa->clear();
+    mLogPesquisa->limpar();
     btnGerar->setEnabled(false);
     btnCopiarArquivos->setEnabled(false);
     Progressao->setEnabled(false);
 
-    if (const auto erro = ValidaPesquisa(EdCliente->text(), edtDescricaoArquivo->text(), FPastaOrigem)) {
+    if (const auto erro =
+            ValidaPesquisa(EdCliente->text(), edtDescricaoArquivo->text(), FPastaOrigem)) {
         dialogs().warning(kAtencao, erro->mensagem);
         if (erro->campo == TCampoPesquisa::Cliente)
             EdCliente->setFocus();
         else if (erro->campo == TCampoPesquisa::Descricao)
             edtDescricaoArquivo->setFocus();
         return;
+    }
+
+    // A date typed wrong is no open end of the period.
+    for (const auto &[data, mensagem] :
+         {std::pair{edDataInicial, QStringLiteral("A data inicial inválida!")},
+          std::pair{edDataFinal, QStringLiteral("A data final inválida!")}}) {
+        if (data->invalida()) {
+            dialogs().warning(kAtencao, mensagem);
+            data->setFocus();
+            return;
+        }
     }
 
     // The grouping page would reuse the location fields; it waits for the end.
@@ -72,8 +85,10 @@ void TFrmPrincipal::btnPesquisarClick()
     filtro.codContrato = EdCodContrato->text();
     filtro.dataInicial = edDataInicial->date();
     filtro.dataFinal = edDataFinal->date();
-    if (CarregaIrradiacoes(*qryRelIrradiacao, filtro, *cdsRelIrradiacao) == 0)
+    if (CarregaIrradiacoes(*qryRelIrradiacao, filtro, *cdsRelIrradiacao) == 0) {
+        mLog->appendPlainText(QStringLiteral("Nenhuma irradiação encontrada para a seleção."));
         return;
+    }
 
     Progressao->setMaximum(cdsRelIrradiacao->count());
     Progressao->setValue(0);
@@ -83,7 +98,7 @@ void TFrmPrincipal::btnPesquisarClick()
              edDataInicial, edDataFinal, btnPesquisar, BPesquisaCliente, BLimparCliente,
              BPesquisaMaterial, BLimparMaterial, BPesquisaContraro, BLimparContrato})
         w->setEnabled(false);
-    mLogPesquisa->clear();
+    mLogPesquisa->limpar();
     mLog->appendPlainText(QStringLiteral("# Aguarde... pesquisando dados da irradiação"));
 
     TConfigPesquisa config;
@@ -91,15 +106,14 @@ void TFrmPrincipal::btnPesquisarClick()
     config.fatorPrecisao = FFatorPrecisao;
     config.zevevurezPadrao = FZevevurezPadrao;
 
-    // The trace of a row reaches the search log in one piece: a line at a
-    // time costs more than the search itself.
+    // The trace of a row reaches the search log in one piece.
     QStringList trace;
     QElapsedTimer bomba;
     bomba.start();
     TEventosPesquisa eventos;
     eventos.logPesquisa = [&trace](const QString &linha) { trace.append(linha); };
     eventos.linhaPronta = [&](const TLinhaPesquisada &linha) {
-        mLogPesquisa->appendPlainText(trace.join(QLatin1Char('\n')));
+        mLogPesquisa->acrescentar(trace.join(QLatin1Char('\n')));
         trace.clear();
         // The window's fields hold the last airing located, for the other
         // handlers that read them.
@@ -121,11 +135,14 @@ void TFrmPrincipal::btnPesquisarClick()
     };
     trabalho.executar([&] { PreencheArquivosIrradiacao(*cdsRelIrradiacao, config, eventos); },
                       [this] {
-                          mLogPesquisa->clear();
+                          mLogPesquisa->limpar();
                           for (QWidget *w : std::initializer_list<QWidget *>{
-                                   pnGrid, btnGerar, btnCopiarArquivos, edTempoAntes,
-                                   edTempoDepois, Progressao})
+                                   pnGrid, edTempoAntes, edTempoDepois, Progressao})
                               w->setEnabled(true);
+                          // Nothing to generate or copy from an empty table.
+                          const bool comLinhas = cdsRelIrradiacao->count() > 0;
+                          btnGerar->setEnabled(comLinhas);
+                          btnCopiarArquivos->setEnabled(comLinhas);
                           mLog->clear();
                       });
 }
@@ -136,6 +153,8 @@ void TFrmPrincipal::btnLimparClick()
         return;
     pnTopo->setEnabled(true);
     cdsRelIrradiacao->clear();
+    btnGerar->setEnabled(false);
+    btnCopiarArquivos->setEnabled(false);
     qryRelIrradiacao->close();
     mLog->clear();
 
@@ -146,9 +165,9 @@ void TFrmPrincipal::btnLimparClick()
 
     for (QWidget *w : std::initializer_list<QWidget *>{
              pnGrid, edTempoAntes, edTempoDepois, EdCliente, edtDescricaoArquivo, EdMaterial,
-             EdCodContrato, EdContrato, edDataInicial, edDataFinal, btnPesquisar,
-             BPesquisaCliente, BLimparCliente, BPesquisaMaterial, BLimparMaterial,
-             BPesquisaContraro, BLimparContrato})
+             EdCodContrato, EdContrato, edDataInicial, edDataFinal, btnPesquisar, BPesquisaCliente,
+             BLimparCliente, BPesquisaMaterial, BLimparMaterial, BPesquisaContraro,
+             BLimparContrato})
         w->setEnabled(true);
 
     if (EdCliente->isEnabled() && EdCliente->isVisible())

@@ -42,14 +42,20 @@ enum class Devolver { SeConfirmado, Sempre };
 // A lookup opened by a character typed into its field: the character becomes
 // the first search text; afterwards the query gets back the statement it had.
 template <class TDialogo>
-void consultaDigitada(TFrmPrincipal &w, QChar tecla, TQuery &q, Escrever escrever, Devolver devolver)
+void consultaDigitada(TFrmPrincipal &w, QChar tecla, TQuery &q, Escrever escrever,
+                      Devolver devolver)
 {
     if (!TeclaValida(tecla))
         return;
     const TQuery::Instrucao salva = q.instrucao();
     TDialogo dialogo(w.banco(), w.dialogs(), &w);
-    if (tecla != QLatin1Char(' '))
-        dialogo.setPesquisaInicial(QString(tecla));
+    QString inicial = tecla != QLatin1Char(' ') ? QString(tecla) : QString();
+    if (!inicial.isEmpty())
+        dialogo.setPesquisaInicial(inicial);
+    // Keys typed while the first search ran would reach a window the lookup
+    // blocks, and be lost: they go on the search text, in order.
+    if (const QString mais = w.recolherTeclasDigitadas(); !mais.isEmpty())
+        dialogo.setPesquisaInicial(inicial + mais);
     const bool confirmado = w.ExecutarModal(dialogo) == QDialog::Accepted;
     if (confirmado)
         escrever(w, q);
@@ -62,8 +68,7 @@ void consultaDigitada(TFrmPrincipal &w, QChar tecla, TQuery &q, Escrever escreve
 
 // A lookup opened by its button first shows the rows of the statement the
 // query holds.
-template <class TDialogo>
-void consultaPorBotao(TFrmPrincipal &w, TQuery &q, Escrever escrever)
+template <class TDialogo> void consultaPorBotao(TFrmPrincipal &w, TQuery &q, Escrever escrever)
 {
     TDialogo dialogo(w.banco(), w.dialogs(), &w);
     q.close();
@@ -82,7 +87,8 @@ void TFrmPrincipal::ConectaBanco()
         m_banco.connect();
     } catch (const TErroBanco &) {
         // The reason reaches the user with the first query (the station name).
-        m_dialogs.message(QStringLiteral("Não foi possível conectar com o banco de dados do zelta play!"));
+        m_dialogs.message(
+            QStringLiteral("Não foi possível conectar com o banco de dados do zelta play!"));
     }
 }
 

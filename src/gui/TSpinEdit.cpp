@@ -13,13 +13,21 @@ TSpinEdit::TSpinEdit(int minimo, int maximo, int passo, int valor, QWidget *pare
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::alterado);
     connect(this, &QSpinBox::valueChanged, this, &TSpinEdit::alterado);
+    connect(this, &QAbstractSpinBox::editingFinished, this, &TSpinEdit::alterado);
+}
+
+void TSpinEdit::setVazioMantemValor(bool manter)
+{
+    m_vazioMantemValor = manter;
 }
 
 int TSpinEdit::valorDigitado() const
 {
     bool ok = false;
     const int v = text().trimmed().toInt(&ok, 10);
-    return ok ? v : minimum();
+    if (ok)
+        return v;
+    return m_vazioMantemValor ? value() : minimum();
 }
 
 int TSpinEdit::valorAjustado() const
@@ -43,5 +51,8 @@ void TSpinEdit::fixup(QString &input) const
 {
     bool ok = false;
     const int v = input.trimmed().toInt(&ok, 10);
-    input = QString::number(ok ? std::clamp(v, minimum(), maximum()) : minimum());
+    if (ok)
+        input = QString::number(std::clamp(v, minimum(), maximum()));
+    else
+        input = QString::number(m_vazioMantemValor ? value() : minimum());
 }

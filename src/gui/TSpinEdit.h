@@ -17,13 +17,22 @@ public:
     int valorDigitado() const;
     // valorDigitado() put into the range.
     int valorAjustado() const;
+    // An emptied box (or one that holds no whole number) keeps its last value
+    // instead of reading as the minimum, for a range where the minimum would
+    // be a harmful value to store.
+    void setVazioMantemValor(bool manter);
 
 signals:
     // Every change of the text, typed or set (also while the text is outside
-    // the range, when valueChanged stays silent).
+    // the range, when valueChanged stays silent), and every time the user
+    // leaves the box: a typed value corrected back to the one the box already
+    // held changes nothing Qt would report, yet the reader must see it.
     void alterado();
 
 protected:
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
+
+private:
+    bool m_vazioMantemValor = false;
 };

@@ -53,11 +53,19 @@ void TTrabalhoLongo::devolver()
     }
 }
 
+void TTrabalhoLongo::avisarAoFechar(std::function<void()> aviso)
+{
+    m_avisoFechar = std::move(aviso);
+}
+
 bool TTrabalhoLongo::eventFilter(QObject *alvo, QEvent *evento)
 {
     if (evento->type() == QEvent::Close && alvo == &m_janela) {
-        m_fecharDepois = true;
         evento->ignore();
+        if (m_avisoFechar)
+            m_avisoFechar();
+        else
+            m_fecharDepois = true;
         return true;
     }
     if (evento->type() == QEvent::ContextMenu) {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -27,6 +28,11 @@ public:
     // messages of the work; the busy flag and the held close last until the
     // guard goes.
     void devolver();
+
+    // A close asked while the work runs runs this instead (a message saying
+    // why the window stays) and is dropped; without it the close waits for
+    // the end of the work.
+    void avisarAoFechar(std::function<void()> aviso);
 
     // Runs the work, then gives the controls back and runs the closing steps,
     // also when the work throws (the error then goes on after them).
@@ -59,4 +65,5 @@ private:
     std::vector<Retido> m_retidos;
     bool m_devolvido = false;
     bool m_fecharDepois = false;
+    std::function<void()> m_avisoFechar;
 };

@@ -30,7 +30,7 @@ void WidgetDialogs::error(const QString &caption, const QString &text)
 
 void WidgetDialogs::message(const QString &text)
 {
-    QMessageBox caixa(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+    QMessageBox caixa(QMessageBox::NoIcon, QStringLiteral("Zelta Dedevad Verudurar"), text,
                       QMessageBox::Ok, janela());
     caixa.exec();
 }

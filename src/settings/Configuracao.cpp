@@ -65,8 +65,9 @@ int qtdArquivosAnalisar(int tempoGravacao, int tempoAntes, int tempoDepois)
     return qtd;
 }
 
-TValores carregar(const IniFile &ini)
+TValores carregar(const IniFile &arquivo)
 {
+    const IniFile ini = arquivo.retrato();
     TValores v;
     v.pastaOrigem = lerTexto(ini, PastaOrigem);
     v.tempoGravacao = lerInteiro(ini, TempoGravacao, TempoGravacaoPadrao);

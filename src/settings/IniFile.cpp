@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 struct Linha
@@ -75,6 +79,18 @@ Posicao localizar(const QStringList &linhas, const QString &section, const QStri
     return p;
 }
 
+// A file renamed over this one would belong to us, not to its owner (a
+// settings file of the station's user, saved by an administrator).
+bool deOutroDono(const QFileInfo &info)
+{
+#ifdef Q_OS_UNIX
+    return info.exists() && info.ownerId() != ::geteuid();
+#else
+    Q_UNUSED(info);
+    return false;
+#endif
+}
+
 QString fimDeLinhaNativo()
 {
 #ifdef Q_OS_WIN
@@ -88,7 +104,19 @@ QString fimDeLinhaNativo()
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
+IniFile IniFile::retrato() const
+{
+    IniFile copia(m_fileName);
+    copia.m_retrato = std::make_shared<Conteudo>(ler());
+    return copia;
+}
+
 IniFile::Conteudo IniFile::ler() const
+{
+    return m_retrato ? *m_retrato : lerDoDisco();
+}
+
+IniFile::Conteudo IniFile::lerDoDisco() const
 {
     Conteudo c;
     c.fimDeLinha = fimDeLinhaNativo();
@@ -164,7 +192,18 @@ void IniFile::gravar(const Conteudo &c) const
     if (info.exists() && info.isFile() && !(info.permissions() & escrita))
         falhaGravacao(QStringLiteral("o arquivo é somente leitura"));
 
+    if (deOutroDono(info)) {
+        QFile f(m_fileName);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            falhaGravacao(f.errorString());
+        if (f.write(bytes) != bytes.size() || !f.flush())
+            falhaGravacao(f.errorString());
+        return;
+    }
     QSaveFile f(m_fileName);
+    // A folder we may not write (the program's, on a shared install) still
+    // lets us write a file we may write: in place, then.
+    f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly))
         falhaGravacao(f.errorString());
     if (f.write(bytes) != bytes.size()) {
@@ -196,7 +235,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 {
     if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
         falhaGravacao(QStringLiteral("o valor de \"%1\" tem quebra de linha").arg(key));
-    Conteudo c = ler();
+    Conteudo c = lerDoDisco();
     if (c.codificacao == Codificacao::Windows1252 && !win1252::encode(value))
         falhaGravacao(
             QStringLiteral("o valor de \"%1\" tem caracteres que o Windows-1252 não representa")
@@ -210,6 +249,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     else
         c.linhas << QLatin1Char('[') + section + QLatin1Char(']') << key + QLatin1Char('=') + value;
     gravar(c);
+    if (m_retrato)
+        *m_retrato = c;
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include <stdexcept>
 
 // A settings file that cannot be read or written; the message names the file.
@@ -17,8 +19,9 @@ public:
 // at the file as it is on disk now (another program's edits are seen at the
 // next read; a deleted file reads as empty), and every write reaches the disk at
 // once through a temporary file renamed over the old one, so a failure never
-// leaves a half-written file. Lines, comments, keys and sections the program
-// does not know are kept as they are.
+// leaves a half-written file; a file in a folder we may not write, or owned by
+// another user, is written in place instead (keeping its owner). Lines, comments, keys and sections
+// the program does not know are kept as they are.
 //
 // Encoding: a new file is written in Windows-1252; an existing file is read as
 // UTF-8 when it is valid UTF-8 with non-ASCII text (or carries a BOM), else as
@@ -32,6 +35,11 @@ public:
     explicit IniFile(QString fileName);
 
     const QString &fileName() const { return m_fileName; }
+
+    // A copy whose reads all come from one reading of the file, made now: a
+    // load of many keys reads the file once, not once per key. Its writes
+    // go to the file as any other and keep the copy up to date.
+    IniFile retrato() const;
 
     // The value without blanks at its ends, cut to TamanhoMaximoValor
     // characters; def when the section or key is absent.
@@ -56,8 +64,10 @@ private:
     };
 
     Conteudo ler() const;
+    Conteudo lerDoDisco() const;
     void gravar(const Conteudo &conteudo) const;
     [[noreturn]] void falhaGravacao(const QString &motivo) const;
 
     QString m_fileName;
+    std::shared_ptr<Conteudo> m_retrato;
 };

@@ -1,7 +1,7 @@
-#include "gui/TFrmPrincipal.h"
 #include "db/Consultas.h"
 #include "db/TDMBanco.h"
 #include "gui/TFrmConsContrato.h"
+#include "gui/TFrmPrincipal.h"
 #include "support/DbFixture.h"
 #include "support/ScriptedDialogs.h"
 
@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <QKeyEvent>
+#include <QKeySequence>
 
 #include <gtest/gtest.h>
 
@@ -84,9 +87,24 @@ TEST_F(SelecaoTest, TypedLetterOpensTheClientLookupWithThatSearch)
     EXPECT_EQ(banco.CodCliente, 7);
 }
 
+// Keys typed while the first search runs were queued for the main window,
+// which the lookup blocks once shown.
+TEST_F(SelecaoTest, KeysTypedWhileTheLookupOpensReachItsSearchInOrder)
+{
+    for (const Qt::Key tecla : {Qt::Key_U, Qt::Key_T, Qt::Key_O}) {
+        const QString texto = QKeySequence(tecla).toString().toLower();
+        QCoreApplication::postEvent(w->EdCliente,
+                                    new QKeyEvent(QEvent::KeyPress, tecla, Qt::NoModifier, texto));
+    }
+    QTest::keyClick(w->EdCliente, Qt::Key_A);
+    EXPECT_EQ(abertas, 1);
+    EXPECT_EQ(pesquisaInicial, QStringLiteral("AUTO"));
+}
+
 TEST_F(SelecaoTest, CharactersThatOpenNoLookup)
 {
-    for (QChar c : {QChar(u'ç'), QChar(u'á'), QChar(u'\''), QChar(u'\\'), QChar(u'\b'), QChar(u'\r')}) {
+    for (QChar c :
+         {QChar(u'ç'), QChar(u'á'), QChar(u'\''), QChar(u'\\'), QChar(u'\b'), QChar(u'\r')}) {
         w->EdClienteKeyPress(c);
         w->EdMaterialKeyPress(c);
         w->EdContratoKeyPress(c);
@@ -127,7 +145,8 @@ TEST_F(SelecaoTest, CancelledTypedClientSearchStaysForTheButton)
     };
     w->EdClienteKeyPress(QChar(u'l'));
     EXPECT_TRUE(w->EdCliente->text().isEmpty());
-    EXPECT_EQ(banco.Q_Clientes.param(QStringLiteral("PESQUISA")).toString(), QStringLiteral("%LOJA%"));
+    EXPECT_EQ(banco.Q_Clientes.param(QStringLiteral("PESQUISA")).toString(),
+              QStringLiteral("%LOJA%"));
 
     // The button shows the rows of that statement first.
     int linhasVistas = -1;
@@ -141,7 +160,8 @@ TEST_F(SelecaoTest, CancelledTypedClientSearchStaysForTheButton)
     EXPECT_EQ(w->EdCliente->text(), QStringLiteral("Loja Azul"));
     EXPECT_EQ(banco.CodCliente, 2);
     // The button path never puts a statement back.
-    EXPECT_EQ(banco.Q_Clientes.param(QStringLiteral("PESQUISA")).toString(), QStringLiteral("%LOJA%"));
+    EXPECT_EQ(banco.Q_Clientes.param(QStringLiteral("PESQUISA")).toString(),
+              QStringLiteral("%LOJA%"));
 }
 
 TEST_F(SelecaoTest, ContractDisplayTextWithAndWithoutPI)
@@ -158,7 +178,8 @@ TEST_F(SelecaoTest, ContractDisplayTextWithAndWithoutPI)
     };
     for (const Caso &c : casos) {
         roteiro = [&](TFrmConsulta &d) {
-            dynamic_cast<TFrmConsContrato &>(d).CBCampoPesquisa->setCurrentIndex(consultas::ContratoNumero);
+            dynamic_cast<TFrmConsContrato &>(d).CBCampoPesquisa->setCurrentIndex(
+                consultas::ContratoNumero);
             d.EdPesquisa->setText(QString::fromLatin1(c.numero));
             return confirmarLinha(d, 0);
         };
@@ -245,7 +266,8 @@ TEST(SelecaoConexao, FailedConnectionShowsItsMessageAndTheStationQueryFails)
 TEST(SelecaoConexao, StartUpReadsTheStationFromTheConfiguredDatabase)
 {
     DbFixture db;
-    const QString conexao = QStringLiteral("Não foi possível conectar com o banco de dados do zelta play!");
+    const QString conexao =
+        QStringLiteral("Não foi possível conectar com o banco de dados do zelta play!");
     struct Caso
     {
         QString caminho;
@@ -254,7 +276,8 @@ TEST(SelecaoConexao, StartUpReadsTheStationFromTheConfiguredDatabase)
     };
     const Caso casos[] = {
         // Blanks around the path in the settings file do not matter.
-        {QStringLiteral("  ") + db.path() + QStringLiteral("  "), QStringLiteral("Rádio Zelta FM"), false},
+        {QStringLiteral("  ") + db.path() + QStringLiteral("  "), QStringLiteral("Rádio Zelta FM"),
+         false},
         {db.folder() + QStringLiteral("/outro.fdb"), QString(), true},
     };
     for (const Caso &c : casos) {

@@ -1,17 +1,21 @@
 #include "gui/TFrmConfiguracao.h"
-#include "support/Arquivos.h"
-#include "settings/IniFile.h"
 #include "gui/TSpinEdit.h"
+#include "settings/IniFile.h"
+#include "support/Arquivos.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -53,7 +57,8 @@ TEST_F(TFrmConfiguracaoTest, ShowsTheValuesAndSavesThemUnchanged)
 {
     auto d = abrir(kArquivo);
     EXPECT_EQ(d->windowTitle(), "Configuração");
-    EXPECT_EQ(d->size(), QSize(547, 354));
+    EXPECT_GE(d->width(), 547);
+    EXPECT_GE(d->height(), 354);
     EXPECT_EQ(d->edPastaOrigem->text(), "/gravacoes");
     EXPECT_EQ(d->edTempoGravacao->value(), 10);
     EXPECT_EQ(d->edPastaDestino->text(), "/auditorias");
@@ -69,6 +74,18 @@ TEST_F(TFrmConfiguracaoTest, ShowsTheValuesAndSavesThemUnchanged)
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(lerBytes(caminho), kArquivo);
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(TFrmConfiguracaoTest, NoControlIsSquashed)
+{
+    auto d = abrir(kArquivo);
+    for (QWidget *c : std::initializer_list<QWidget *>{
+             d->edTempoGravacao, d->edTempoAntes, d->edTempoDepois, d->edFatorPrecisao,
+             d->edPastaOrigem, d->edBancoDados, d->edPastaDestino, d->edMacro}) {
+        EXPECT_GE(c->width(), c->sizeHint().width()) << c->objectName().toStdString();
+        EXPECT_GE(c->height(), c->sizeHint().height()) << c->objectName().toStdString();
+    }
+    EXPECT_LT(d->minimumWidth(), d->maximumWidth());
 }
 
 TEST_F(TFrmConfiguracaoTest, NumbersComeBackInsideTheirRange)
@@ -152,10 +169,46 @@ TEST_F(TFrmConfiguracaoTest, AReadOnlyFileShowsTheErrorAndTheDialogStaysOpen)
     EXPECT_EQ(lerBytes(caminho), kArquivo);
 }
 
-TEST_F(TFrmConfiguracaoTest, ClosesOnlyThroughTheSaveButton)
+TEST_F(TFrmConfiguracaoTest, ClosesOnlyThroughTheSaveButtonWhileSavingWorks)
 {
     auto d = abrir(kArquivo);
     QTest::keyClick(d.get(), Qt::Key_Escape);
     d->close();
     EXPECT_TRUE(d->isVisible());
+}
+
+TEST_F(TFrmConfiguracaoTest, AfterAFailedSaveEscapeOrCloseLeavesWithoutSaving)
+{
+    const struct
+    {
+        const char *nome;
+        std::function<void(TFrmConfiguracao &)> sair;
+    } casos[] = {
+        {"Escape", [](TFrmConfiguracao &d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"fechar", [](TFrmConfiguracao &d) { d.close(); }},
+    };
+    for (const auto &c : casos) {
+        auto d = abrir(kArquivo);
+        tornarSomenteLeitura(caminho);
+        QTest::mouseClick(d->btnSalvar, Qt::LeftButton);
+        ASSERT_TRUE(d->isVisible()) << c.nome;
+        EXPECT_TRUE(d->windowFlags() & Qt::WindowCloseButtonHint) << c.nome;
+        c.sair(*d);
+        EXPECT_FALSE(d->isVisible()) << c.nome;
+        EXPECT_EQ(d->result(), QDialog::Rejected) << c.nome;
+        EXPECT_EQ(lerBytes(caminho), kArquivo) << c.nome;
+        QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+TEST_F(TFrmConfiguracaoTest, AnEmptiedPrecisionFactorKeepsItsValue)
+{
+    auto d = abrir(kArquivo);
+    d->edFatorPrecisao->setFocus();
+    QTest::keyClick(d->edFatorPrecisao, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(d->edFatorPrecisao, Qt::Key_Delete);
+    EXPECT_TRUE(d->edFatorPrecisao->text().isEmpty());
+    QTest::mouseClick(d->btnSalvar, Qt::LeftButton);
+    EXPECT_EQ(IniFile(caminho).readString("GERAL", "Fator Precisao"), "-3");
+    EXPECT_EQ(d->edFatorPrecisao->text(), "-3");
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <memory>
 
 namespace {
@@ -57,8 +59,9 @@ protected:
     static void clicarTitulo(QTableView *grid, int coluna)
     {
         QHeaderView *titulos = grid->horizontalHeader();
-        QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
-                          QPoint(titulos->sectionViewportPosition(coluna) + 5, titulos->height() / 2));
+        QTest::mouseClick(
+            titulos->viewport(), Qt::LeftButton, {},
+            QPoint(titulos->sectionViewportPosition(coluna) + 5, titulos->height() / 2));
     }
 
     static std::unique_ptr<DbFixture> s_db;
@@ -73,8 +76,8 @@ TEST_F(ConsultaTest, ClientDialogLooksAsDesigned)
     TFrmConsCliente d(banco, dialogs);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Clientes"));
     EXPECT_EQ(d.size(), QSize(605, 333));
-    EXPECT_EQ(itens(d.CBFiltro), (QStringList{"Cliente", "Ex-cliente", "Não cliente",
-                                              "Possível cliente", "Todos"}));
+    EXPECT_EQ(itens(d.CBFiltro),
+              (QStringList{"Cliente", "Ex-cliente", "Não cliente", "Possível cliente", "Todos"}));
     EXPECT_EQ(d.CBFiltro->currentIndex(), 0);
     EXPECT_EQ(d.Grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome"));
     EXPECT_EQ(d.Grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Fone"));
@@ -96,9 +99,11 @@ TEST_F(ConsultaTest, ContractAndMaterialDialogsLookAsDesigned)
     EXPECT_EQ(m.size(), QSize(770, 333));
     EXPECT_EQ(itens(m.CBCampoPesquisa),
               (QStringList{"Nome", "Cliente", "N° Contrato", "PI", "Arquivo", "Atividade"}));
-    EXPECT_EQ(itens(m.CBFiltro), (QStringList{"Vigentes", "Encerrados", "Bloqueados", "Rodízios", "Todos"}));
+    EXPECT_EQ(itens(m.CBFiltro),
+              (QStringList{"Vigentes", "Encerrados", "Bloqueados", "Rodízios", "Todos"}));
     EXPECT_EQ(itens(m.CBStatus), (QStringList{"Todos", "No Ar", "Fora do Ar"}));
-    EXPECT_EQ(m.Grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Duração do Material"));
+    EXPECT_EQ(m.Grid->model()->headerData(1, Qt::Horizontal).toString(),
+              QStringLiteral("Duração do Material"));
 }
 
 TEST_F(ConsultaTest, TypingSearchesInCapitalsWithoutAccents)
@@ -139,14 +144,63 @@ TEST_F(ConsultaTest, EnterInTheSearchConfirmsTheFirstRowOfTheNewResult)
     QTest::keyClicks(d.EdPesquisa, QStringLiteral("loja"));
     QTest::keyClick(d.EdPesquisa, Qt::Key_Return);
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(banco.Q_Clientes.field(QStringLiteral("CLI_NOME")).toString(), QStringLiteral("Loja Azul"));
+    EXPECT_EQ(banco.Q_Clientes.field(QStringLiteral("CLI_NOME")).toString(),
+              QStringLiteral("Loja Azul"));
+}
+
+TEST_F(ConsultaTest, ContractAndMaterialGridsAreReachedAndUsedWithTheKeyboard)
+{
+    TFrmConsCliente cliente(banco, dialogs);
+    TFrmConsContrato contrato(banco, dialogs);
+    TFrmConsMaterial material(banco, dialogs);
+    const struct
+    {
+        const char *nome;
+        TFrmConsulta *dialogo;
+        bool noTab;
+    } casos[] = {
+        {"cliente", &cliente, false}, {"contrato", &contrato, true}, {"material", &material, true}};
+    for (const auto &c : casos) {
+        EXPECT_EQ((c.dialogo->Grid->focusPolicy() & Qt::TabFocus) != 0, c.noTab) << c.nome;
+    }
+
+    material.show();
+    material.CBFiltro->setCurrentIndex(4); // Todos
+    ASSERT_GT(material.Grid->model()->rowCount(), 1);
+    material.Grid->setFocus();
+    QTest::keyClick(material.Grid, Qt::Key_Down);
+    QTest::keyClick(material.Grid, Qt::Key_Return);
+    EXPECT_EQ(material.result(), QDialog::Accepted);
+    EXPECT_EQ(banco.Q_Materiais.recNo(), 2);
+}
+
+TEST_F(ConsultaTest, TitlesAndValuesFitTheirColumnsAndTheDialogsMayGrow)
+{
+    TFrmConsCliente cliente(banco, dialogs);
+    TFrmConsContrato contrato(banco, dialogs);
+    TFrmConsMaterial material(banco, dialogs);
+    for (TFrmConsulta *d : std::initializer_list<TFrmConsulta *>{&cliente, &contrato, &material}) {
+        d->show();
+        d->EdPesquisaChange();
+        const QHeaderView *titulos = d->Grid->horizontalHeader();
+        for (int i = 0; i < d->Grid->model()->columnCount(); ++i) {
+            EXPECT_GE(d->Grid->columnWidth(i), titulos->sectionSizeHint(i))
+                << d->windowTitle().toStdString() << " " << i;
+            if (i > 0) {
+                EXPECT_GE(d->Grid->columnWidth(i),
+                          static_cast<const QAbstractItemView *>(d->Grid)->sizeHintForColumn(i))
+                    << d->windowTitle().toStdString() << " " << i;
+            }
+        }
+        EXPECT_LT(d->minimumWidth(), d->maximumWidth()) << d->windowTitle().toStdString();
+    }
 }
 
 TEST_F(ConsultaTest, EscapeCancelsFromAnyControl)
 {
     TFrmConsMaterial d(banco, dialogs);
-    const QList<QWidget *> controles{d.EdPesquisa, d.Grid, d.CBCampoPesquisa, d.CBFiltro, d.CBStatus,
-                                     d.SBConfirmar};
+    const QList<QWidget *> controles{d.EdPesquisa, d.Grid,     d.CBCampoPesquisa,
+                                     d.CBFiltro,   d.CBStatus, d.SBConfirmar};
     for (QWidget *controle : controles) {
         d.setResult(-1);
         d.show();
@@ -174,7 +228,7 @@ TEST_F(ConsultaTest, TitleClickOrdersForTheDialogsLife)
     TFrmConsContrato c(banco, dialogs);
     c.show();
     c.CBFiltro->setCurrentIndex(2);
-    clicarTitulo(c.Grid, 2); // "Cliente"
+    clicarTitulo(c.Grid, 2);                                       // "Cliente"
     EXPECT_EQ(codigos(banco.Q_Contrato, "CLI_CODIGO").first(), 1); // João first
 }
 

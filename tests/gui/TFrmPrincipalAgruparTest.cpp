@@ -3,6 +3,7 @@
 #include "grouping/TabelaAgrupar.h"
 #include "gui/TDateEdit.h"
 #include "gui/TFrmPrincipal.h"
+#include "gui/TLogPesquisa.h"
 #include "gui/TMaskEdit.h"
 #include "gui/TSpinEdit.h"
 #include "support/Mp3Fixture.h"
@@ -134,7 +135,7 @@ TEST_F(AgruparTest, HourSlotsListEachRecordingOnceInTimeOrder)
     EXPECT_TRUE(w->Panel6->isEnabled());
     EXPECT_TRUE(w->btnGerarAgrupamento->isEnabled());
     EXPECT_EQ(w->focusWidget(), w->edtTempoArquivo);
-    EXPECT_TRUE(w->mLogPesquisa->toPlainText().contains(" > " + esperadas[0]));
+    EXPECT_TRUE(w->mLogPesquisa->texto().contains(" > " + esperadas[0]));
 }
 
 TEST_F(AgruparTest, RangeShorterThanNineMinutesEmptiesTheTableAndStillUnlocks)

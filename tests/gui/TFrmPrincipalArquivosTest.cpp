@@ -1,9 +1,10 @@
-#include "gui/TFrmPrincipal.h"
 #include "archive/ListaGravacoes.h"
 #include "archive/TInfoArquivo.h"
 #include "common/TMemTable.h"
 #include "common/TempoAritmetica.h"
 #include "db/TDMBanco.h"
+#include "gui/TFrmPrincipal.h"
+#include "gui/TLogPesquisa.h"
 #include "support/Mp3Fixture.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
@@ -26,11 +27,9 @@ protected:
     void SetUp() override
     {
         w.FPastaOrigem = pasta.path();
-        if (!w.mLogPesquisa)
-            w.mLogPesquisa = new QPlainTextEdit(&w);
-        w.mLogPesquisa->clear();
+        w.mLogPesquisa->limpar();
     }
-    QStringList log() const { return w.mLogPesquisa->toPlainText().split('\n'); }
+    QStringList log() const { return w.mLogPesquisa->texto().split('\n'); }
 
     QTemporaryDir pasta;
     Mp3Fixture fx{pasta.path()};
@@ -41,9 +40,12 @@ protected:
 
 TEST_F(JanelaArquivos, HeaderGoesIntoFInfoArquivo)
 {
-    const QString nome = QDir(pasta.path()).relativeFilePath(
-        fx.write({.start = QDateTime(QDate(2016, 3, 1), QTime(14, 0), Qt::UTC), .seconds = 3, .channels = 1,
-                  .bitRate = 64}));
+    const QString nome = QDir(pasta.path())
+                             .relativeFilePath(fx.write(
+                                 {.start = QDateTime(QDate(2016, 3, 1), QTime(14, 0), Qt::UTC),
+                                  .seconds = 3,
+                                  .channels = 1,
+                                  .bitRate = 64}));
     w.LerInformacoesDoArquivoESalvarEmCache(nome);
     ASSERT_TRUE(w.FInfoArquivo);
     EXPECT_EQ(w.FInfoArquivo->Nome, nome);
@@ -84,7 +86,8 @@ TEST_F(JanelaArquivos, LocatesTheCurrentRowIntoTheFields)
 TEST_F(JanelaArquivos, InvalidPlayedTimeIsRaisedWithTheListingLogged)
 {
     fx.touch(k1400s);
-    EXPECT_THROW(w.BuscaArquivosGravadosNaVedirud("010316*a010316*.mp3", "14:5x:00", 0), TErroConversao);
+    EXPECT_THROW(w.BuscaArquivosGravadosNaVedirud("010316*a010316*.mp3", "14:5x:00", 0),
+                 TErroConversao);
     EXPECT_EQ(w.FileListBox, QStringList{k1400s});
     EXPECT_EQ(log().value(0), " > " + k1400s);
 }

@@ -1,7 +1,7 @@
-#include "gui/TFrmPrincipal.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
 #include "db/TDMBanco.h"
+#include "gui/TFrmPrincipal.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -109,7 +109,8 @@ TEST_F(CopiaTest, CopyToTemporaryFolderTakesTheNeighboursToo)
                                 "tempo de gravação: [ 1 ]"));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].caption, QString::fromUtf8("Confirmação!"));
-    EXPECT_EQ(dialogs.shown()[0].text, QString::fromUtf8("Arquivos copiados para pasta Temporária!"));
+    EXPECT_EQ(dialogs.shown()[0].text,
+              QString::fromUtf8("Arquivos copiados para pasta Temporária!"));
     EXPECT_EQ(w->cdsRelIrradiacao->atual(), 0);
 }
 

@@ -1,10 +1,10 @@
 // "Gerar Verudurar" driven through the window: a search on a real database
 // and real recordings, then the clips.
-#include "gui/TFrmPrincipal.h"
-#include "gui/TSpinEdit.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
 #include "db/TDMBanco.h"
+#include "gui/TFrmPrincipal.h"
+#include "gui/TSpinEdit.h"
 
 #include "support/BasePesquisa.h"
 #include "support/DbFixture.h"
@@ -46,13 +46,15 @@ protected:
         // 10:05:14 less the 10 s precision: 4 s into the recording of 10:05:00
         // (names to the second do not move by the spot's length).
         db = std::make_unique<DbFixture>(
-            BasePesquisa::cadastro() + BasePesquisa::insercao(1, "01-MAR-2016", "10:05", "10:05:14", 4)
-                + BasePesquisa::insercao(2, "01-MAR-2016", "20:00", "20:00:00", 4),
+            BasePesquisa::cadastro() +
+                BasePesquisa::insercao(1, "01-MAR-2016", "10:05", "10:05:14", 4) +
+                BasePesquisa::insercao(2, "01-MAR-2016", "20:00", "20:00:00", 4),
             DbFixture::Seed::Sem);
         Mp3Fixture(gravacoes.path()).writeSeries({.start = kInicio, .seconds = 10}, 3);
         if (comEncoder) {
             ASSERT_TRUE(QDir(exe.path()).mkpath("Encoders"));
-            ASSERT_TRUE(QFile::link(QStringLiteral(ZELTA_ENCODER_LINK), exe.filePath("Encoders/lame")));
+            ASSERT_TRUE(
+                QFile::link(QStringLiteral(ZELTA_ENCODER_LINK), exe.filePath("Encoders/lame")));
         }
         BasePesquisa::escreveConfiguracao(exe.path(), gravacoes.path(), db->path());
 
@@ -95,10 +97,12 @@ TEST_F(JanelaGeracao, AnsweringNoChangesNothing)
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].kind, "question");
     EXPECT_EQ(dialogs.shown()[0].caption, "Confirmação!");
-    EXPECT_EQ(dialogs.shown()[0].text, "Deseja iniciar a geração da auditoria para o cliente selecionado?");
+    EXPECT_EQ(dialogs.shown()[0].text,
+              "Deseja iniciar a geração da auditoria para o cliente selecionado?");
     EXPECT_EQ(w->mLog->toPlainText(), "antes");
-    for (QWidget *c : {static_cast<QWidget *>(w->btnGerar), static_cast<QWidget *>(w->btnCopiarArquivos),
-                       static_cast<QWidget *>(w->edTempoAntes), static_cast<QWidget *>(w->pnGrid)})
+    for (QWidget *c :
+         {static_cast<QWidget *>(w->btnGerar), static_cast<QWidget *>(w->btnCopiarArquivos),
+          static_cast<QWidget *>(w->edTempoAntes), static_cast<QWidget *>(w->pnGrid)})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_TRUE(clipes().isEmpty());
 }
@@ -109,17 +113,20 @@ TEST_F(JanelaGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControlsBack)
     struct
     {
         QList<int> linhaRealcada;
-        bool ampulheta = false, agrupar = true, sair = true;
+        bool ampulheta = false, agrupar = true, sair = false, abertaAposSair = false;
     } durante;
     QObject::connect(w->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
         if (!w->mLog->toPlainText().contains("  >> ") || !durante.linhaRealcada.isEmpty())
             return;
         for (const QModelIndex &i : w->Grid->selectionModel()->selectedRows())
             durante.linhaRealcada << i.row();
-        durante.ampulheta = QApplication::overrideCursor()
-                            && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        durante.ampulheta = QApplication::overrideCursor() &&
+                            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         durante.agrupar = w->tabAgrupar->isEnabled();
         durante.sair = w->BSair->isEnabled();
+        // "Sair" now: the window says why it stays.
+        QTest::mouseClick(w->BSair, Qt::LeftButton);
+        durante.abertaAposSair = w->isVisible();
     });
     dialogs.setNextAnswer(true);
     QTest::mouseClick(w->btnGerar, Qt::LeftButton);
@@ -128,15 +135,21 @@ TEST_F(JanelaGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControlsBack)
     const QString data = R"(\d\d/\d\d/\d{4} às \d\d:\d\d:\d\d)";
     const QStringList linhas = log();
     ASSERT_EQ(linhas.size(), 3) << linhas.join('\n').toStdString();
-    EXPECT_TRUE(QRegularExpression("^# Iniciando geração de arquivos para auditoria em " + data + "$")
-                    .match(linhas[0]).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^# Iniciando geração de arquivos para auditoria em " + data + "$")
+            .match(linhas[0])
+            .hasMatch())
         << linhas[0].toStdString();
     EXPECT_EQ(linhas[1], "  >> " + nome + "...");
-    EXPECT_TRUE(QRegularExpression("^# Finalizando geração em " + data + "$").match(linhas[2]).hasMatch());
-    ASSERT_EQ(dialogs.shown().size(), 2);
-    EXPECT_EQ(dialogs.shown()[1].kind, "information");
-    EXPECT_EQ(dialogs.shown()[1].caption, "Confirmação!");
-    EXPECT_EQ(dialogs.shown()[1].text, "Processamento de arquivos concluído!");
+    EXPECT_TRUE(
+        QRegularExpression("^# Finalizando geração em " + data + "$").match(linhas[2]).hasMatch());
+    ASSERT_EQ(dialogs.shown().size(), 3);
+    EXPECT_EQ(dialogs.shown()[1].kind, "warning");
+    EXPECT_EQ(dialogs.shown()[1].caption, "Atenção!");
+    EXPECT_EQ(dialogs.shown()[1].text, "Aguarde o término da geração para sair.");
+    EXPECT_EQ(dialogs.shown()[2].kind, "information");
+    EXPECT_EQ(dialogs.shown()[2].caption, "Confirmação!");
+    EXPECT_EQ(dialogs.shown()[2].text, "Processamento de arquivos concluído!");
 
     // The clip: 6 s before the airing's moment to 8 s after it, exactly.
     ASSERT_EQ(clipes(), QStringList{nome});
@@ -149,16 +162,20 @@ TEST_F(JanelaGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControlsBack)
     EXPECT_EQ(durante.linhaRealcada, QList<int>{0});
     EXPECT_TRUE(durante.ampulheta);
     EXPECT_FALSE(durante.agrupar);
-    EXPECT_FALSE(durante.sair);
+    EXPECT_TRUE(durante.sair);
+    EXPECT_TRUE(durante.abertaAposSair);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible()); // the close was said, not held for later
 
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->tabAgrupar->isEnabled());
     EXPECT_TRUE(w->BSair->isEnabled());
     for (QWidget *c : {w->pnTopo, w->pnGrid, static_cast<QWidget *>(w->btnLimpar)})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    for (QWidget *c : {static_cast<QWidget *>(w->btnGerar), static_cast<QWidget *>(w->btnCopiarArquivos),
-                       static_cast<QWidget *>(w->btnPesquisar), static_cast<QWidget *>(w->edTempoAntes),
-                       static_cast<QWidget *>(w->edTempoDepois)})
+    for (QWidget *c :
+         {static_cast<QWidget *>(w->btnGerar), static_cast<QWidget *>(w->btnCopiarArquivos),
+          static_cast<QWidget *>(w->btnPesquisar), static_cast<QWidget *>(w->edTempoAntes),
+          static_cast<QWidget *>(w->edTempoDepois)})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_EQ(w->Progressao->value(), 0);
     EXPECT_TRUE(w->Progressao->isVisible());

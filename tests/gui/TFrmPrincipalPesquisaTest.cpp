@@ -1,12 +1,13 @@
 // "Pesquisar" and "Limpar" of the audit page, driven through the window on a
 // real database and a folder of real recordings.
-#include "gui/TDateEdit.h"
-#include "gui/TFrmPrincipal.h"
-#include "gui/TSpinEdit.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
+#include "gui/TDateEdit.h"
+#include "gui/TFrmPrincipal.h"
+#include "gui/TLogPesquisa.h"
+#include "gui/TSpinEdit.h"
 
 #include "support/BasePesquisa.h"
 #include "support/DbFixture.h"
@@ -38,9 +39,9 @@ namespace R = RelIrradiacao;
 using BasePesquisa::insercao;
 
 // Three airings of "Loja d'Azul" on 1 March 2016, two of them recorded.
-const QString kAirings = insercao(1, "01-MAR-2016", "10:00", "10:05:10", 4)
-                         + insercao(2, "01-MAR-2016", "10:10", "10:10:40", 4)
-                         + insercao(3, "01-MAR-2016", "20:00", "20:00:00", 4);
+const QString kAirings = insercao(1, "01-MAR-2016", "10:00", "10:05:10", 4) +
+                         insercao(2, "01-MAR-2016", "10:10", "10:10:40", 4) +
+                         insercao(3, "01-MAR-2016", "20:00", "20:00:00", 4);
 
 class JanelaPesquisa : public ::testing::Test
 {
@@ -49,7 +50,9 @@ protected:
     {
         s_modelo = std::make_unique<QTemporaryDir>();
         s_mp3 = Mp3Fixture(s_modelo->path())
-                    .write({.start = QDateTime({2016, 3, 1}, {10, 0}), .seconds = 3, .name = "modelo.mp3"});
+                    .write({.start = QDateTime({2016, 3, 1}, {10, 0}),
+                            .seconds = 3,
+                            .name = "modelo.mp3"});
     }
     static void TearDownTestSuite() { s_modelo.reset(); }
 
@@ -57,7 +60,8 @@ protected:
     // pointing at the recordings and the database.
     void iniciar(const QString &insercoes = kAirings, QString caminhoBanco = {})
     {
-        db = std::make_unique<DbFixture>(BasePesquisa::cadastro() + insercoes, DbFixture::Seed::Sem);
+        db =
+            std::make_unique<DbFixture>(BasePesquisa::cadastro() + insercoes, DbFixture::Seed::Sem);
         if (caminhoBanco.isEmpty())
             caminhoBanco = db->path();
         for (const char *nome : {"0103160950a0103161000.mp3", "0103161000a0103161015.mp3"})
@@ -92,15 +96,16 @@ protected:
 
     QList<QWidget *> selecao() const
     {
-        return {w->EdCliente,         w->edtDescricaoArquivo, w->EdMaterial,        w->EdCodContrato,
-                w->EdContrato,        w->edDataInicial,       w->edDataFinal,       w->btnPesquisar,
-                w->BPesquisaCliente,  w->BLimparCliente,      w->BPesquisaMaterial, w->BLimparMaterial,
+        return {w->EdCliente,         w->edtDescricaoArquivo, w->EdMaterial,
+                w->EdCodContrato,     w->EdContrato,          w->edDataInicial,
+                w->edDataFinal,       w->btnPesquisar,        w->BPesquisaCliente,
+                w->BLimparCliente,    w->BPesquisaMaterial,   w->BLimparMaterial,
                 w->BPesquisaContraro, w->BLimparContrato};
     }
     QList<QWidget *> resultados() const
     {
-        return {w->pnGrid, w->btnGerar, w->btnCopiarArquivos, w->edTempoAntes, w->edTempoDepois,
-                w->Progressao};
+        return {w->pnGrid,       w->btnGerar,      w->btnCopiarArquivos,
+                w->edTempoAntes, w->edTempoDepois, w->Progressao};
     }
     static void esperaHabilitados(const QList<QWidget *> &widgets, bool habilitado)
     {
@@ -131,7 +136,8 @@ TEST_F(JanelaPesquisa, TheThreeChecksWithTheirMessagesAndFocus)
     const QString semPasta = gravacoes.filePath("nao-existe");
     const Caso casos[] = {
         {"no client", "", "Auditoria", gravacoes.path(), "O cliente é obrigatório!"},
-        {"no description", "Loja d'Azul", "", gravacoes.path(), "A descrição do arquivo é obrigatória!"},
+        {"no description", "Loja d'Azul", "", gravacoes.path(),
+         "A descrição do arquivo é obrigatória!"},
         {"no source folder", "Loja d'Azul", "Auditoria", semPasta,
          "Pasta de origem dos arquivos de censura inexistente!"},
         {"blanks count as filled", "  ", " ", semPasta,
@@ -141,9 +147,10 @@ TEST_F(JanelaPesquisa, TheThreeChecksWithTheirMessagesAndFocus)
         SCOPED_TRACE(c.nome);
         dialogs.clear();
         w->mLog->setPlainText("antes");
-        w->mLogPesquisa->setPlainText("antes");
-        for (QWidget *b : {static_cast<QWidget *>(w->btnGerar), static_cast<QWidget *>(w->btnCopiarArquivos),
-                           static_cast<QWidget *>(w->Progressao)})
+        w->mLogPesquisa->acrescentar("antes");
+        for (QWidget *b :
+             {static_cast<QWidget *>(w->btnGerar), static_cast<QWidget *>(w->btnCopiarArquivos),
+              static_cast<QWidget *>(w->Progressao)})
             b->setEnabled(true);
         w->btnPesquisar->setFocus();
         selecionar(c.cliente, c.descricao);
@@ -156,7 +163,7 @@ TEST_F(JanelaPesquisa, TheThreeChecksWithTheirMessagesAndFocus)
         EXPECT_EQ(dialogs.shown()[0].caption, "Atenção!");
         EXPECT_EQ(dialogs.shown()[0].text, c.mensagem);
         EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
-        EXPECT_TRUE(w->mLogPesquisa->toPlainText().isEmpty());
+        EXPECT_TRUE(w->mLogPesquisa->texto().isEmpty());
         EXPECT_FALSE(w->btnGerar->isEnabled());
         EXPECT_FALSE(w->btnCopiarArquivos->isEnabled());
         EXPECT_FALSE(w->Progressao->isEnabled());
@@ -184,11 +191,11 @@ TEST_F(JanelaPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUntilLimp
         bool grade = true;
     } durante;
     aoPrimeiroPasso([&] {
-        durante.ampulheta = QApplication::overrideCursor()
-                            && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        durante.ampulheta = QApplication::overrideCursor() &&
+                            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         durante.agruparHabilitado = w->tabAgrupar->isEnabled();
         durante.log = w->mLog->toPlainText();
-        durante.logPesquisa = w->mLogPesquisa->toPlainText();
+        durante.logPesquisa = w->mLogPesquisa->texto();
         for (QWidget *c : selecao())
             durante.selecao << c->isEnabled();
         durante.grade = w->pnGrid->isEnabled();
@@ -200,7 +207,8 @@ TEST_F(JanelaPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUntilLimp
     EXPECT_TRUE(durante.ampulheta);
     EXPECT_FALSE(durante.agruparHabilitado);
     EXPECT_EQ(durante.log, "# Aguarde... pesquisando dados da irradiação");
-    EXPECT_TRUE(durante.logPesquisa.startsWith("Filtro = 010316*a010316*.mp3\n")) << durante.logPesquisa.toStdString();
+    EXPECT_TRUE(durante.logPesquisa.startsWith("Filtro = 010316*a010316*.mp3\n"))
+        << durante.logPesquisa.toStdString();
     EXPECT_EQ(durante.selecao, QList<bool>(selecao().size(), false));
     EXPECT_FALSE(durante.grade);
 
@@ -220,7 +228,7 @@ TEST_F(JanelaPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUntilLimp
     EXPECT_EQ(w->Progressao->value(), 3);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
-    EXPECT_TRUE(w->mLogPesquisa->toPlainText().isEmpty());
+    EXPECT_TRUE(w->mLogPesquisa->texto().isEmpty());
     EXPECT_TRUE(w->tabAgrupar->isEnabled());
     EXPECT_FALSE(w->FOcupado);
     EXPECT_FALSE(w->qryRelIrradiacao->isOpen());
@@ -228,8 +236,8 @@ TEST_F(JanelaPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUntilLimp
     esperaHabilitados(selecao(), false);
     EXPECT_TRUE(w->btnLimpar->isEnabled());
 
-    // "Limpar": an empty grid, the selection empty and editable again; the
-    // generation buttons keep their state.
+    // "Limpar": an empty grid, the selection empty and editable again;
+    // nothing left to generate or copy.
     w->edDataInicial->setDate({2016, 3, 1});
     w->EdMaterial->setText("Azul Promo");
     w->mLog->setPlainText("linha");
@@ -237,14 +245,14 @@ TEST_F(JanelaPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUntilLimp
     EXPECT_TRUE(w->cdsRelIrradiacao->isEmpty());
     EXPECT_EQ(w->Grid->model()->rowCount(), 0);
     EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
-    for (QLineEdit *e : {w->EdCliente, w->edtDescricaoArquivo, w->EdMaterial, w->EdCodContrato,
-                         w->EdContrato, static_cast<QLineEdit *>(w->edDataInicial),
-                         static_cast<QLineEdit *>(w->edDataFinal)})
+    for (QLineEdit *e :
+         {w->EdCliente, w->edtDescricaoArquivo, w->EdMaterial, w->EdCodContrato, w->EdContrato})
         EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_TRUE(w->edDataInicial->vazia());
+    EXPECT_TRUE(w->edDataFinal->vazia());
     esperaHabilitados(selecao(), true);
-    esperaHabilitados({w->pnTopo, w->pnGrid, w->edTempoAntes, w->edTempoDepois, w->btnGerar,
-                       w->btnCopiarArquivos},
-                      true);
+    esperaHabilitados({w->pnTopo, w->pnGrid, w->edTempoAntes, w->edTempoDepois}, true);
+    esperaHabilitados({w->btnGerar, w->btnCopiarArquivos}, false);
     EXPECT_EQ(QApplication::focusWidget(), w->EdCliente);
 }
 
@@ -255,9 +263,39 @@ TEST_F(JanelaPesquisa, NoAiringLeavesAnEmptyTableAndTheSelectionEditable)
     QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_TRUE(w->cdsRelIrradiacao->isEmpty());
+    EXPECT_EQ(w->mLog->toPlainText(), "Nenhuma irradiação encontrada para a seleção.");
     esperaHabilitados({w->btnGerar, w->btnCopiarArquivos, w->Progressao}, false);
     esperaHabilitados(selecao(), true);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(JanelaPesquisa, ADateTypedWrongIsSaidNotSearchedAsNoLimit)
+{
+    iniciar();
+    selecionar("Loja Azul Modas");
+    const struct
+    {
+        TDateEdit *data;
+        const char *digitado;
+        const char *mensagem;
+    } casos[] = {{w->edDataInicial, "31022016", "A data inicial inválida!"},
+                 {w->edDataFinal, "1203", "A data final inválida!"}};
+    for (const auto &c : casos) {
+        w->edDataInicial->setDate({});
+        w->edDataFinal->setDate({});
+        c.data->setFocus();
+        c.data->setCursorPosition(0);
+        QTest::keyClicks(c.data, QString::fromLatin1(c.digitado));
+        w->btnPesquisar->setFocus(); // leaving it keeps what was typed
+        dialogs.clear();
+        QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
+        ASSERT_EQ(dialogs.shown().size(), 1) << c.digitado;
+        EXPECT_EQ(dialogs.shown()[0].kind, "warning");
+        EXPECT_EQ(dialogs.shown()[0].caption, "Atenção!");
+        EXPECT_EQ(dialogs.shown()[0].text, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(QApplication::focusWidget(), c.data);
+        EXPECT_TRUE(w->cdsRelIrradiacao->isEmpty());
+    }
 }
 
 TEST_F(JanelaPesquisa, AQueryThatFailsShowsTheDatabaseErrorAndEmptiesTheTable)
@@ -268,7 +306,8 @@ TEST_F(JanelaPesquisa, AQueryThatFailsShowsTheDatabaseErrorAndEmptiesTheTable)
     QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].kind, "error");
-    EXPECT_TRUE(dialogs.shown()[0].text.contains("sem-banco.fdb")) << dialogs.shown()[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown()[0].text.contains("sem-banco.fdb"))
+        << dialogs.shown()[0].text.toStdString();
     EXPECT_TRUE(w->cdsRelIrradiacao->isEmpty());
     EXPECT_FALSE(w->qryRelIrradiacao->isOpen());
     esperaHabilitados(selecao(), true);
@@ -282,7 +321,8 @@ TEST_F(JanelaPesquisa, ABadValueIsShownAndTheControlsComeBack)
     QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].kind, "error");
-    EXPECT_TRUE(dialogs.shown()[0].text.contains("10:2x:00")) << dialogs.shown()[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown()[0].text.contains("10:2x:00"))
+        << dialogs.shown()[0].text.toStdString();
     const TMemTable &t = *w->cdsRelIrradiacao;
     ASSERT_EQ(t.count(), 4);
     EXPECT_EQ(t.texto(1, R::ARQUIVO_CERTO), "0103161000a0103161015.mp3");
@@ -290,7 +330,7 @@ TEST_F(JanelaPesquisa, ABadValueIsShownAndTheControlsComeBack)
     EXPECT_TRUE(t.texto(3, R::ARQUIVO_CERTO).isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
-    EXPECT_TRUE(w->mLogPesquisa->toPlainText().isEmpty());
+    EXPECT_TRUE(w->mLogPesquisa->texto().isEmpty());
     esperaHabilitados(resultados(), true);
     EXPECT_TRUE(w->tabAgrupar->isEnabled());
     EXPECT_FALSE(w->FOcupado);

@@ -1,29 +1,37 @@
 #include "gui/TFrmPrincipal.h"
 #include "common/TMemTable.h"
 #include "db/TDMBanco.h"
+#include "gui/EncaixeTela.h"
 #include "gui/TDateEdit.h"
 #include "gui/TFrmConfiguracao.h"
+#include "gui/TLogPesquisa.h"
 #include "gui/TMaskEdit.h"
 #include "gui/TSpinEdit.h"
+#include "gui/Traducao.h"
 #include "settings/IniFile.h"
 #include "support/Arquivos.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -149,8 +157,25 @@ TEST_F(TFrmPrincipalTest, AFileThatCannotBeMadeEndsTheStartWithAnError)
     EXPECT_TRUE(dialogs.shown().last().text.contains(QDir::toNativeSeparators(exeDir + kNomeIni)))
         << dialogs.shown().last().text.toStdString();
     EXPECT_EQ(w->FPastaDestino, exeDir + "Verudurar");
-    EXPECT_EQ(w->cdsRelIrradiacao, nullptr);
     EXPECT_EQ(w->FNomeRadio, "");
+
+    // Whatever the user can reach does not crash on tables the start-up
+    // never got to.
+    ASSERT_NE(w->cdsRelIrradiacao, nullptr);
+    ASSERT_NE(w->cdsAgrupar, nullptr);
+    w->show();
+    QTest::mouseClick(w->btnLimpar, Qt::LeftButton);
+    EXPECT_FALSE(w->btnGerar->isEnabled());
+    EXPECT_FALSE(w->btnCopiarArquivos->isEnabled());
+    w->CopiarListaArquivos->trigger();
+    w->edtDataInicial->setDate(QDate(2016, 3, 1));
+    w->edtDataFinal->setDate(QDate(2016, 3, 1));
+    w->edtHoraInicial->setText(QStringLiteral("10:00"));
+    w->edtHoraFinal->setText(QStringLiteral("11:00"));
+    QTest::mouseClick(w->btnPesquisarAgrupamento, Qt::LeftButton);
+    EXPECT_EQ(w->cdsAgrupar->count(), 0);
+    w->Completa1->trigger();
+    w->Resumida1->trigger();
     bool aberto = false;
     w->ExecutarModal = [&](QDialog &) { return aberto = true, 0; };
     w->Configurao1Click(); // the dialog still opens on the file that failed
@@ -284,6 +309,26 @@ TEST_F(TFrmPrincipalTest, ContextMenu)
     EXPECT_EQ(w->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
+TEST_F(TFrmPrincipalTest, TheWindowsMenuOpensOnTheFieldsAndTheLogPane)
+{
+    auto w = criar(false);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    int pedidos = 0;
+    QObject::connect(w.get(), &QWidget::customContextMenuRequested, [&] { ++pedidos; });
+    QWidget *const alvos[] = {w->EdCliente,    w->edtDescricaoArquivo, w->edDataInicial,
+                              w->edTempoAntes, w->mLog->viewport(),    w->edtHoraInicial};
+    for (QWidget *alvo : alvos) {
+        alvo->setEnabled(true);
+        const int antes = pedidos;
+        QContextMenuEvent evento(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                 alvo->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(alvo, &evento);
+        EXPECT_EQ(pedidos, antes + 1) << alvo->objectName().toStdString();
+    }
+    w->bev->setCurrentWidget(w->tabAgrupar);
+}
+
 TEST_F(TFrmPrincipalTest, TimeAndDateEdits)
 {
     auto w = criar(false);
@@ -301,28 +346,33 @@ TEST_F(TFrmPrincipalTest, TimeAndDateEdits)
         EXPECT_EQ(w->edtHoraInicial->text(), QString::fromLatin1(h.texto)) << h.digitado;
     }
 
+    // Digits alone fill the mask; a wrong entry stays as typed, never empty.
     const struct
     {
         const char *digitado;
         QDate data;
         const char *depois; // text once the user leaves the edit
-    } datas[] = {{"01/03/2016", QDate(2016, 3, 1), "01/03/2016"},
-                 {"1/3/2016", QDate(2016, 3, 1), "01/03/2016"},
-                 {"1/3/16", QDate(2016, 3, 1), "01/03/2016"},
-                 {"31/02/2016", QDate(), ""},
-                 {"12/", QDate(), ""},
-                 {"", QDate(), ""}};
+        bool invalida;
+    } datas[] = {{"13122026", QDate(2026, 12, 13), "13/12/2026", false},
+                 {"01/03/2016", QDate(2016, 3, 1), "01/03/2016", false},
+                 {"1/3/2016", QDate(2016, 3, 1), "01/03/2016", false},
+                 {"1/3/16", QDate(2016, 3, 1), "01/03/2016", false},
+                 {"31022016", QDate(), "31/02/2016", true},
+                 {"12", QDate(), "12//", true},
+                 {"", QDate(), "//", false}};
     for (const auto &d : datas) {
         w->edDataInicial->clear();
+        w->edDataInicial->setCursorPosition(0);
         QTest::keyClicks(w->edDataInicial, QString::fromLatin1(d.digitado));
         EXPECT_EQ(w->edDataInicial->date(), d.data) << d.digitado;
         emit w->edDataInicial->editingFinished();
         EXPECT_EQ(w->edDataInicial->text(), QString::fromLatin1(d.depois)) << d.digitado;
+        EXPECT_EQ(w->edDataInicial->invalida(), d.invalida) << d.digitado;
     }
     w->edDataFinal->setDate(QDate(2024, 12, 31));
     EXPECT_EQ(w->edDataFinal->text(), "31/12/2024");
     w->edDataFinal->setDate(QDate());
-    EXPECT_EQ(w->edDataFinal->text(), "");
+    EXPECT_TRUE(w->edDataFinal->vazia());
 }
 
 TEST_F(TFrmPrincipalTest, TimeBoxesChangeTheSecondsOnEveryEdit)
@@ -354,6 +404,46 @@ TEST_F(TFrmPrincipalTest, TimeBoxesChangeTheSecondsOnEveryEdit)
         QTest::keyClick(c.caixa, Qt::Key_Up);
         EXPECT_EQ(*c.segundos, 900);
     }
+}
+
+// A typed value that the box corrects back to the one it already held fires no
+// change of value; the seconds must still follow the box.
+TEST_F(TFrmPrincipalTest, TimeBoxCorrectedBackToTheSameValueSetsItsSeconds)
+{
+    auto w = criar();
+    const struct
+    {
+        const char *nome;
+        TSpinEdit *caixa;
+        int *segundos;
+        int antes;
+        const char *digitado;
+    } casos[] = {
+        {"antes no mínimo", w->edTempoAntes, &w->FTempoAntes, 10, "5"},
+        {"antes no máximo", w->edTempoAntes, &w->FTempoAntes, 1440, "2000"},
+        {"depois no mínimo", w->edTempoDepois, &w->FTempoDepois, 10, "5"},
+        {"depois no máximo", w->edTempoDepois, &w->FTempoDepois, 1440, "2000"},
+    };
+    w->show();
+    for (const auto &c : casos) {
+        c.caixa->setEnabled(true);
+        c.caixa->setValue(c.antes);
+        c.caixa->setFocus();
+        digitar(c.caixa, QString::fromLatin1(c.digitado));
+        w->edtDescricaoArquivo->setFocus();
+        QFocusEvent saida(QEvent::FocusOut);
+        QApplication::sendEvent(c.caixa, &saida);
+        EXPECT_EQ(c.caixa->value(), c.antes) << c.nome;
+        EXPECT_EQ(*c.segundos, c.antes * 60) << c.nome;
+    }
+}
+
+TEST_F(TFrmPrincipalTest, SairAnswersWhileTheSelectionIsDisabled)
+{
+    auto w = criar(false);
+    w->show();
+    w->pnTopo->setEnabled(false);
+    EXPECT_TRUE(w->BSair->isEnabled());
 }
 
 TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
@@ -424,9 +514,18 @@ TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
     EXPECT_TRUE(w->Completa1->isChecked());
     EXPECT_FALSE(w->Resumida1->isChecked());
     EXPECT_EQ(w->ExibioGrid1->defaultAction(), w->Completa1);
+    // The given widths are the least; a 29-character recording name shows whole.
+    const int nome29 = QFontMetrics(w->Grid->font())
+                           .horizontalAdvance(QStringLiteral("010316095959a010316100959.mp3"));
     for (const auto &c : colunas) {
         EXPECT_FALSE(w->Grid->isColumnHidden(coluna(c.campo))) << c.campo;
-        EXPECT_EQ(w->Grid->columnWidth(coluna(c.campo)), c.largura) << c.campo;
+        EXPECT_GE(w->Grid->columnWidth(coluna(c.campo)), c.largura) << c.campo;
+        EXPECT_GE(w->Grid->columnWidth(coluna(c.campo)),
+                  cabecalho->fontMetrics().horizontalAdvance(QString::fromUtf8(c.titulo)))
+            << c.campo;
+        if (QByteArray(c.campo).startsWith("ARQUIVO_")) {
+            EXPECT_GT(w->Grid->columnWidth(coluna(c.campo)), nome29) << c.campo;
+        }
     }
 
     w->Resumida1->trigger();
@@ -479,4 +578,42 @@ TEST_F(TFrmPrincipalTest, SairClosesTheWindow)
     const QByteArray depois = lerBytes(ini);
     w.reset();
     EXPECT_EQ(lerBytes(ini), depois);
+}
+
+TEST(Traducao, QtsOwnTextsAndTheLocaleArePortugueseOfBrazil)
+{
+    const QLocale anterior;
+    {
+        const auto traducao = InstalarPortugues();
+        ASSERT_NE(traducao, nullptr) << "qtbase_pt_BR.qm (Debian: qt6-translations-l10n)";
+        EXPECT_EQ(QLocale().name(), "pt_BR");
+        EXPECT_EQ(QLocale().monthName(12), "dezembro");
+        QMessageBox caixa(QMessageBox::Question, "Confirmação!", "?",
+                          QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(caixa.button(QMessageBox::Yes)->text().remove('&'), "Sim");
+        EXPECT_EQ(caixa.button(QMessageBox::No)->text().remove('&'), "Não");
+    }
+    QLocale::setDefault(anterior);
+}
+
+TEST(EncaixarNaTela, TheWindowFitsTheScreenAndStaysOnIt)
+{
+    const QMargins moldura(4, 30, 4, 4);
+    const struct
+    {
+        const char *nome;
+        QSize cliente;
+        QRect disponivel;
+        QRect esperado;
+    } casos[] = {
+        {"cabe, centrada", {631, 693}, {0, 0, 1920, 1080}, {644, 206, 631, 693}},
+        {"completa em 1024x768", {1105, 693}, {0, 0, 1024, 768}, {4, 50, 1016, 693}},
+        {"mais alta que a tela", {631, 693}, {0, 0, 800, 600}, {84, 30, 631, 566}},
+        {"tela à direita de outra", {1105, 693}, {1920, 24, 1024, 744}, {1924, 62, 1016, 693}},
+    };
+    for (const auto &c : casos) {
+        const QRect r = EncaixarNaTela(c.cliente, moldura, c.disponivel);
+        EXPECT_EQ(r, c.esperado) << c.nome;
+        EXPECT_TRUE(c.disponivel.contains(r.marginsAdded(moldura))) << c.nome;
+    }
 }

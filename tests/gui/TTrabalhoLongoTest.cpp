@@ -121,3 +121,18 @@ TEST(TTrabalhoLongo, TheContextMenuStaysShutDuringTheWork)
     pedirMenu();
     EXPECT_EQ(menus, 1);
 }
+
+TEST(TTrabalhoLongo, ACloseWithAWarningIsSaidAndDropped)
+{
+    Janela j;
+    int avisos = 0;
+    {
+        TTrabalhoLongo trabalho(j.janela, j.ocupado, {});
+        trabalho.avisarAoFechar([&] { ++avisos; });
+        j.janela.close();
+        EXPECT_EQ(avisos, 1);
+        EXPECT_TRUE(j.janela.isVisible());
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(j.janela.isVisible());
+}

@@ -2,9 +2,13 @@
 #include "support/Arquivos.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -145,4 +149,41 @@ TEST_F(IniFileTest, WritingKeepsTheFilesPermissions)
     QFile::setPermissions(caminho, soDono);
     IniFile(caminho).writeString("BANCO", "Caminho", "/db");
     EXPECT_EQ(QFile::permissions(caminho) & ~(QFile::ReadUser | QFile::WriteUser), soDono);
+}
+
+TEST_F(IniFileTest, WritingKeepsTheFilesOwner)
+{
+    gravarBytes(caminho, "[G]\na=1\n");
+    constexpr uid_t outro = 4321;
+    if (::chown(QFile::encodeName(caminho).constData(), outro, -1) != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    IniFile(caminho).writeString("G", "a", "2");
+    EXPECT_EQ(QFileInfo(caminho).ownerId(), outro);
+    EXPECT_EQ(lerBytes(caminho), "[G]\na=2\n");
+}
+
+TEST_F(IniFileTest, AFolderWeMayNotWriteStillLetsItsFileBeWritten)
+{
+    const QString pasta = dir.filePath(QStringLiteral("programa"));
+    QDir().mkpath(pasta);
+    const QString arquivo = pasta + QStringLiteral("/config.ini");
+    gravarBytes(arquivo, "[G]\na=1\n");
+    QFile::setPermissions(pasta, QFile::ReadOwner | QFile::ExeOwner);
+    IniFile(arquivo).writeString("G", "a", "2");
+    EXPECT_EQ(lerBytes(arquivo), "[G]\na=2\n");
+    QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(IniFileTest, ASnapshotReadsTheFileOnceAndFollowsItsOwnWrites)
+{
+    gravarBytes(caminho, "[G]\na=1\nb=2\n");
+    const IniFile arquivo(caminho);
+    IniFile retrato = arquivo.retrato();
+    gravarBytes(caminho, "[G]\na=9\n"); // another program's edit, after the reading
+    EXPECT_EQ(retrato.readString("G", "a"), "1");
+    EXPECT_EQ(retrato.readString("G", "b"), "2");
+    EXPECT_EQ(arquivo.readString("G", "a"), "9");
+    retrato.writeString("G", "c", "3");
+    EXPECT_EQ(retrato.readString("G", "c"), "3");
+    EXPECT_EQ(lerBytes(caminho), "[G]\na=9\nc=3\n");
 }
