@@ -5,11 +5,12 @@
 
 int main(int argc, char **argv)
 {
-    // No display in CI: widgets render offscreen unless told otherwise, on a
-    // screen of a station's size (the offscreen default, 800 by 600, would
-    // shrink every window to fit).
+    // No display in CI: widgets render offscreen unless told otherwise (CTest
+    // says "offscreen"), on a screen of a station's size (the offscreen
+    // default, 800 by 600, would shrink every window to fit).
     QTemporaryFile tela;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    const QByteArray pedida = qgetenv("QT_QPA_PLATFORM");
+    if (pedida.isEmpty() || pedida == "offscreen") {
         QByteArray plataforma("offscreen");
         if (tela.open()) {
             tela.write(R"({"screens": [{"name": "Tela", "x": 0, "y": 0, "width": 1920,
