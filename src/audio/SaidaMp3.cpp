@@ -68,8 +68,11 @@ bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
 
     std::vector<char> bloco(kTamanhoBloco);
     while (canal->IsActive() && m_encoder->IsActive()) {
-        const bool lido = canal->GetData(bloco.data(), kTamanhoBloco) >= 0;
+        const std::int64_t lidos = canal->GetData(bloco.data(), kTamanhoBloco);
+        const bool lido = lidos >= 0;
         const int erro = ErrorGetCode();
+        if (lido)
+            m_segundos += canal->Bytes2Seconds(std::uint64_t(lidos));
         if (m_pump)
             m_pump();
         if (!lido && erro != ERROR_ENDED) {

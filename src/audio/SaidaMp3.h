@@ -43,6 +43,8 @@ public:
     // Why the output failed, naming the file or the encoder; empty if it did not.
     QString Falha() const { return m_falha; }
     bool EncoderIniciado() const { return m_encoderIniciado; }
+    // Seconds of audio fed to the encoder so far.
+    double Segundos() const { return m_segundos; }
 
 private:
     std::function<QString()> m_linhaComando;
@@ -51,6 +53,7 @@ private:
     bool m_encoderIniciado = false;
     bool m_fechado = false;
     QString m_falha;
+    double m_segundos = 0;
 };
 
 } // namespace audio

@@ -124,6 +124,7 @@ TTabela opcoesDoComando(TComando c)
         t.insert(QStringLiteral("--before"), minutos(QStringLiteral("--before"), &TArgumentos::minutosAntes));
         t.insert(QStringLiteral("--after"), minutos(QStringLiteral("--after"), &TArgumentos::minutosDepois));
         t.insert(QStringLiteral("--dest"), texto(&TArgumentos::destino));
+        t.insert(QStringLiteral("--no-report"), flag(&TArgumentos::semComprovante));
         break;
     case TComando::Copiar:
         // Here --to names the target folder; the period ends with --until.
@@ -144,6 +145,8 @@ TTabela opcoesDoComando(TComando c)
                                              }});
         t.insert(QStringLiteral("--dest"), texto(&TArgumentos::destino));
         break;
+    case TComando::Conferir:
+        break;
     }
     t.insert(QStringLiteral("--settings"), texto(&TArgumentos::configuracao));
     return t;
@@ -154,7 +157,8 @@ std::optional<TComando> comandoDoNome(const QString &nome)
     static const QHash<QString, TComando> nomes{{QStringLiteral("search"), TComando::Pesquisar},
                                                 {QStringLiteral("audit"), TComando::Auditar},
                                                 {QStringLiteral("copy"), TComando::Copiar},
-                                                {QStringLiteral("group"), TComando::Agrupar}};
+                                                {QStringLiteral("group"), TComando::Agrupar},
+                                                {QStringLiteral("verify"), TComando::Conferir}};
     const auto it = nomes.constFind(nome);
     return it == nomes.cend() ? std::nullopt : std::optional(*it);
 }
@@ -177,6 +181,10 @@ TLeitura LerArgumentos(const QStringList &args)
             return r;
         }
         if (!arg.startsWith(QLatin1String("--"))) {
+            if (comando == TComando::Conferir && a.lista.isEmpty()) {
+                a.lista = arg;
+                continue;
+            }
             if (comando) {
                 r.erro = QStringLiteral("argumento inesperado: %1").arg(arg);
                 return r;
@@ -222,12 +230,16 @@ TLeitura LerArgumentos(const QStringList &args)
     }
 
     if (!comando) {
-        r.erro = QStringLiteral("falta o comando (search, audit, copy ou group)");
+        r.erro = QStringLiteral("falta o comando (search, audit, copy, group ou verify)");
         return r;
     }
     a.comando = *comando;
     if (a.comando == TComando::Copiar && a.destino.isEmpty() == !a.temporaria) {
         r.erro = QStringLiteral("copy precisa de --to PASTA ou de --temp (um dos dois)");
+        return r;
+    }
+    if (a.comando == TComando::Conferir && a.lista.isEmpty()) {
+        r.erro = QStringLiteral("verify precisa do arquivo .sha256");
         return r;
     }
     if (a.comando == TComando::Agrupar && !vistas.contains(QStringLiteral("--hours"))) {
@@ -243,18 +255,25 @@ QString TextoUso()
     return QStringLiteral(
         "Uso:\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] search --client NOME --description TEXTO\n"
-        "        [--material NOME] [--contract CÓDIGO] [--from DD/MM/AAAA] [--to DD/MM/AAAA] [--json]\n"
+        "        [--material NOME] [--contract CÓDIGO] [--from DD/MM/AAAA] [--to DD/MM/AAAA] "
+        "[--json]\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] audit  (a mesma seleção)\n"
-        "        [--before MIN] [--after MIN] [--dest PASTA]\n"
+        "        [--before MIN] [--after MIN] [--dest PASTA] [--no-report]\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] copy   (a mesma seleção, o fim do período em\n"
         "        --until DD/MM/AAAA) (--to PASTA | --temp)\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] group  --from \"DD/MM/AAAA HH:MM\"\n"
         "        --to \"DD/MM/AAAA HH:MM\" --hours N [--dest PASTA]\n"
+        "  zelta-verudurar-cli verify ARQUIVO.sha256\n"
         "\n"
-        "Sem --settings vale o arquivo ZeltaVedirudZevevurez.ini ao lado do programa, criado com os\n"
+        "Sem --settings vale o arquivo ZeltaVedirudZevevurez.ini ao lado do programa, criado com "
+        "os\n"
         "valores padrão quando falta. --before e --after: minutos de 10 a 1440 (padrão: a\n"
-        "configuração). Saída: 0 feito; 1 alguma saída não pôde ser gravada; 2 erro de uso ou de\n"
-        "validação.\n");
+        "configuração). audit grava ao lado dos clipes o comprovante (PDF, página, CSV e lista\n"
+        "SHA-256), salvo com --no-report. Saída: 0 feito; 1 alguma saída não pôde ser gravada "
+        "(verify:\n"
+        "algum arquivo alterado ou ausente); 2 erro de uso ou de validação (verify: lista ilegível "
+        "ou\n"
+        "malformada).\n");
 }
 
 } // namespace cli

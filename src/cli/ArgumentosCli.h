@@ -13,7 +13,7 @@
 // the window's.
 namespace cli {
 
-enum class TComando { Pesquisar, Auditar, Copiar, Agrupar };
+enum class TComando { Pesquisar, Auditar, Copiar, Agrupar, Conferir };
 
 struct TArgumentos
 {
@@ -28,6 +28,7 @@ struct TArgumentos
     // audit: minutes, as the spin boxes hold them (checked to their range).
     std::optional<int> minutosAntes;
     std::optional<int> minutosDepois;
+    bool semComprovante = false; // audit --no-report: clips only
 
     // audit and group: --dest; copy: --to. Empty: the setting / unset.
     QString destino;
@@ -36,6 +37,9 @@ struct TArgumentos
     // group: the four fields of the "Agrupar" page, as typed.
     QString dataInicial, horaInicial, dataFinal, horaFinal;
     int horas = 0;
+
+    // verify: the SHA-256 list to check.
+    QString lista;
 };
 
 struct TLeitura

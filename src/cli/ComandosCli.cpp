@@ -19,7 +19,10 @@
 #include "grouping/IntervaloAgrupamento.h"
 #include "grouping/PesquisaAgrupamento.h"
 #include "grouping/TabelaAgrupar.h"
+#include "proof/Comprovante.h"
+#include "proof/ListaSha256.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -151,10 +154,38 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     eventos.pump = [] {};
     t.saida << clipes::LinhaInicioGeracao() << '\n';
     const clipes::TResumo resumo = clipes::GerarClipes(*tabela, config, eventos);
+    QStringList falhas = resumo.linhasFalha;
+    if (!a.semComprovante) {
+        const comprovante::TCabecalho cabecalho{config.titulo,        a.filtro.cliente,
+                                                a.filtro.codContrato, a.filtro.material,
+                                                a.descricao,          QDateTime::currentDateTime()};
+        falhas += comprovante::GravarComprovante(*tabela, resumo.linhas, cabecalho,
+                                                 config.pastaDestino, eventos.log)
+                      .falhas;
+    }
     t.saida << clipes::LinhaFimGeracao() << '\n';
-    for (const QString &falha : resumo.linhasFalha)
+    for (const QString &falha : falhas)
         t.erro << falha.trimmed() << '\n';
-    return resumo.linhasFalha.isEmpty() ? Feito : FalhaSaida;
+    return falhas.isEmpty() ? Feito : FalhaSaida;
+}
+
+// Every file of a SHA-256 list checked: 1 when one changed or is missing,
+// 2 when the list itself cannot be used.
+int comandoConferir(const TArgumentos &a, TTerminal &t)
+{
+    const sha256::TConferencia c = sha256::Conferir(a.lista);
+    if (!c.erro.isEmpty()) {
+        t.erro << c.erro << '\n';
+        return ErroUso;
+    }
+    for (const QString &linha : c.linhasFalha())
+        t.erro << linha << '\n';
+    t.saida << QStringLiteral("%1 de %2 arquivos conferem com a lista %3")
+                   .arg(c.conferidos)
+                   .arg(c.conferidos + c.alterados.size() + c.ausentes.size())
+                   .arg(QDir::toNativeSeparators(a.lista))
+            << '\n';
+    return c.ok() ? Feito : FalhaSaida;
 }
 
 int comandoCopiar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
@@ -233,6 +264,8 @@ int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal 
         return ErroUso;
     }
     const TArgumentos &a = *leitura.argumentos;
+    if (a.comando == TComando::Conferir)
+        return comandoConferir(a, t);
     try {
         const TAmbiente amb = carregarAmbiente(a, pastaExecutavel);
         switch (a.comando) {
@@ -240,6 +273,8 @@ int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal 
         case TComando::Auditar: return comandoAuditar(a, amb, t);
         case TComando::Copiar: return comandoCopiar(a, amb, t);
         case TComando::Agrupar: return comandoAgrupar(a, amb, t);
+        case TComando::Conferir:
+            break;
         }
     } catch (const TErroValidacao &e) {
         t.erro << e.mensagem << "\n\n" << TextoUso();

@@ -1,6 +1,7 @@
 #include "cli/SaidaTabela.h"
 
 #include "common/TMemTable.h"
+#include "common/TextoCsv.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -10,43 +11,17 @@
 
 namespace cli {
 
-namespace {
-
-bool ehData(const TCampo &campo)
-{
-    return campo.tipo == QMetaType::QDateTime || campo.tipo == QMetaType::QDate;
-}
-
-QString textoDoValor(const TCampo &campo, const QVariant &valor)
-{
-    if (ehData(campo))
-        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return valor.toString();
-}
-
-QString campoCsv(const QString &texto)
-{
-    if (!texto.contains(u',') && !texto.contains(u'"') && !texto.contains(u'\n')
-        && !texto.contains(u'\r'))
-        return texto;
-    QString aspas = texto;
-    aspas.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + aspas + u'"';
-}
-
-} // namespace
-
 QString TabelaCsv(const TMemTable &tabela)
 {
     QStringList nomes;
     for (const TCampo &c : tabela.campos())
-        nomes << campoCsv(c.nome);
-    QString saida = nomes.join(u',') + u'\n';
+        nomes << c.nome;
+    QString saida = LinhaCsv(nomes);
     for (int linha = 0; linha < tabela.count(); ++linha) {
         QStringList valores;
         for (const TCampo &c : tabela.campos())
-            valores << campoCsv(textoDoValor(c, tabela.valor(linha, c.nome)));
-        saida += valores.join(u',') + u'\n';
+            valores << TextoDoValor(c, tabela.valor(linha, c.nome));
+        saida += LinhaCsv(valores);
     }
     return saida;
 }
@@ -61,7 +36,7 @@ QString TabelaJson(const TMemTable &tabela)
             if (c.tipo == QMetaType::Int || c.tipo == QMetaType::LongLong)
                 objeto.insert(c.nome, v.isNull() ? QJsonValue() : QJsonValue(v.toLongLong()));
             else
-                objeto.insert(c.nome, textoDoValor(c, v));
+                objeto.insert(c.nome, TextoDoValor(c, v));
         }
         linhas.append(objeto);
     }

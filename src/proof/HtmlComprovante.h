@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace comprovante {
+
+struct TComprovante;
+
+enum class TDestinoHtml {
+    Pagina, // the web page: CSS and pictures inline, a player per airing
+    Pdf,    // the PDF's text: pictures named by NomeRecursoOnda, no players
+};
+
+// The proof as HTML: header, the table of airings, a section per clip with
+// its hash and picture, and the airings without a clip with their reason.
+QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino);
+
+// The resource name of row r's picture in the PDF variant.
+QString NomeRecursoOnda(int r);
+
+} // namespace comprovante
