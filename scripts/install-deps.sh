@@ -8,6 +8,9 @@ packages=(
     libgtest-dev libgmock-dev
     firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev firebird3.0-server
     libmpg123-dev lame
+    fonts-dejavu-core
+    # The proof's tests: its PDF read back by pdftotext, its page opened in Chromium.
+    poppler-utils chromium
 )
 
 missing=()

@@ -61,9 +61,14 @@ QImage DesenharEnvoltoria(const TEnvoltoria &envoltoria, QSize tamanho,
     p.drawLine(QPointF(0, altura / 2), QPointF(largura, altura / 2));
     p.setPen(QColor(30, 60, 130));
     const qsizetype n = envoltoria.picos.size();
+    // Scaled to the clip's own loudest moment: a quiet recording still shows its shape.
+    float maximo = 0;
+    for (const float pico : envoltoria.picos)
+        maximo = std::max(maximo, pico);
+    const float escala = maximo > 0 ? 1.0f / maximo : 1.0f;
     for (int px = 0; px < tamanho.width() && n > 0; ++px) {
         const float pico = envoltoria.picos[std::min<qsizetype>(px * n / tamanho.width(), n - 1)];
-        const double meia = std::max(0.5, double(pico) * (altura / 2 - 1));
+        const double meia = std::max(0.5, double(pico * escala) * (altura / 2 - 1));
         p.drawLine(QPointF(px + 0.5, altura / 2 - meia), QPointF(px + 0.5, altura / 2 + meia));
     }
     p.setPen(QColor(120, 120, 120));

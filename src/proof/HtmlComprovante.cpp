@@ -52,7 +52,7 @@ QString NomeRecursoOnda(int r)
     return QStringLiteral("onda:%1").arg(r + 1);
 }
 
-QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino)
+QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino, QSize tamanhoOnda)
 {
     using namespace RelIrradiacao;
     const TMemTable &t = *c.tabela;
@@ -171,9 +171,13 @@ QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino)
             else
                 h += QStringLiteral("</p>\n");
             if (!l.onda.isNull())
-                h += QStringLiteral("<img src=\"%1\" alt=\"Forma de onda do clipe %2\">\n")
+                h += QStringLiteral("<img src=\"%1\" alt=\"Forma de onda do clipe %2\"%3>\n")
                          .arg(pagina ? dataPng(l.onda) : NomeRecursoOnda(r))
-                         .arg(r + 1);
+                         .arg(r + 1)
+                         .arg(tamanhoOnda.isValid() ? QStringLiteral(" width=\"%1\" height=\"%2\"")
+                                                          .arg(tamanhoOnda.width())
+                                                          .arg(tamanhoOnda.height())
+                                                    : QString());
             h += QStringLiteral("</div>\n");
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 namespace comprovante {
@@ -13,7 +14,8 @@ enum class TDestinoHtml {
 
 // The proof as HTML: header, the table of airings, a section per clip with
 // its hash and picture, and the airings without a clip with their reason.
-QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino);
+// `tamanhoOnda`: the pictures' size in the document's units (PDF), none: natural.
+QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino, QSize tamanhoOnda = {});
 
 // The resource name of row r's picture in the PDF variant.
 QString NomeRecursoOnda(int r);

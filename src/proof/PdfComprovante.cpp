@@ -30,11 +30,18 @@ bool GravarPdf(const TComprovante &c, QIODevice &destino)
     doc.setDocumentMargin(0);
 
     const double largura = pdf.width();
-    for (int r = 0; r < c.linhas.size(); ++r)
-        if (!c.linhas[r].onda.isNull())
-            doc.addResource(QTextDocument::ImageResource, QUrl(NomeRecursoOnda(r)),
-                            c.linhas[r].onda.scaledToWidth(int(largura), Qt::SmoothTransformation));
-    doc.setHtml(HtmlComprovante(c, TDestinoHtml::Pdf));
+    QSize tamanhoOnda;
+    for (int r = 0; r < c.linhas.size(); ++r) {
+        const QImage &onda = c.linhas[r].onda;
+        if (onda.isNull())
+            continue;
+        doc.addResource(QTextDocument::ImageResource, QUrl(NomeRecursoOnda(r)), onda);
+        // The layout scales picture sizes from screen pixels (96 dpi) to the
+        // writer's resolution: the full width of the text, in those pixels.
+        const int w = int(largura * 96 / pdf.resolution());
+        tamanhoOnda = QSize(w, w * onda.height() / onda.width());
+    }
+    doc.setHtml(HtmlComprovante(c, TDestinoHtml::Pdf, tamanhoOnda));
 
     // Room at the foot of each page for its number.
     const double rodape = pdf.resolution() * 0.35;

@@ -8,6 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -148,6 +154,81 @@ TEST_F(ComprovanteTest, ExtraFieldsOfTheTableAreCarriedAndTheMeasuredStartShaded
          {"<th>Conferência do áudio</th>", "<th>Início medido</th>", "<th>Cobertura</th>",
           "<td>Não encontrado</td>", "<td>gravação curta</td>", "medido no áudio", "#t=35\""})
         EXPECT_TRUE(html.contains(QString::fromUtf8(texto))) << texto;
+}
+
+// Watches a page in the browser: every error event and console.error, and
+// whether each player's source loads. It goes into a copy of the page made
+// by the test; the page itself carries no script.
+const char *const kVigia = R"(<script>
+var erros = [];
+window.addEventListener('error', function (e) {
+    erros.push(e.message || (e.target && (e.target.src || e.target.outerHTML)) || 'erro');
+}, true);
+window.addEventListener('securitypolicyviolation', function (e) { erros.push('csp: ' + e.blockedURI); });
+var consoleError = console.error;
+console.error = function () { erros.push(Array.from(arguments).join(' ')); consoleError.apply(console, arguments); };
+window.addEventListener('load', function () {
+    var players = Array.from(document.querySelectorAll('audio'));
+    var fontes = [], pendentes = players.length;
+    function fim() {
+        var pre = document.createElement('pre');
+        pre.id = 'resultado-vigia';
+        pre.textContent = JSON.stringify({erros: erros, fontes: fontes});
+        document.body.appendChild(pre);
+    }
+    if (!pendentes) fim();
+    players.forEach(function (el, i) {
+        var a = new Audio();
+        a.preload = 'metadata';
+        a.onloadedmetadata = function () { fontes[i] = {src: el.getAttribute('src'), segundos: a.duration}; if (--pendentes == 0) fim(); };
+        a.onerror = function () { fontes[i] = {src: el.getAttribute('src'), segundos: -1}; if (--pendentes == 0) fim(); };
+        a.src = el.src;
+    });
+});
+</script>)";
+
+TEST_F(ComprovanteTest, PageOpensInChromiumFromItsFolderWithEveryPlayerLoadingAndNoError)
+{
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    std::unique_ptr<TMemTable> t(R::novaTabela());
+    preencher(*t);
+    gravar(*t);
+
+    const QString meta = QStringLiteral("<meta charset=\"utf-8\">");
+    QString pagina = ler(kRaiz + ".html");
+    ASSERT_TRUE(pagina.contains(meta));
+    pagina.replace(meta, meta + QString::fromUtf8(kVigia));
+    const QString vigiada = QDir(dir.path()).filePath(QStringLiteral("vigiada.html"));
+    {
+        QFile f(vigiada);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pagina.toUtf8());
+    }
+
+    QTemporaryDir perfil;
+    QProcess p;
+    p.start(chromium,
+            {"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + perfil.path(),
+             "--virtual-time-budget=15000", "--enable-logging=stderr", "--v=0", "--dump-dom",
+             QUrl::fromLocalFile(vigiada).toString(QUrl::FullyEncoded)});
+    ASSERT_TRUE(p.waitForFinished(180000)) << "chromium did not end";
+    const QString dom = QString::fromUtf8(p.readAllStandardOutput());
+    const QString erro = QString::fromUtf8(p.readAllStandardError());
+
+    static const QRegularExpression re(QStringLiteral("<pre id=\"resultado-vigia\">(.*)</pre>"));
+    const auto m = re.match(dom);
+    ASSERT_TRUE(m.hasMatch()) << dom.toStdString() << erro.toStdString();
+    QString json = m.captured(1);
+    json.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+    const QJsonObject resultado = QJsonDocument::fromJson(json.toUtf8()).object();
+    EXPECT_EQ(resultado["erros"].toArray(), QJsonArray()) << json.toStdString();
+    const QJsonArray fontes = resultado["fontes"].toArray();
+    ASSERT_EQ(fontes.size(), 1) << json.toStdString();
+    EXPECT_NEAR(fontes[0]["segundos"].toDouble(), 60.0, 0.5) << json.toStdString();
+    for (const QString &linha : erro.split('\n'))
+        EXPECT_FALSE(linha.contains(":CONSOLE")) << linha.toStdString();
 }
 
 TEST_F(ComprovanteTest, NothingIsWrittenForATableWithoutRows)
