@@ -1,8 +1,10 @@
 #include "proof/Envoltoria.h"
 
-#include "audio/TCanal.h"
+#include "archive/Mpg123.h"
 
 #include <QPainter>
+
+#include <mpg123.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,34 +15,45 @@ namespace comprovante {
 
 std::optional<TEnvoltoria> LerEnvoltoria(const QString &caminho, int colunas)
 {
-    const auto canal = audio::TCanal::StreamCreateFile(caminho);
-    if (!canal || colunas <= 0)
+    // A picture needs no full-quality audio: mono at a quarter of the rate
+    // spares most of the synthesis, the bulk of decoding.
+    TMpg123 mp3;
+    if (!mp3.get() || colunas <= 0)
         return std::nullopt;
-    const audio::TInfoCanal info = canal->GetInfo();
-    const std::uint64_t quadros = canal->GetLength() / 4; // 16-bit stereo frames
-    if (quadros == 0 || info.freq <= 0)
+    mpg123_param(mp3.get(), MPG123_ADD_FLAGS, MPG123_FORCE_MONO, 0.);
+    mpg123_param(mp3.get(), MPG123_DOWN_SAMPLE, 2, 0.);
+    if (!mp3.abre(caminho))
+        return std::nullopt;
+    long taxa = 0;
+    int canais = 0, codificacao = 0;
+    if (mpg123_getformat(mp3.get(), &taxa, &canais, &codificacao) != MPG123_OK || taxa <= 0)
+        return std::nullopt;
+    mpg123_format_none(mp3.get());
+    mpg123_format(mp3.get(), taxa, MPG123_MONO, MPG123_ENC_SIGNED_16);
+    const off_t amostras = mpg123_length(mp3.get());
+    if (amostras <= 0)
         return std::nullopt;
 
     TEnvoltoria env;
-    env.segundos = double(quadros) / info.freq;
+    env.segundos = double(amostras) / double(taxa);
     env.picos.fill(0.0f, colunas);
-    std::vector<std::int16_t> bloco(20001 * 2);
-    std::uint64_t quadro = 0;
-    while (canal->IsActive()) {
-        const std::int64_t lidos = canal->GetData(bloco.data(), std::uint32_t(bloco.size() * 2));
-        if (lidos < 0)
-            break;
-        const std::int64_t n = lidos / 2;
-        for (std::int64_t i = 0; i + 1 < n; i += 2, ++quadro) {
-            const int c = int(std::min<std::uint64_t>(quadro * colunas / quadros, colunas - 1));
-            const float pico =
-                float(std::max(std::abs(int(bloco[i])), std::abs(int(bloco[i + 1])))) / 32768.0f;
-            env.picos[c] = std::max(env.picos[c], pico);
+    std::vector<std::int16_t> bloco(16384);
+    std::uint64_t amostra = 0;
+    for (;;) {
+        size_t lidos = 0;
+        const int r = mpg123_read(mp3.get(), bloco.data(), bloco.size() * 2, &lidos);
+        for (size_t i = 0; i < lidos / 2; ++i, ++amostra) {
+            const int c = int(
+                std::min<std::uint64_t>(amostra * colunas / std::uint64_t(amostras), colunas - 1));
+            env.picos[c] = std::max(env.picos[c], float(std::abs(int(bloco[i]))) / 32768.0f);
         }
+        if (r == MPG123_NEW_FORMAT)
+            continue;
+        if (r != MPG123_OK)
+            break;
     }
     return env;
 }
-
 QImage DesenharEnvoltoria(const TEnvoltoria &envoltoria, QSize tamanho,
                           std::optional<double> inicio, std::optional<double> fim)
 {
