@@ -180,11 +180,7 @@ int comandoConferir(const TArgumentos &a, TTerminal &t)
     }
     for (const QString &linha : c.linhasFalha())
         t.erro << linha << '\n';
-    t.saida << QStringLiteral("%1 de %2 arquivos conferem com a lista %3")
-                   .arg(c.conferidos)
-                   .arg(c.conferidos + c.alterados.size() + c.ausentes.size())
-                   .arg(QDir::toNativeSeparators(a.lista))
-            << '\n';
+    t.saida << c.resumo(a.lista) << '\n';
     return c.ok() ? Feito : FalhaSaida;
 }
 

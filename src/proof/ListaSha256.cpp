@@ -107,6 +107,14 @@ QStringList TConferencia::linhasFalha() const
     return linhas;
 }
 
+QString TConferencia::resumo(const QString &arquivoLista) const
+{
+    return QStringLiteral("%1 de %2 arquivos conferem com a lista %3")
+        .arg(conferidos)
+        .arg(conferidos + alterados.size() + ausentes.size())
+        .arg(QDir::toNativeSeparators(arquivoLista));
+}
+
 TConferencia Conferir(const QString &arquivoLista)
 {
     TConferencia c;

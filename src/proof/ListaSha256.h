@@ -39,6 +39,8 @@ struct TConferencia
     bool ok() const { return erro.isEmpty() && alterados.isEmpty() && ausentes.isEmpty(); }
     // One line per changed or missing file, naming it.
     QStringList linhasFalha() const;
+    // "N de M arquivos conferem com a lista LIST".
+    QString resumo(const QString &arquivoLista) const;
 };
 
 // Checks every file of the list against its hash.
