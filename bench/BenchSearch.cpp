@@ -6,7 +6,7 @@
 //
 //   bench_search [--work DIR] [--repeat N]
 
-#include "app/TFrmPrincipal.h"
+#include "gui/TFrmPrincipal.h"
 #include "audit/ConsultaIrradiacao.h"
 #include "audit/PesquisaIrradiacao.h"
 #include "archive/TInfoArquivo.h"

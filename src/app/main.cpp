@@ -1,6 +1,6 @@
-#include "app/SinalTermino.h"
-#include "app/TFrmPrincipal.h"
-#include "app/WidgetDialogs.h"
+#include "gui/SinalTermino.h"
+#include "gui/TFrmPrincipal.h"
+#include "gui/WidgetDialogs.h"
 #include "db/TDMBanco.h"
 
 #include <QApplication>

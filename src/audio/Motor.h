@@ -13,7 +13,7 @@
 //   while (canal->IsActive() && canal->GetData(buf, 80004) >= 0) pump();
 //   canal.reset();                                                 // StreamFree
 //   enc->Stop();                                                   // false: enc->Motivo()
-// or, for a whole output file at once, audio::CodificarTrechos (CodificarTrechos.h).
+// or, for one output file fed from several recordings at once, SaidaMp3.h.
 namespace audio {
 
 // Error codes, numbered as the texts of TBass::BassErrorString.

@@ -1,7 +1,7 @@
 #include "cli/ComandosCli.h"
 
-#include "app/Configuracao.h"
-#include "app/IniFile.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 #include "archive/ListaGravacoes.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"

@@ -1,7 +1,7 @@
 #include "demo/EstacaoDemo.h"
 
-#include "app/Configuracao.h"
-#include "app/IniFile.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 #include "archive/NomeGravacao.h"
 #include "audio/LinhaComando.h"
 #include "audio/Motor.h"

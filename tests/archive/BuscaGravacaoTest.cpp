@@ -3,6 +3,7 @@
 #include "archive/NomeGravacao.h"
 #include "common/TempoAritmetica.h"
 #include "support/Mp3Fixture.h"
+#include "support/NomeCaso.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -91,7 +93,11 @@ TEST_P(BuscaGravacao, LocatesTheAiring)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, BuscaGravacao,
-                         ::testing::Combine(::testing::Range(0, int(std::size(kCasos))), ::testing::Bool()));
+                         ::testing::Combine(::testing::Range(0, int(std::size(kCasos))), ::testing::Bool()),
+                         [](const auto &info) {
+                             return NomeCaso(kCasos[std::get<0>(info.param)].descricao) +
+                                    (std::get<1>(info.param) ? "_Indice" : "_Pasta");
+                         });
 
 TEST(BuscaGravacaoLog, WritesTheTraceOfTheSearch)
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 const QDateTime k1400(QDate(2016, 3, 1), QTime(14, 0), Qt::UTC);
@@ -57,7 +59,12 @@ TEST_P(Mp3FixtureFormats, TimeCodeReadsBackAfterEncoding)
 
 INSTANTIATE_TEST_SUITE_P(Formats, Mp3FixtureFormats,
                          ::testing::Values(Format{44100, 2, 128, true}, Format{48000, 1, 64, true},
-                                           Format{22050, 1, 64, true}, Format{44100, 2, 128, false}));
+                                           Format{22050, 1, 64, true}, Format{44100, 2, 128, false}),
+                         [](const auto &info) {
+                             const Format &f = info.param;
+                             return "Hz" + std::to_string(f.sampleRate) + "_Ch" + std::to_string(f.channels) +
+                                    "_Kbps" + std::to_string(f.bitRate) + (f.infoTag ? "_Info" : "_NoInfo");
+                         });
 
 TEST(Mp3Fixture, SeriesJoinsAndNamesBothLayoutsAndTags)
 {

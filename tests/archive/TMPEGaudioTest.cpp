@@ -2,6 +2,7 @@
 #include "archive/TMPEGaudio.h"
 
 #include "support/Mp3Fixture.h"
+#include "support/NomeCaso.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +63,8 @@ TEST_P(Cabecalho, ReadsTheRecordingsHeader)
     EXPECT_NEAR(leitor.Duration(), double(Mp3Fixture::decodedLength(caminho)) / c.sampleRate, 0.001);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Cabecalho, ::testing::ValuesIn(kCasos));
+INSTANTIATE_TEST_SUITE_P(Casos, Cabecalho, ::testing::ValuesIn(kCasos),
+                         [](const auto &info) { return NomeCaso(info.param.descricao); });
 
 // A copy cut short keeps its Info frame, which still declares the full
 // length: the frames really there decide.

@@ -6,7 +6,7 @@
 #include "db/TQuery.h"
 
 #include "support/DbFixture.h"
-#include "BasePesquisa.h"
+#include "support/BasePesquisa.h"
 
 #include <QDate>
 #include <QDateTime>

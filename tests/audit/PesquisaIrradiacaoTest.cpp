@@ -6,7 +6,7 @@
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
 
-#include "BasePesquisa.h"
+#include "support/BasePesquisa.h"
 #include "support/DbFixture.h"
 #include "support/Mp3Fixture.h"
 

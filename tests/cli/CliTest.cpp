@@ -1,8 +1,8 @@
 // zelta-verudurar-cli end to end: the program runs as a child process, copied
 // into a temporary folder so that its settings file, working folders and
 // Encoders/lame beside it belong to the test.
-#include "app/Configuracao.h"
-#include "app/IniFile.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 
 #include "support/DbFixture.h"
 #include "support/Mp3Fixture.h"
@@ -216,7 +216,7 @@ TEST_F(CliTest, AnUnreachableDatabaseGivesTheWindowsMessageAndTheReason)
 
 // A run with one good clip, one failed clip and one airing without a
 // recording, for a station and a client whose names carry accents and quotes.
-class ComprovanteCliTest : public CliTest
+class CliTestComprovante : public CliTest
 {
 protected:
     void SetUp() override
@@ -271,7 +271,7 @@ protected:
     const QString kFalho = kCliente + QStringLiteral(" - 01-03-16-10h05-10h25–executado10h15.mp3");
 };
 
-TEST_F(ComprovanteCliTest, AuditWritesTheFourFilesOfTheProofBesideTheClips)
+TEST_F(CliTestComprovante, AuditWritesTheFourFilesOfTheProofBesideTheClips)
 {
     const QString destino = pasta("clipes");
     const TExecucao r = auditar(destino);
@@ -333,7 +333,7 @@ TEST_F(ComprovanteCliTest, AuditWritesTheFourFilesOfTheProofBesideTheClips)
     EXPECT_TRUE(csv[3].endsWith(",,,Sem gravação")) << csv[3].toStdString();
 }
 
-TEST_F(ComprovanteCliTest, ASecondRunKeepsTheFirstSetAndNumbersItsOwn)
+TEST_F(CliTestComprovante, ASecondRunKeepsTheFirstSetAndNumbersItsOwn)
 {
     const QString destino = pasta("clipes");
     auditar(destino);
@@ -350,7 +350,7 @@ TEST_F(ComprovanteCliTest, ASecondRunKeepsTheFirstSetAndNumbersItsOwn)
     }
 }
 
-TEST_F(ComprovanteCliTest, VerifyNamesAClipThatChangedOrIsGone)
+TEST_F(CliTestComprovante, VerifyNamesAClipThatChangedOrIsGone)
 {
     const QString destino = pasta("clipes");
     auditar(destino);
@@ -386,11 +386,11 @@ struct CasoListaRuim
     QByteArray conteudo; // empty name: no list at all
 };
 
-class CliListaRuim : public CliTest, public ::testing::WithParamInterface<CasoListaRuim>
+class CliTestListaRuim : public CliTest, public ::testing::WithParamInterface<CasoListaRuim>
 {
 };
 
-TEST_P(CliListaRuim, VerifyGivesStatusTwo)
+TEST_P(CliTestListaRuim, VerifyGivesStatusTwo)
 {
     const QString lista = pasta("lista.sha256");
     if (!GetParam().conteudo.isNull()) {
@@ -403,7 +403,7 @@ TEST_P(CliListaRuim, VerifyGivesStatusTwo)
     EXPECT_TRUE(r.erro.contains("lista.sha256")) << r.erro.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabela, CliListaRuim,
+INSTANTIATE_TEST_SUITE_P(Tabela, CliTestListaRuim,
                          ::testing::Values(CasoListaRuim{"Missing", QByteArray()},
                                            CasoListaRuim{"Empty", QByteArray("")},
                                            CasoListaRuim{"ShortHash",

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-TEST(TempoEmSegundos, ConverteMinutosESegundos)
+TEST(UFuncoesTempoEmSegundos, ConvertsMinutesAndSeconds)
 {
     const struct
     {
@@ -20,7 +20,7 @@ TEST(TempoEmSegundos, ConverteMinutosESegundos)
             << QString::fromUtf16(c.texto).toStdString();
 }
 
-TEST(TempoEmSegundos, RecusaTextoQueNaoEhTempoNomeandoO)
+TEST(UFuncoesTempoEmSegundos, RefusesTextThatIsNotATimeNamingIt)
 {
     for (const char16_t *texto :
          {u"0030", u":30", u"ab:30", u"01:", u"01:xx", u"", u"1:30,5,1", u"99999999:00"}) {
@@ -34,7 +34,7 @@ TEST(TempoEmSegundos, RecusaTextoQueNaoEhTempoNomeandoO)
     }
 }
 
-TEST(TeclaValida, AbreConsultaSoComOsCaracteresDaLista)
+TEST(UFuncoesTeclaValida, OpensALookupOnlyForTheListedCharacters)
 {
     // The space and the 89 characters that open a lookup.
     QString validos = QStringLiteral(" !\"#$%&()*+,-./0123456789:;=?@"

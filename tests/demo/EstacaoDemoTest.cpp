@@ -1,8 +1,8 @@
 #include "demo/EstacaoDemo.h"
 #include "demo/SinalDemo.h"
 
-#include "app/Configuracao.h"
-#include "app/IniFile.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 #include "archive/NomeGravacao.h"
 #include "audit/GeracaoClipes.h"
 #include "audit/PesquisaIrradiacao.h"

@@ -75,11 +75,11 @@ struct CasoLista
     const char *erro; // part of the message
 };
 
-class ListaRuimTest : public ListaSha256Test, public ::testing::WithParamInterface<CasoLista>
+class ListaSha256Ruim : public ListaSha256Test, public ::testing::WithParamInterface<CasoLista>
 {
 };
 
-TEST_P(ListaRuimTest, IsRefusedNamingTheLine)
+TEST_P(ListaSha256Ruim, IsRefusedNamingTheLine)
 {
     QString erro;
     EXPECT_FALSE(sha256::Ler(escrever("lista.sha256", GetParam().conteudo), erro));
@@ -90,7 +90,7 @@ TEST_P(ListaRuimTest, IsRefusedNamingTheLine)
 const QByteArray kHash(64, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
-    Tabela, ListaRuimTest,
+    Tabela, ListaSha256Ruim,
     ::testing::Values(CasoLista{"Empty", "", "sem nenhum arquivo"},
                       CasoLista{"OnlyBlankLines", "\n\n", "sem nenhum arquivo"},
                       CasoLista{"ShortHash", "abc  x.mp3\n", "linha 1"},

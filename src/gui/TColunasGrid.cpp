@@ -1,0 +1,112 @@
+#include "gui/TColunasGrid.h"
+
+#include "common/TMemTable.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <stdexcept>
+
+namespace {
+const QColor kFundoDestaque(255, 255, 225); // the tooltip yellow of the old grids
+
+// As an int, which every Qt 6 view reads.
+QVariant alinhamento(const TColunaGrid &c)
+{
+    return static_cast<int>((c.centrada ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+} // namespace
+
+TColunasGrid::TColunasGrid(TMemTable *tabela, QList<TColunaGrid> colunas, QObject *parent)
+    : QIdentityProxyModel(parent), m_colunas(std::move(colunas)),
+      m_indice(tabela->campos().size(), -1)
+{
+    for (int i = 0; i < m_colunas.size(); ++i) {
+        const int c = tabela->indiceCampo(m_colunas[i].campo);
+        if (c < 0)
+            throw std::invalid_argument(QStringLiteral("A tabela não tem o campo %1")
+                                            .arg(m_colunas[i].campo)
+                                            .toStdString());
+        m_indice[c] = i;
+    }
+    setSourceModel(tabela);
+}
+
+const TColunaGrid *TColunasGrid::coluna(int section) const
+{
+    if (section < 0 || section >= m_indice.size() || m_indice[section] < 0)
+        return nullptr;
+    return &m_colunas[m_indice[section]];
+}
+
+QVariant TColunasGrid::data(const QModelIndex &index, int role) const
+{
+    const TColunaGrid *c = coluna(index.column());
+    if (c) {
+        switch (role) {
+        case Qt::TextAlignmentRole:
+            return alinhamento(*c);
+        case Qt::BackgroundRole:
+            return c->destaque ? QVariant(kFundoDestaque) : QVariant();
+        case Qt::ForegroundRole:
+            return c->destaque ? QVariant(QColor(Qt::black)) : QVariant();
+        case Qt::FontRole:
+            if (c->negrito) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        default:
+            break;
+        }
+    }
+    const QVariant valor = QIdentityProxyModel::data(index, role);
+    if (role == Qt::DisplayRole && valor.typeId() == QMetaType::QDateTime) {
+        // Dates alone when the time is midnight, as the station reads them.
+        const QDateTime dt = valor.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
+                                        : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    return valor;
+}
+
+QVariant TColunasGrid::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const TColunaGrid *c = orientation == Qt::Horizontal ? coluna(section) : nullptr;
+    if (c && role == Qt::DisplayRole)
+        return c->titulo;
+    if (c && role == Qt::TextAlignmentRole)
+        return alinhamento(*c);
+    return QIdentityProxyModel::headerData(section, orientation, role);
+}
+
+void TColunasGrid::aplicar(QTableView *view, TMemTable *tabela, const QList<TColunaGrid> &colunas)
+{
+    auto *modelo = new TColunasGrid(tabela, colunas, view);
+    auto *anterior = qobject_cast<TColunasGrid *>(view->model());
+    view->setModel(modelo);
+    if (anterior)
+        anterior->deleteLater();
+
+    QHeaderView *cabecalho = view->horizontalHeader();
+    for (int c = 0; c < tabela->campos().size(); ++c)
+        view->setColumnHidden(c, modelo->m_indice[c] < 0);
+    for (int i = 0; i < colunas.size(); ++i) {
+        const int c = tabela->indiceCampo(colunas[i].campo);
+        cabecalho->moveSection(cabecalho->visualIndex(c), i);
+        view->setColumnWidth(c, colunas[i].largura);
+        view->setColumnHidden(c, !colunas[i].visivel);
+    }
+
+    const int primeira = colunas.isEmpty() ? 0 : tabela->indiceCampo(colunas.first().campo);
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, tabela,
+            [tabela](const QModelIndex &atual) { tabela->setAtual(atual.row()); });
+    connect(tabela, &TMemTable::atualChanged, view, [view, modelo, primeira](int linha) {
+        if (linha >= 0 && view->currentIndex().row() != linha)
+            view->setCurrentIndex(modelo->index(linha, primeira));
+    });
+}

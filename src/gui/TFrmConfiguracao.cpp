@@ -1,0 +1,141 @@
+#include "gui/TFrmConfiguracao.h"
+
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
+#include "gui/TSpinEdit.h"
+#include "common/Dialogs.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+// A titled frame around one control, with an optional unit label after it.
+QGroupBox *moldura(const QString &titulo, QWidget *controle, const QString &unidade = {})
+{
+    auto *caixa = new QGroupBox(titulo);
+    auto *linha = new QHBoxLayout(caixa);
+    linha->addWidget(controle, unidade.isEmpty() ? 1 : 0);
+    if (!unidade.isEmpty()) {
+        linha->addWidget(new QLabel(unidade));
+        linha->addStretch(1);
+    }
+    return caixa;
+}
+
+QLineEdit *edit(const char *nome)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(QLatin1String(nome));
+    return e;
+}
+
+TSpinEdit *spin(const char *nome, int minimo, int maximo, int passo, int valor)
+{
+    auto *s = new TSpinEdit(minimo, maximo, passo, valor);
+    s->setObjectName(QLatin1String(nome));
+    return s;
+}
+
+} // namespace
+
+TFrmConfiguracao::TFrmConfiguracao(IniFile &ini, const QString &zevevurezPadrao, IDialogs &dialogs,
+                                   QWidget *parent)
+    : QDialog(parent), m_ini(ini), m_zevevurezPadrao(zevevurezPadrao), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("FrmConfiguracao"));
+    setWindowTitle(QStringLiteral("Configuração"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(547, 354);
+
+    edPastaOrigem = edit("edPastaOrigem");
+    edTempoGravacao = spin("edTempoGravacao", 10, 60, 5, 10);
+    edBancoDados = edit("edBancoDados");
+    edPastaDestino = edit("edPastaDestino");
+    edMacro = edit("edMacro");
+    edTempoAntes = spin("edTempoAntes", 10, 60, 5, 10);
+    edTempoDepois = spin("edTempoDepois", 10, 60, 5, 10);
+    edFatorPrecisao = spin("edFatorPrecisao", -1200000, 1200000, 1, 0);
+    ckPadrao = new QCheckBox(QStringLiteral("Verudurar padrão"));
+    ckPadrao->setObjectName(QStringLiteral("ckPadrao"));
+    ckPadrao->setChecked(true);
+    ckPadrao->setToolTip(QStringLiteral("Verudurar padrão (desmarcada) adiciona segundos do "
+                                        "comercial para tentar aproximar do ponto tocado..."));
+    btnSalvar = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QString());
+    btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
+    btnSalvar->setToolTip(QStringLiteral("Gravar configuração...."));
+    btnSalvar->setAutoDefault(false);
+
+    const QString minutos = QStringLiteral("minutos");
+    auto *grade = new QGridLayout(this);
+    grade->addWidget(
+        moldura(QStringLiteral("Pasta de origem da gravação do censura"), edPastaOrigem), 0, 0, 1,
+        3);
+    grade->addWidget(moldura(QStringLiteral("Tempo Gravação"), edTempoGravacao, minutos), 0, 3);
+    grade->addWidget(moldura(QStringLiteral("Caminho do banco de dados"), edBancoDados), 1, 0, 1,
+                     4);
+    grade->addWidget(
+        moldura(QStringLiteral("Pasta de destino para gravação da auditoria"), edPastaDestino), 2,
+        0, 1, 4);
+    grade->addWidget(moldura(QStringLiteral("Macro para geração do arquivo"), edMacro), 3, 0, 1, 4);
+    grade->addWidget(moldura(QStringLiteral("Intervalo de gração antes"), edTempoAntes, minutos), 4,
+                     0);
+    grade->addWidget(moldura(QStringLiteral("Intervalo de gração depois"), edTempoDepois, minutos),
+                     4, 1);
+    grade->addWidget(
+        moldura(QStringLiteral("Fator de precisão"), edFatorPrecisao, QStringLiteral("segundos")),
+        4, 2, 1, 2);
+    grade->addWidget(ckPadrao, 5, 0, 1, 3);
+    grade->addWidget(btnSalvar, 5, 3, Qt::AlignRight);
+
+    connect(btnSalvar, &QPushButton::clicked, this, &TFrmConfiguracao::btnSalvarClick);
+}
+
+void TFrmConfiguracao::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFrmConfiguracao::FormShow()
+{
+    using namespace Configuracao;
+    edPastaOrigem->setText(lerTexto(m_ini, PastaOrigem));
+    edTempoGravacao->setValue(lerInteiro(m_ini, TempoGravacao, TempoGravacaoPadrao));
+    edPastaDestino->setText(lerTexto(m_ini, PastaDestino));
+    edTempoAntes->setValue(lerInteiro(m_ini, TempoAntes, TempoAntesPadrao));
+    edTempoDepois->setValue(lerInteiro(m_ini, TempoDepois, TempoDepoisPadrao));
+    edFatorPrecisao->setValue(lerInteiro(m_ini, FatorPrecisao, FatorPrecisaoPadrao));
+    ckPadrao->setChecked(m_zevevurezPadrao == QLatin1String("S"));
+    edMacro->setText(lerTexto(m_ini, Macro));
+    edBancoDados->setText(lerTexto(m_ini, Caminho));
+}
+
+void TFrmConfiguracao::btnSalvarClick()
+{
+    using namespace Configuracao;
+    try {
+        gravarTexto(m_ini, PastaOrigem, edPastaOrigem->text());
+        gravarInteiro(m_ini, TempoGravacao, edTempoGravacao->valorAjustado());
+        gravarTexto(m_ini, PastaDestino, edPastaDestino->text());
+        gravarInteiro(m_ini, TempoAntes, edTempoAntes->valorAjustado());
+        gravarInteiro(m_ini, TempoDepois, edTempoDepois->valorAjustado());
+        gravarInteiro(m_ini, FatorPrecisao, edFatorPrecisao->valorAjustado());
+        gravarTexto(m_ini, ZevevurezPadrao, QLatin1String(ckPadrao->isChecked() ? "S" : "N"));
+        gravarTexto(m_ini, Macro, edMacro->text());
+        gravarTexto(m_ini, Caminho, edBancoDados->text());
+    } catch (const TErroINI &e) {
+        m_dialogs.error(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+        return;
+    }
+    accept();
+}
+
+void TFrmConfiguracao::reject() {}

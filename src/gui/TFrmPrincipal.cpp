@@ -1,0 +1,398 @@
+#include "gui/TFrmPrincipal.h"
+
+#include "settings/IniFile.h"
+#include "gui/TDateEdit.h"
+#include "gui/TMaskEdit.h"
+#include "gui/TSpinEdit.h"
+#include "archive/TInfoArquivo.h"
+#include "archive/TMPEGaudio.h"
+#include "common/Dialogs.h"
+#include "common/TMemTable.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename W> W *nomeado(W *w, const char *nome)
+{
+    w->setObjectName(QLatin1String(nome));
+    return w;
+}
+
+QFrame *painel(const char *nome)
+{
+    auto *p = nomeado(new QFrame, nome);
+    p->setFrameShape(QFrame::StyledPanel);
+    return p;
+}
+
+QToolButton *botaoImagem(const char *nome, const QIcon &icone, const QString &dica)
+{
+    auto *b = nomeado(new QToolButton, nome);
+    b->setIcon(icone);
+    b->setToolTip(dica);
+    b->setAutoRaise(true);
+    return b;
+}
+
+QPushButton *botao(const char *nome, const QString &texto, const QString &dica = {})
+{
+    auto *b = nomeado(new QPushButton(texto), nome);
+    b->setToolTip(dica);
+    return b;
+}
+
+QLineEdit *somenteLeitura(const char *nome)
+{
+    auto *e = nomeado(new QLineEdit, nome);
+    e->setReadOnly(true);
+    return e;
+}
+
+QLabel *rotulo(const QString &texto, QWidget *buddy)
+{
+    auto *l = new QLabel(texto);
+    l->setBuddy(buddy);
+    return l;
+}
+
+// A read-only grid with titles, a row indicator, lines and resizable columns.
+QTableView *grade(const char *nome)
+{
+    auto *g = nomeado(new QTableView, nome);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setShowGrid(true);
+    g->horizontalHeader()->setSectionsClickable(true);
+    g->horizontalHeader()->setHighlightSections(false);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    g->verticalHeader()->setDefaultSectionSize(18);
+    return g;
+}
+
+} // namespace
+
+TFrmPrincipal::TFrmPrincipal(TDMBanco &banco, IDialogs &dialogs, const QString &exeDir,
+                             QWidget *parent)
+    : QMainWindow(parent), m_banco(banco), m_dialogs(dialogs), m_exeDir(exeDir)
+{
+    ExecutarModal = [](QDialog &d) { return d.exec(); };
+    setObjectName(QStringLiteral("FrmPrincipal"));
+    setWindowTitle(QStringLiteral("Zelta Dedevad Verudurar"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    criarControles();
+    setFixedSize(631, 693);
+    centralizar();
+}
+
+TFrmPrincipal::~TFrmPrincipal()
+{
+    FormDestroy();
+}
+
+void TFrmPrincipal::criarControles()
+{
+    auto *centro = new QWidget;
+    auto *margem = new QVBoxLayout(centro);
+    margem->setContentsMargins(5, 5, 5, 5);
+    bev = nomeado(new QTabWidget, "bev");
+    margem->addWidget(bev);
+    setCentralWidget(centro);
+
+    criarPaginaVerudurar();
+    criarPaginaAgrupar();
+    criarMenu();
+    bev->setCurrentWidget(tabZevevurez);
+    conectarSinais();
+}
+
+void TFrmPrincipal::criarPaginaVerudurar()
+{
+    tabZevevurez = nomeado(new QWidget, "tabZevevurez");
+    bev->addTab(tabZevevurez, QStringLiteral("Verudurar"));
+    auto *pagina = new QVBoxLayout(tabZevevurez);
+
+    const QIcon busca = QIcon::fromTheme(QStringLiteral("edit-find"),
+                                         style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    const QIcon limpa = QIcon::fromTheme(QStringLiteral("edit-clear"),
+                                         style()->standardIcon(QStyle::SP_LineEditClearButton));
+
+    pnTopo = painel("pnTopo");
+    auto *topo = new QGridLayout(pnTopo);
+    EdCliente = somenteLeitura("EdCliente");
+    BPesquisaCliente = botaoImagem("BPesquisaCliente", busca, QStringLiteral("Buscar Clientes"));
+    BLimparCliente = botaoImagem("BLimparCliente", limpa, QStringLiteral("Limpar"));
+    EdMaterial = somenteLeitura("EdMaterial");
+    BPesquisaMaterial = botaoImagem("BPesquisaMaterial", busca, QStringLiteral("Buscar Materiais"));
+    BLimparMaterial = botaoImagem("BLimparMaterial", limpa, QStringLiteral("Limpar"));
+    EdContrato = somenteLeitura("EdContrato");
+    EdCodContrato = somenteLeitura("EdCodContrato");
+    EdCodContrato->setVisible(false);
+    BPesquisaContraro = botaoImagem("BPesquisaContraro", busca, QStringLiteral("Buscar Contrato"));
+    BLimparContrato = botaoImagem("BLimparContrato", limpa, QStringLiteral("Limpar"));
+    edtDescricaoArquivo = nomeado(new QLineEdit, "edtDescricaoArquivo");
+    edDataInicial = nomeado(new TDateEdit, "edDataInicial");
+    edDataFinal = nomeado(new TDateEdit, "edDataFinal");
+    btnPesquisar =
+        botao("btnPesquisar", QStringLiteral("Pesquisar"), QStringLiteral("Pesquisar irradiação"));
+    btnLimpar = botao("btnLimpar", QStringLiteral("Limpar"), QStringLiteral("Limpar tela"));
+    BSair = botaoImagem("BSair", style()->standardIcon(QStyle::SP_DialogCloseButton),
+                        QStringLiteral("Sair"));
+    BSair->setIconSize(QSize(32, 32));
+
+    const struct
+    {
+        const char *rotulo;
+        QLineEdit *edit;
+        QToolButton *busca, *limpa;
+    } selecao[] = {{"Cliente:", EdCliente, BPesquisaCliente, BLimparCliente},
+                   {"Material:", EdMaterial, BPesquisaMaterial, BLimparMaterial},
+                   {"Contrato:", EdContrato, BPesquisaContraro, BLimparContrato}};
+    int linha = 0;
+    for (const auto &s : selecao) {
+        topo->addWidget(rotulo(QString::fromUtf8(s.rotulo), s.edit), linha, 0);
+        topo->addWidget(s.edit, linha, 1);
+        topo->addWidget(s.busca, linha, 2);
+        topo->addWidget(s.limpa, linha, 3);
+        ++linha;
+    }
+    topo->addWidget(EdCodContrato, 2, 4);
+    topo->addWidget(rotulo(QStringLiteral("Desc. Arquivo:"), edtDescricaoArquivo), 3, 0);
+    topo->addWidget(edtDescricaoArquivo, 3, 1);
+    auto *periodo = new QHBoxLayout;
+    periodo->addWidget(edDataInicial);
+    periodo->addWidget(rotulo(QStringLiteral("até"), edDataFinal));
+    periodo->addWidget(edDataFinal);
+    periodo->addStretch(1);
+    periodo->addWidget(btnPesquisar);
+    periodo->addWidget(btnLimpar);
+    topo->addWidget(rotulo(QStringLiteral("De:"), edDataInicial), 4, 0);
+    topo->addLayout(periodo, 4, 1, 1, 3);
+    topo->addWidget(BSair, 0, 5, 2, 1, Qt::AlignRight | Qt::AlignTop);
+    topo->setColumnStretch(1, 1);
+    topo->setColumnMinimumWidth(5, 60);
+    pagina->addWidget(pnTopo);
+
+    pnGerar = painel("pnGerar");
+    auto *gerar = new QHBoxLayout(pnGerar);
+    edTempoAntes = nomeado(new TSpinEdit(10, 1440, 5, 10), "edTempoAntes");
+    edTempoDepois = nomeado(new TSpinEdit(10, 1440, 5, 10), "edTempoDepois");
+    edTempoAntes->setEnabled(false);
+    edTempoDepois->setEnabled(false);
+    btnCopiarArquivos = botao("btnCopiarArquivos", QStringLiteral("Copiar arquivos"));
+    btnCopiarArquivos->setEnabled(false);
+    btnGerar = botao("btnGerar", QStringLiteral("Gerar Verudurar"));
+    btnGerar->setEnabled(false);
+    Progressao = nomeado(new QProgressBar, "Progressao");
+    Progressao->setValue(0);
+    gerar->addWidget(rotulo(QStringLiteral("Tempo Antes:"), edTempoAntes));
+    gerar->addWidget(edTempoAntes);
+    gerar->addWidget(rotulo(QStringLiteral("Tempo Depois:"), edTempoDepois));
+    gerar->addWidget(edTempoDepois);
+    gerar->addWidget(btnCopiarArquivos);
+    gerar->addWidget(btnGerar);
+    gerar->addWidget(Progressao, 1);
+    pagina->addWidget(pnGerar);
+
+    pnGrid = painel("pnGrid");
+    auto *gradeLayout = new QVBoxLayout(pnGrid);
+    gradeLayout->setContentsMargins(0, 0, 0, 0);
+    Grid = grade("Grid");
+    gradeLayout->addWidget(Grid);
+    pagina->addWidget(pnGrid, 1);
+
+    auto *pnLog = painel("pnLog");
+    auto *log = new QVBoxLayout(pnLog);
+    log->setContentsMargins(0, 0, 0, 0);
+    mLog = nomeado(new QPlainTextEdit, "mLog");
+    mLog->setReadOnly(true);
+    QFont fixa(QStringLiteral("Courier New"), 8);
+    fixa.setStyleHint(QFont::TypeWriter);
+    fixa.setFixedPitch(true);
+    mLog->setFont(fixa);
+    mLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mLog->setFixedHeight(150);
+    log->addWidget(mLog);
+    // The search trace: kept for the search's own use, never shown.
+    mLogPesquisa = nomeado(new QPlainTextEdit(pnLog), "mLogPesquisa");
+    mLogPesquisa->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mLogPesquisa->setVisible(false);
+    pagina->addWidget(pnLog);
+}
+
+void TFrmPrincipal::criarPaginaAgrupar()
+{
+    tabAgrupar = nomeado(new QWidget, "tabAgrupar");
+    bev->addTab(tabAgrupar, QStringLiteral("Agrupar"));
+    auto *pagina = new QVBoxLayout(tabAgrupar);
+
+    // Qt's mask digits are the other way round: 0 optional, 9 required.
+    const QString mascaraHora = QStringLiteral("09:99");
+    edtDataInicial = nomeado(new TDateEdit, "edtDataInicial");
+    edtHoraInicial = nomeado(new TMaskEdit(mascaraHora), "edtHoraInicial");
+    edtDataFinal = nomeado(new TDateEdit, "edtDataFinal");
+    edtHoraFinal = nomeado(new TMaskEdit(mascaraHora), "edtHoraFinal");
+    btnPesquisarAgrupamento = botao("btnPesquisarAgrupamento", QStringLiteral("Pesquisar"),
+                                    QStringLiteral("Pesquisar irradiação"));
+    for (TMaskEdit *hora : {edtHoraInicial, edtHoraFinal})
+        hora->setMaximumWidth(50);
+    auto *periodo = new QHBoxLayout;
+    periodo->addWidget(rotulo(QStringLiteral("De:"), edtDataInicial));
+    periodo->addWidget(edtDataInicial);
+    periodo->addWidget(edtHoraInicial);
+    periodo->addWidget(rotulo(QStringLiteral("até"), edtDataFinal));
+    periodo->addWidget(edtDataFinal);
+    periodo->addWidget(edtHoraFinal);
+    periodo->addWidget(btnPesquisarAgrupamento);
+    periodo->addStretch(1);
+    pagina->addLayout(periodo);
+
+    Panel6 = painel("Panel6");
+    auto *gerar = new QHBoxLayout(Panel6);
+    edtTempoArquivo = nomeado(new TSpinEdit(0, 1440, 1, 1), "edtTempoArquivo");
+    btnGerarAgrupamento = botao("btnGerarAgrupamento", QStringLiteral("Gerar Agrupamento"));
+    btnGerarAgrupamento->setEnabled(false);
+    gerar->addWidget(rotulo(QStringLiteral("Tempo do arquivo:"), edtTempoArquivo));
+    gerar->addWidget(edtTempoArquivo);
+    gerar->addWidget(new QLabel(QStringLiteral("hora(s)")));
+    gerar->addWidget(btnGerarAgrupamento);
+    gerar->addStretch(1);
+    Panel6->setEnabled(false);
+    pagina->addWidget(Panel6);
+
+    DBGrid1 = grade("DBGrid1");
+    pagina->addWidget(DBGrid1, 1);
+}
+
+void TFrmPrincipal::criarMenu()
+{
+    PopConfig = nomeado(new QMenu(this), "PopConfig");
+    Configurao1 = PopConfig->addAction(
+        QIcon::fromTheme(QStringLiteral("preferences-system"),
+                         style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
+        QStringLiteral("Configuração"));
+    Configurao1->setObjectName(QStringLiteral("Configurao1"));
+    PopConfig->addSeparator();
+    CopiarListaArquivos =
+        PopConfig->addAction(QStringLiteral("Copiar arquivos para pasta temporária"));
+    CopiarListaArquivos->setObjectName(QStringLiteral("CopiarListaArquivos"));
+    ConferirComprovante = PopConfig->addAction(QStringLiteral("Conferir comprovante..."));
+    ConferirComprovante->setObjectName(QStringLiteral("ConferirComprovante"));
+    PopConfig->addSeparator();
+    ExibioGrid1 = nomeado(PopConfig->addMenu(QStringLiteral("Exibição Grid")), "ExibioGrid1");
+    Resumida1 = ExibioGrid1->addAction(QStringLiteral("Resumida"));
+    Resumida1->setObjectName(QStringLiteral("Resumida1"));
+    Completa1 = ExibioGrid1->addAction(QStringLiteral("Completa"));
+    Completa1->setObjectName(QStringLiteral("Completa1"));
+    for (QAction *a : {Resumida1, Completa1})
+        a->setCheckable(true);
+    Resumida1->setChecked(true);
+    ExibioGrid1->setDefaultAction(Resumida1);
+
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopConfig->popup(mapToGlobal(pos)); });
+}
+
+template <typename Sender, typename Signal>
+void TFrmPrincipal::conectar(Sender *sender, Signal signal, void (TFrmPrincipal::*handler)())
+{
+    connect(sender, signal, this,
+            [this, handler] { executarProtegido([&] { (this->*handler)(); }); });
+}
+
+void TFrmPrincipal::conectarSinais()
+{
+    conectar(BPesquisaCliente, &QToolButton::clicked, &TFrmPrincipal::BPesquisaClienteClick);
+    conectar(BPesquisaMaterial, &QToolButton::clicked, &TFrmPrincipal::BPesquisaMaterialClick);
+    conectar(BPesquisaContraro, &QToolButton::clicked, &TFrmPrincipal::BPesquisaContraroClick);
+    conectar(BLimparCliente, &QToolButton::clicked, &TFrmPrincipal::BLimparClienteClick);
+    conectar(BLimparMaterial, &QToolButton::clicked, &TFrmPrincipal::BLimparMaterialClick);
+    conectar(BLimparContrato, &QToolButton::clicked, &TFrmPrincipal::BLimparContratoClick);
+    conectar(EdContrato, &QLineEdit::textChanged, &TFrmPrincipal::EdContratoChange);
+    for (QLineEdit *e : {EdCliente, EdMaterial, EdContrato})
+        e->installEventFilter(this);
+
+    conectar(btnPesquisar, &QPushButton::clicked, &TFrmPrincipal::btnPesquisarClick);
+    conectar(btnLimpar, &QPushButton::clicked, &TFrmPrincipal::btnLimparClick);
+    conectar(BSair, &QToolButton::clicked, &TFrmPrincipal::BSairClick);
+    conectar(edTempoAntes, &TSpinEdit::alterado, &TFrmPrincipal::edTempoAntesChange);
+    conectar(edTempoDepois, &TSpinEdit::alterado, &TFrmPrincipal::edTempoDepoisChange);
+    conectar(btnCopiarArquivos, &QPushButton::clicked, &TFrmPrincipal::btnCopiarArquivosClick);
+    conectar(btnGerar, &QPushButton::clicked, &TFrmPrincipal::btnGerarClick);
+
+    conectar(btnPesquisarAgrupamento, &QPushButton::clicked,
+             &TFrmPrincipal::btnPesquisarAgrupamentoClick);
+    conectar(btnGerarAgrupamento, &QPushButton::clicked, &TFrmPrincipal::btnGerarAgrupamentoClick);
+
+    conectar(Configurao1, &QAction::triggered, &TFrmPrincipal::Configurao1Click);
+    conectar(CopiarListaArquivos, &QAction::triggered, &TFrmPrincipal::CopiarListaArquivosClick);
+    conectar(ConferirComprovante, &QAction::triggered, &TFrmPrincipal::ConferirComprovanteClick);
+    for (QAction *a : {Resumida1, Completa1})
+        connect(a, &QAction::triggered, this,
+                [this, a] { executarProtegido([&] { Resumida1Click(a); }); });
+}
+
+bool TFrmPrincipal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const QString texto = static_cast<QKeyEvent *>(event)->text();
+        void (TFrmPrincipal::*handler)(QChar) = nullptr;
+        if (watched == EdCliente)
+            handler = &TFrmPrincipal::EdClienteKeyPress;
+        else if (watched == EdMaterial)
+            handler = &TFrmPrincipal::EdMaterialKeyPress;
+        else if (watched == EdContrato)
+            handler = &TFrmPrincipal::EdContratoKeyPress;
+        if (handler && !texto.isEmpty())
+            executarProtegido([&] { (this->*handler)(texto.at(0)); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmPrincipal::executarProtegido(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        m_dialogs.error(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TFrmPrincipal::BSairClick()
+{
+    close();
+}
+
+void TFrmPrincipal::centralizar()
+{
+    const QScreen *tela = screen();
+    if (!tela)
+        return;
+    QRect r = frameGeometry();
+    r.moveCenter(tela->availableGeometry().center());
+    move(r.topLeft());
+}

@@ -1,0 +1,60 @@
+#include "gui/TFrmPrincipal.h"
+
+#include "gui/TTrabalhoLongo.h"
+
+#include "audit/CopiaArquivos.h"
+#include "common/Dialogs.h"
+#include "common/TMemTable.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+void TFrmPrincipal::btnCopiarArquivosClick()
+{
+    // A search or a generation is walking or filling the tables.
+    if (FOcupado)
+        return;
+    const QString pasta = dialogs().chooseFolder(QString(), QString());
+    if (pasta.isEmpty())
+        return;
+    TTrabalhoLongo trabalho(*this, FOcupado, {});
+    // The closing message also follows a walk that ended by an error.
+    trabalho.executar(
+        [this, &pasta] {
+            copia::CopiarGravacoes(*cdsRelIrradiacao, FPastaOrigem, pasta,
+                                   copia::Escopo::SomenteCerto,
+                                   [this](const QString &linha) { mLog->appendPlainText(linha); });
+        },
+        [this] {
+            dialogs().information(QStringLiteral("Zelta Dedevad Verudurar"),
+                                  QStringLiteral("Arquivos copiados para a pasta escolhida!"));
+        });
+}
+
+void TFrmPrincipal::CopiarListaArquivosClick()
+{
+    if (FOcupado)
+        return;
+    // The walk lets events run: nothing may start that changes the table.
+    TTrabalhoLongo trabalho(*this, FOcupado, {});
+    const auto fechar = [this] {
+        mLog->appendPlainText(QStringLiteral("Quantidade de arquivos para analisar por irradiação "
+                                             "com base no tempo de gravação: [ %1 ]")
+                                  .arg(FQtdArquivosAnalisar));
+        dialogs().information(QStringLiteral("Confirmação!"),
+                              QStringLiteral("Arquivos copiados para pasta Temporária!"));
+        Grid->viewport()->update();
+        update();
+        QCoreApplication::processEvents();
+    };
+    trabalho.executar(
+        [this] {
+            copia::CopiarGravacoes(
+                *cdsRelIrradiacao, FPastaOrigem, FPastaTemp, copia::Escopo::AnteriorCertoProximo,
+                [this](const QString &linha) { mLog->appendPlainText(linha); },
+                [] { QCoreApplication::processEvents(); });
+            cdsRelIrradiacao->first();
+        },
+        fechar);
+}

@@ -1,0 +1,89 @@
+#include "gui/TFrmPrincipal.h"
+
+#include "gui/TSpinEdit.h"
+#include "gui/TTrabalhoLongo.h"
+#include "audio/Motor.h"
+#include "audit/GeracaoClipes.h"
+#include "common/Dialogs.h"
+#include "common/TMemTable.h"
+#include "proof/Comprovante.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+void TFrmPrincipal::btnGerarClick()
+{
+    if (!dialogs().question(QStringLiteral("Confirmação!"),
+                            QStringLiteral("Deseja iniciar a geração da auditoria para o cliente selecionado?")))
+        return;
+    audio::SetDevice(FDeviceID);
+    // Whatever stays enabled (the other page, the exit button, the settings
+    // menu) could pull the table or the window from under the run.
+    TTrabalhoLongo trabalho(*this, FOcupado,
+                            {tabAgrupar, BSair, edTempoAntes, edTempoDepois, btnGerar,
+                             btnCopiarArquivos, btnLimpar, btnPesquisar, pnTopo, pnGrid},
+                            {Configurao1, CopiarListaArquivos, ConferirComprovante});
+
+    // The row being processed is highlighted as the table's current row moves.
+    const auto comportamento = Grid->selectionBehavior();
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    const auto realce = connect(cdsRelIrradiacao, &TMemTable::atualChanged, Grid,
+                                [this](int linha) { Grid->selectRow(linha); });
+    Grid->viewport()->update();
+
+    Progressao->setValue(0);
+    mLog->appendPlainText(clipes::LinhaInicioGeracao());
+
+    const auto fechar = [&] {
+        disconnect(realce);
+        Grid->setSelectionBehavior(comportamento);
+        mLog->appendPlainText(clipes::LinhaFimGeracao());
+        dialogs().information(QStringLiteral("Confirmação!"),
+                              QStringLiteral("Processamento de arquivos concluído!"));
+        pnTopo->setEnabled(true);
+        pnGrid->setEnabled(true);
+        btnLimpar->setEnabled(true);
+        btnGerar->setEnabled(false);
+        btnCopiarArquivos->setEnabled(false);
+        edTempoAntes->setEnabled(false);
+        edTempoDepois->setEnabled(false);
+        Progressao->setValue(0);
+        Progressao->setVisible(true);
+        Grid->viewport()->update();
+        update();
+        QCoreApplication::processEvents();
+    };
+
+    clipes::TConfig config;
+    config.pastaOrigem = FPastaOrigem;
+    config.pastaDestino = FPastaDestino;
+    config.lamePath = FLamePath;
+    config.macro = FMacro;
+    config.descricao = edtDescricaoArquivo->text();
+    config.titulo = FNomeRadio;
+    config.tempoAntes = FTempoAntes;
+    config.tempoDepois = FTempoDepois;
+    config.qtdArquivosAnalisar = FQtdArquivosAnalisar;
+    clipes::TEventos eventos;
+    eventos.log = [this](const QString &linha) { mLog->appendPlainText(linha); };
+    eventos.pump = [] { QCoreApplication::processEvents(); };
+
+    trabalho.executar(
+        [&] {
+            const clipes::TResumo resumo = clipes::GerarClipes(*cdsRelIrradiacao, config, eventos);
+            // The window always leaves the proof beside the clips.
+            const comprovante::TCabecalho cabecalho{
+                FNomeRadio,         EdCliente->text(), EdContrato->text(),
+                EdMaterial->text(), config.descricao,  QDateTime::currentDateTime()};
+            comprovante::GravarComprovante(*cdsRelIrradiacao, resumo.linhas, cabecalho,
+                                           FPastaDestino, eventos.log);
+        },
+        fechar);
+}

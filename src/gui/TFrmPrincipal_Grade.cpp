@@ -1,0 +1,126 @@
+// The result grids and the two views of the audit page's grid.
+#include "gui/TFrmPrincipal.h"
+
+#include "gui/TColunasGrid.h"
+#include "gui/TSpinEdit.h"
+#include "common/TMemTable.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QTableView>
+
+namespace {
+
+// Columns that only the full view shows, with their widths there.
+const struct
+{
+    const char *campo;
+    int largura;
+} kSoCompleta[] = {
+    {"ARQUIVO_ANTERIOR", 182}, {"ARQUIVO_PROXIMO", 182}, {"SAMPLERATE", 64}, {"BITRARE", 40}};
+
+QList<TColunaGrid> colunasRelIrradiacao()
+{
+    return {
+        {.campo = QStringLiteral("HOR_DATA"),
+         .titulo = QStringLiteral("Data Break"),
+         .largura = 74},
+        {.campo = QStringLiteral("HOR_BREAK"),
+         .titulo = QStringLiteral("Hora Break"),
+         .largura = 67},
+        {.campo = QStringLiteral("COM_TEMPO"), .titulo = QStringLiteral("Tempo"), .largura = 45},
+        {.campo = QStringLiteral("HOR_HORTOCADO"),
+         .titulo = QStringLiteral("Hora Tocado"),
+         .largura = 75,
+         .destaque = true,
+         .negrito = true},
+        {.campo = QStringLiteral("ARQUIVO_ANTERIOR"),
+         .titulo = QStringLiteral("Arquivo Anterior"),
+         .largura = 182,
+         .centrada = false,
+         .visivel = false},
+        {.campo = QStringLiteral("ARQUIVO_CERTO"),
+         .titulo = QStringLiteral("Arquivo Tocado"),
+         .largura = 182,
+         .centrada = false,
+         .destaque = true},
+        {.campo = QStringLiteral("ARQUIVO_PROXIMO"),
+         .titulo = QStringLiteral("Próximo Arquivo"),
+         .largura = 182,
+         .centrada = false,
+         .visivel = false},
+        {.campo = QStringLiteral("POSICAO_TOCADO"),
+         .titulo = QStringLiteral("Posição Inicial"),
+         .largura = 79},
+        {.campo = QStringLiteral("DURACAO"), .titulo = QStringLiteral("Duração"), .largura = 57},
+        {.campo = QStringLiteral("SAMPLERATE"),
+         .titulo = QStringLiteral("SampleRate"),
+         .largura = 64,
+         .visivel = false},
+        {.campo = QStringLiteral("BITRARE"),
+         .titulo = QStringLiteral("BitRate"),
+         .largura = 40,
+         .visivel = false},
+    };
+}
+
+QList<TColunaGrid> colunasAgrupar()
+{
+    return {
+        {.campo = QStringLiteral("ARQUIVO_CERTO"),
+         .titulo = QStringLiteral("Arquivo Tocado"),
+         .largura = 433,
+         .centrada = false,
+         .destaque = true},
+        {.campo = QStringLiteral("POSICAO_TOCADO"),
+         .titulo = QStringLiteral("Posição Inicial"),
+         .largura = 81},
+        {.campo = QStringLiteral("DURACAO"), .titulo = QStringLiteral("Duração"), .largura = 61},
+        {.campo = QStringLiteral("SAMPLERATE"),
+         .titulo = QStringLiteral("SampleRate"),
+         .visivel = false},
+        {.campo = QStringLiteral("BITRARE"), .titulo = QStringLiteral("BitRate"), .visivel = false},
+    };
+}
+
+} // namespace
+
+void TFrmPrincipal::configurarGrades()
+{
+    if (cdsRelIrradiacao)
+        TColunasGrid::aplicar(Grid, cdsRelIrradiacao, colunasRelIrradiacao());
+    if (cdsAgrupar)
+        TColunasGrid::aplicar(DBGrid1, cdsAgrupar, colunasAgrupar());
+}
+
+void TFrmPrincipal::Resumida1Click(QAction *sender)
+{
+    const bool resumida = sender == Resumida1;
+    Resumida1->setChecked(resumida);
+    Completa1->setChecked(!resumida);
+    ExibioGrid1->setDefaultAction(resumida ? Resumida1 : Completa1);
+
+    if (cdsRelIrradiacao && qobject_cast<TColunasGrid *>(Grid->model())) {
+        for (const auto &c : kSoCompleta) {
+            const int coluna = cdsRelIrradiacao->indiceCampo(QLatin1String(c.campo));
+            Grid->setColumnHidden(coluna, resumida);
+            if (!resumida)
+                Grid->setColumnWidth(coluna, c.largura);
+        }
+    }
+
+    setFixedWidth(resumida ? 632 : 1105);
+    QCoreApplication::processEvents();
+    centralizar();
+}
+
+void TFrmPrincipal::edTempoAntesChange()
+{
+    FTempoAntes = edTempoAntes->valorDigitado() * 60;
+}
+
+void TFrmPrincipal::edTempoDepoisChange()
+{
+    FTempoDepois = edTempoDepois->valorDigitado() * 60;
+}

@@ -1,0 +1,98 @@
+// Start-up sequence, settings file and settings dialog of the main window.
+#include "gui/TFrmPrincipal.h"
+
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
+#include "gui/TFrmConfiguracao.h"
+#include "gui/TSpinEdit.h"
+#include "archive/TInfoArquivo.h"
+#include "archive/TMPEGaudio.h"
+#include "common/TMemTable.h"
+
+#include <QFileInfo>
+#include <QSignalBlocker>
+#include <QTableView>
+
+void TFrmPrincipal::FormCreate()
+{
+    // An error escaping a step is shown and skips the remaining steps; the
+    // window still opens with what was set before it.
+    executarProtegido([this] {
+        FBufferSize = 5000;
+#ifdef Q_OS_WIN
+        FLamePath = m_exeDir + QStringLiteral("Encoders/lame.exe");
+#else
+        FLamePath = m_exeDir + QStringLiteral("Encoders/lame");
+#endif
+        IniciarMotorAudio(); // reports its own failures and never stops the sequence
+        FDeviceID = 0;
+        FMPEG = std::make_unique<TMPEGaudio>();
+
+        const Configuracao::TPastas pastas = Configuracao::criarPastasDeTrabalho(m_exeDir);
+        FPastaDestino = pastas.destino;
+        FPastaTemp = pastas.temp;
+
+        const QString arquivo = m_exeDir + QLatin1String(Configuracao::NomeArquivo);
+        const bool existia = QFileInfo::exists(arquivo);
+        FArqConf = std::make_unique<IniFile>(arquivo);
+        if (!existia)
+            CriarINIDefault();
+        CarregarINI();
+
+        ConectaBanco();
+        CriarTabelaAgrupar();
+        CriarTabelaRelIrradiacao();
+        configurarGrades();
+        LerNomeRadio();
+    });
+}
+
+void TFrmPrincipal::FormDestroy()
+{
+    FMPEG.reset();
+    delete cdsRelIrradiacao;
+    cdsRelIrradiacao = nullptr;
+    delete cdsAgrupar;
+    cdsAgrupar = nullptr;
+    FArqConf.reset(); // every write has already reached the file
+}
+
+void TFrmPrincipal::CriarINIDefault()
+{
+    Configuracao::criarINIDefault(*FArqConf, FPastaDestino);
+}
+
+void TFrmPrincipal::CarregarINI()
+{
+    const Configuracao::TValores v = Configuracao::carregar(*FArqConf);
+    FPastaOrigem = v.pastaOrigem;
+    FTempoGravacao = v.tempoGravacao;
+    FPastaDestino = v.pastaDestino;
+    {
+        // Not a change by the user: the seconds below are converted once.
+        const QSignalBlocker antes(edTempoAntes);
+        const QSignalBlocker depois(edTempoDepois);
+        edTempoAntes->setValue(v.tempoAntesMinutos);
+        edTempoDepois->setValue(v.tempoDepoisMinutos);
+    }
+    FFatorPrecisao = v.fatorPrecisao;
+    FZevevurezPadrao = v.zevevurezPadrao;
+    FMacro = v.macro;
+    FDatabase = v.database;
+    FUsuario = v.usuario;
+    FSenha = v.senha;
+    FQtdArquivosAnalisar = v.qtdArquivosAnalisar;
+    FTempoAntes = v.tempoAntes;
+    FTempoDepois = v.tempoDepois;
+}
+
+void TFrmPrincipal::Configurao1Click()
+{
+    if (!FArqConf)
+        return; // the start-up ended before the settings file was opened
+    {
+        TFrmConfiguracao dialogo(*FArqConf, FZevevurezPadrao, m_dialogs, this);
+        ExecutarModal(dialogo);
+    }
+    CarregarINI();
+}

@@ -1,0 +1,156 @@
+// The airing search of the audit page: "Pesquisar" and "Limpar".
+#include "gui/TFrmPrincipal.h"
+
+#include "gui/TDateEdit.h"
+#include "gui/TSpinEdit.h"
+#include "gui/TTrabalhoLongo.h"
+#include "archive/TInfoArquivo.h"
+#include "audit/ConsultaIrradiacao.h"
+#include "audit/PesquisaIrradiacao.h"
+#include "audit/TabelaRelIrradiacao.h"
+#include "common/Dialogs.h"
+#include "common/TMemTable.h"
+#include "db/TDMBanco.h"
+#include "db/TQuery.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringList>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+const QString kAtencao = QStringLiteral("Atenção!");
+constexpr qint64 kIntervaloBombaMs = 30; // how often pending events run during a search
+
+} // namespace
+
+void TFrmPrincipal::CriarTabelaRelIrradiacao()
+{
+    delete cdsRelIrradiacao;
+    cdsRelIrradiacao = RelIrradiacao::novaTabela(this);
+    delete qryRelIrradiacao;
+    qryRelIrradiacao = new TQuery(banco(), this);
+    qryRelIrradiacao->setCamposObrigatorios(RelIrradiacao::camposDaConsulta());
+    if (Grid)
+        Grid->setModel(cdsRelIrradiacao);
+}
+
+void TFrmPrincipal::btnPesquisarClick()
+{
+    // A grouping search or a generation is running: it owns the location
+    // fields and the progress bar until it ends.
+    if (FOcupado)
+        return;
+
+    mLog->clear();
+    mLogPesquisa->clear();
+    btnGerar->setEnabled(false);
+    btnCopiarArquivos->setEnabled(false);
+    Progressao->setEnabled(false);
+
+    if (const auto erro = ValidaPesquisa(EdCliente->text(), edtDescricaoArquivo->text(), FPastaOrigem)) {
+        dialogs().warning(kAtencao, erro->mensagem);
+        if (erro->campo == TCampoPesquisa::Cliente)
+            EdCliente->setFocus();
+        else if (erro->campo == TCampoPesquisa::Descricao)
+            edtDescricaoArquivo->setFocus();
+        return;
+    }
+
+    // The grouping page would reuse the location fields; it waits for the end.
+    TTrabalhoLongo trabalho(*this, FOcupado, {tabAgrupar});
+
+    TFiltroIrradiacao filtro;
+    filtro.cliente = EdCliente->text();
+    filtro.material = EdMaterial->text();
+    filtro.codContrato = EdCodContrato->text();
+    filtro.dataInicial = edDataInicial->date();
+    filtro.dataFinal = edDataFinal->date();
+    if (CarregaIrradiacoes(*qryRelIrradiacao, filtro, *cdsRelIrradiacao) == 0)
+        return;
+
+    Progressao->setMaximum(cdsRelIrradiacao->count());
+    Progressao->setValue(0);
+    // The selection stays as searched until "Limpar".
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             pnGrid, EdCliente, edtDescricaoArquivo, EdMaterial, EdCodContrato, EdContrato,
+             edDataInicial, edDataFinal, btnPesquisar, BPesquisaCliente, BLimparCliente,
+             BPesquisaMaterial, BLimparMaterial, BPesquisaContraro, BLimparContrato})
+        w->setEnabled(false);
+    mLogPesquisa->clear();
+    mLog->appendPlainText(QStringLiteral("# Aguarde... pesquisando dados da irradiação"));
+
+    TConfigPesquisa config;
+    config.pastaOrigem = FPastaOrigem;
+    config.fatorPrecisao = FFatorPrecisao;
+    config.zevevurezPadrao = FZevevurezPadrao;
+
+    // The trace of a row reaches the search log in one piece: a line at a
+    // time costs more than the search itself.
+    QStringList trace;
+    QElapsedTimer bomba;
+    bomba.start();
+    TEventosPesquisa eventos;
+    eventos.logPesquisa = [&trace](const QString &linha) { trace.append(linha); };
+    eventos.linhaPronta = [&](const TLinhaPesquisada &linha) {
+        mLogPesquisa->appendPlainText(trace.join(QLatin1Char('\n')));
+        trace.clear();
+        // The window's fields hold the last airing located, for the other
+        // handlers that read them.
+        FArquivoCerto = linha.localizacao.ArquivoCerto;
+        if (FInfoArquivo)
+            *FInfoArquivo = linha.info;
+        else
+            FInfoArquivo = std::make_unique<TInfoArquivo>(linha.info);
+        Progressao->setValue(Progressao->value() + 1);
+        FPosicaoTocado = 0;
+        FArquivoAnterior.clear();
+        FArquivoProximo.clear();
+        // Repainting after every row would cost more than locating it; a
+        // few times a second keeps the window as responsive.
+        if (bomba.hasExpired(kIntervaloBombaMs)) {
+            QCoreApplication::processEvents();
+            bomba.restart();
+        }
+    };
+    trabalho.executar([&] { PreencheArquivosIrradiacao(*cdsRelIrradiacao, config, eventos); },
+                      [this] {
+                          mLogPesquisa->clear();
+                          for (QWidget *w : std::initializer_list<QWidget *>{
+                                   pnGrid, btnGerar, btnCopiarArquivos, edTempoAntes,
+                                   edTempoDepois, Progressao})
+                              w->setEnabled(true);
+                          mLog->clear();
+                      });
+}
+
+void TFrmPrincipal::btnLimparClick()
+{
+    if (FOcupado)
+        return;
+    pnTopo->setEnabled(true);
+    cdsRelIrradiacao->clear();
+    qryRelIrradiacao->close();
+    mLog->clear();
+
+    for (QLineEdit *e : {EdCliente, edtDescricaoArquivo, EdMaterial, EdCodContrato, EdContrato})
+        e->clear();
+    edDataInicial->setDate({});
+    edDataFinal->setDate({});
+
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             pnGrid, edTempoAntes, edTempoDepois, EdCliente, edtDescricaoArquivo, EdMaterial,
+             EdCodContrato, EdContrato, edDataInicial, edDataFinal, btnPesquisar,
+             BPesquisaCliente, BLimparCliente, BPesquisaMaterial, BLimparMaterial,
+             BPesquisaContraro, BLimparContrato})
+        w->setEnabled(true);
+
+    if (EdCliente->isEnabled() && EdCliente->isVisible())
+        EdCliente->setFocus();
+}

@@ -1,0 +1,161 @@
+#include "gui/TFrmConfiguracao.h"
+#include "support/Arquivos.h"
+#include "settings/IniFile.h"
+#include "gui/TSpinEdit.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TFrmConfiguracaoTest : public ::testing::Test
+{
+protected:
+    // Opens the dialog on a file holding conteudo, as the main window does.
+    std::unique_ptr<TFrmConfiguracao> abrir(const QByteArray &conteudo,
+                                            const QString &padrao = QStringLiteral("S"))
+    {
+        gravarBytes(caminho, conteudo);
+        auto d = std::make_unique<TFrmConfiguracao>(ini, padrao, dialogs);
+        d->show();
+        return d;
+    }
+
+    static void digitar(QWidget *w, const QString &texto)
+    {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w, texto);
+    }
+
+    QTemporaryDir dir;
+    QString caminho = dir.filePath(QStringLiteral("ZeltaVedirudZevevurez.ini"));
+    IniFile ini{caminho};
+    ScriptedDialogs dialogs;
+};
+
+const QByteArray kArquivo =
+    "[GERAL]\nPasta Origem=/gravacoes\nTempo Gravacao=10\n"
+    "Pasta Destino=/auditorias\nTempo Antes=15\nTempo Depois=25\n"
+    "Fator Precisao=-3\nVerudurar Padrao=S\n[MACRO]\nMacro=#DataIniAudio.mp3\n"
+    "[BANCO]\nCaminho=/dados/zeltadb.fdb\n";
+
+} // namespace
+
+TEST_F(TFrmConfiguracaoTest, ShowsTheValuesAndSavesThemUnchanged)
+{
+    auto d = abrir(kArquivo);
+    EXPECT_EQ(d->windowTitle(), "Configuração");
+    EXPECT_EQ(d->size(), QSize(547, 354));
+    EXPECT_EQ(d->edPastaOrigem->text(), "/gravacoes");
+    EXPECT_EQ(d->edTempoGravacao->value(), 10);
+    EXPECT_EQ(d->edPastaDestino->text(), "/auditorias");
+    EXPECT_EQ(d->edTempoAntes->value(), 15);
+    EXPECT_EQ(d->edTempoDepois->value(), 25);
+    EXPECT_EQ(d->edFatorPrecisao->value(), -3);
+    EXPECT_TRUE(d->ckPadrao->isChecked());
+    EXPECT_EQ(d->edMacro->text(), "#DataIniAudio.mp3");
+    EXPECT_EQ(d->edBancoDados->text(), "/dados/zeltadb.fdb");
+
+    QTest::mouseClick(d->btnSalvar, Qt::LeftButton);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(lerBytes(caminho), kArquivo);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(TFrmConfiguracaoTest, NumbersComeBackInsideTheirRange)
+{
+    const struct
+    {
+        const char *nome;
+        QByteArray arquivo;
+        QString digitado; // into edTempoGravacao; empty: left as shown
+        QByteArray gravado;
+    } casos[] = {
+        {"digitado 75", kArquivo, QStringLiteral("75"), "Tempo Gravacao=60\n"},
+        {"digitado 3", kArquivo, QStringLiteral("3"), "Tempo Gravacao=10\n"},
+        {"arquivo 75",
+         QByteArray(kArquivo).replace("Gravacao=10", "Gravacao=75"),
+         {},
+         "Tempo Gravacao=60\n"},
+        {"arquivo 0",
+         QByteArray(kArquivo).replace("Gravacao=10", "Gravacao=0"),
+         {},
+         "Tempo Gravacao=10\n"},
+    };
+    for (const auto &c : casos) {
+        auto d = abrir(c.arquivo);
+        if (!c.digitado.isEmpty())
+            digitar(d->edTempoGravacao, c.digitado);
+        QTest::mouseClick(d->btnSalvar, Qt::LeftButton);
+        EXPECT_TRUE(lerBytes(caminho).contains(c.gravado)) << c.nome << "\n"
+                                                           << lerBytes(caminho).toStdString();
+    }
+}
+
+TEST_F(TFrmConfiguracaoTest, StandardIsTickedOnlyByACapitalS)
+{
+    const struct
+    {
+        const char *carregado;
+        bool marcado;
+        QByteArray gravado;
+    } casos[] = {{"S", true, "Verudurar Padrao=S\n"},
+                 {"s", false, "Verudurar Padrao=N\n"},
+                 {"N", false, "Verudurar Padrao=N\n"},
+                 {"", false, "Verudurar Padrao=N\n"}};
+    for (const auto &c : casos) {
+        auto d = abrir(kArquivo, QString::fromLatin1(c.carregado));
+        EXPECT_EQ(d->ckPadrao->isChecked(), c.marcado) << c.carregado;
+        QTest::mouseClick(d->btnSalvar, Qt::LeftButton);
+        EXPECT_TRUE(lerBytes(caminho).contains(c.gravado)) << c.carregado;
+    }
+}
+
+TEST_F(TFrmConfiguracaoTest, Windows1252WithAccentsComesBackTheSame)
+{
+    const QByteArray acentuado = "; esta\xE7\xE3o\r\n[GERAL]\r\nPasta Origem=/r\xE1"
+                                 "dio/grava\xE7\xF5"
+                                 "es\r\nTempo Gravacao=10\r\nPasta Destino=/S\xE3o Paulo\r\n"
+                                 "Tempo Antes=10\r\nTempo Depois=10\r\nFator Precisao=0\r\n"
+                                 "Verudurar Padrao=S\r\nOutra=\xC7\r\n[MACRO]\r\n"
+                                 "Macro=#DataIniAudio\x96"
+                                 "a\xE7\xE3o.mp3\r\n[BANCO]\r\n"
+                                 "Caminho=/dados/produ\xE7\xE3o.fdb\r\n";
+    auto d = abrir(acentuado);
+    EXPECT_EQ(d->edPastaOrigem->text(), QStringLiteral("/rádio/gravações"));
+    EXPECT_EQ(d->edMacro->text(), QStringLiteral("#DataIniAudio\u2013ação.mp3"));
+    QTest::mouseClick(d->btnSalvar, Qt::LeftButton);
+    EXPECT_EQ(lerBytes(caminho), acentuado);
+}
+
+TEST_F(TFrmConfiguracaoTest, AReadOnlyFileShowsTheErrorAndTheDialogStaysOpen)
+{
+    auto d = abrir(kArquivo);
+    digitar(d->edTempoAntes, QStringLiteral("20"));
+    tornarSomenteLeitura(caminho);
+    QTest::mouseClick(d->btnSalvar, Qt::LeftButton);
+
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].kind, "error");
+    EXPECT_TRUE(dialogs.shown()[0].text.contains(QDir::toNativeSeparators(caminho)))
+        << dialogs.shown()[0].text.toStdString();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(lerBytes(caminho), kArquivo);
+}
+
+TEST_F(TFrmConfiguracaoTest, ClosesOnlyThroughTheSaveButton)
+{
+    auto d = abrir(kArquivo);
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    d->close();
+    EXPECT_TRUE(d->isVisible());
+}

@@ -1,0 +1,215 @@
+#include "db/TDMBanco.h"
+#include "gui/TFrmConsCliente.h"
+#include "gui/TFrmConsContrato.h"
+#include "gui/TFrmConsMaterial.h"
+#include "support/DbFixture.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ConsultaTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_db = std::make_unique<DbFixture>(); }
+    static void TearDownTestSuite() { s_db.reset(); }
+    void SetUp() override { banco.setDatabaseName(s_db->path()); }
+
+    static QStringList itens(const QComboBox *c)
+    {
+        QStringList r;
+        for (int i = 0; i < c->count(); ++i)
+            r << c->itemText(i);
+        return r;
+    }
+    static QList<int> codigos(TQuery &q, const char *campo)
+    {
+        QList<int> r;
+        for (int i = 0; i < q.recordCount(); ++i)
+            r << q.valor(i, QLatin1String(campo)).toInt();
+        return r;
+    }
+    static QStringList textosDaGrade(const QTableView *grid, int coluna)
+    {
+        QStringList r;
+        for (int i = 0; i < grid->model()->rowCount(); ++i)
+            r << grid->model()->index(i, coluna).data().toString();
+        return r;
+    }
+
+    // Types text the way a keyboard does, accented letters included.
+    static void digitar(QWidget *w, const QString &texto)
+    {
+        for (QChar c : texto)
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    static void clicarTitulo(QTableView *grid, int coluna)
+    {
+        QHeaderView *titulos = grid->horizontalHeader();
+        QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                          QPoint(titulos->sectionViewportPosition(coluna) + 5, titulos->height() / 2));
+    }
+
+    static std::unique_ptr<DbFixture> s_db;
+    TDMBanco banco;
+    ScriptedDialogs dialogs;
+};
+
+std::unique_ptr<DbFixture> ConsultaTest::s_db;
+
+TEST_F(ConsultaTest, ClientDialogLooksAsDesigned)
+{
+    TFrmConsCliente d(banco, dialogs);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Clientes"));
+    EXPECT_EQ(d.size(), QSize(605, 333));
+    EXPECT_EQ(itens(d.CBFiltro), (QStringList{"Cliente", "Ex-cliente", "Não cliente",
+                                              "Possível cliente", "Todos"}));
+    EXPECT_EQ(d.CBFiltro->currentIndex(), 0);
+    EXPECT_EQ(d.Grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome"));
+    EXPECT_EQ(d.Grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Fone"));
+    EXPECT_EQ(d.Grid->columnWidth(0), 465);
+    EXPECT_EQ(d.SBConfirmar->text(), QStringLiteral("Confirmar"));
+    EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("EdPesquisa")), d.EdPesquisa);
+}
+
+TEST_F(ConsultaTest, ContractAndMaterialDialogsLookAsDesigned)
+{
+    TFrmConsContrato c(banco, dialogs);
+    EXPECT_EQ(c.windowTitle(), QStringLiteral("Contrato"));
+    EXPECT_EQ(c.size(), QSize(624, 333));
+    EXPECT_EQ(itens(c.CBCampoPesquisa), (QStringList{"Cliente", "Número", "PI"}));
+    EXPECT_EQ(itens(c.CBFiltro), (QStringList{"Vigentes", "Encerrados", "Todos"}));
+
+    TFrmConsMaterial m(banco, dialogs);
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("Material"));
+    EXPECT_EQ(m.size(), QSize(770, 333));
+    EXPECT_EQ(itens(m.CBCampoPesquisa),
+              (QStringList{"Nome", "Cliente", "N° Contrato", "PI", "Arquivo", "Atividade"}));
+    EXPECT_EQ(itens(m.CBFiltro), (QStringList{"Vigentes", "Encerrados", "Bloqueados", "Rodízios", "Todos"}));
+    EXPECT_EQ(itens(m.CBStatus), (QStringList{"Todos", "No Ar", "Fora do Ar"}));
+    EXPECT_EQ(m.Grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Duração do Material"));
+}
+
+TEST_F(ConsultaTest, TypingSearchesInCapitalsWithoutAccents)
+{
+    TFrmConsCliente d(banco, dialogs);
+    d.show();
+    digitar(d.EdPesquisa, QStringLiteral("joão"));
+    EXPECT_EQ(d.EdPesquisa->text(), QStringLiteral("JOÃO"));
+    EXPECT_EQ(codigos(banco.Q_Clientes, "CLI_CODIGO"), (QList<int>{1}));
+    EXPECT_EQ(textosDaGrade(d.Grid, 0), (QStringList{"João Calçados"}));
+    EXPECT_EQ(textosDaGrade(d.Grid, 1), (QStringList{"(11)33334444"}));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(ConsultaTest, InitialTextRunsTheSearchAndLeavesTheCaretAfterIt)
+{
+    TFrmConsCliente d(banco, dialogs);
+    d.setPesquisaInicial(QStringLiteral("s"));
+    EXPECT_EQ(d.EdPesquisa->text(), QStringLiteral("S"));
+    EXPECT_TRUE(banco.Q_Clientes.isOpen());
+    EXPECT_EQ(banco.Q_Clientes.param(QStringLiteral("PESQUISA")).toString(), QStringLiteral("%S%"));
+    d.show();
+    EXPECT_EQ(d.focusWidget(), d.EdPesquisa);
+    EXPECT_EQ(d.EdPesquisa->cursorPosition(), 1);
+    EXPECT_FALSE(d.EdPesquisa->hasSelectedText());
+    // The next character goes after the first one.
+    QTest::keyClick(d.EdPesquisa, Qt::Key_O);
+    EXPECT_EQ(d.EdPesquisa->text(), QStringLiteral("SO"));
+}
+
+TEST_F(ConsultaTest, EnterInTheSearchConfirmsTheFirstRowOfTheNewResult)
+{
+    TFrmConsCliente d(banco, dialogs);
+    d.show();
+    d.CBFiltro->setCurrentIndex(4); // Todos
+    d.Grid->setCurrentIndex(d.Grid->model()->index(3, 0));
+    EXPECT_EQ(banco.Q_Clientes.recNo(), 4); // the grid moves the query
+    QTest::keyClicks(d.EdPesquisa, QStringLiteral("loja"));
+    QTest::keyClick(d.EdPesquisa, Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(banco.Q_Clientes.field(QStringLiteral("CLI_NOME")).toString(), QStringLiteral("Loja Azul"));
+}
+
+TEST_F(ConsultaTest, EscapeCancelsFromAnyControl)
+{
+    TFrmConsMaterial d(banco, dialogs);
+    const QList<QWidget *> controles{d.EdPesquisa, d.Grid, d.CBCampoPesquisa, d.CBFiltro, d.CBStatus,
+                                     d.SBConfirmar};
+    for (QWidget *controle : controles) {
+        d.setResult(-1);
+        d.show();
+        QTest::keyClick(controle, Qt::Key_Escape);
+        EXPECT_EQ(d.result(), QDialog::Rejected) << controle->metaObject()->className();
+        EXPECT_FALSE(d.isVisible());
+    }
+}
+
+TEST_F(ConsultaTest, TitleClickOrdersForTheDialogsLife)
+{
+    {
+        TFrmConsCliente d(banco, dialogs);
+        d.show();
+        d.CBFiltro->setCurrentIndex(4);
+        clicarTitulo(d.Grid, 1); // "Fone"
+        EXPECT_EQ(d.sCampoOrdem, QStringLiteral("CLI_FONE"));
+        EXPECT_EQ(codigos(banco.Q_Clientes, "CLI_CODIGO"), (QList<int>{8, 2, 1, 5, 4, 6, 7, 3}));
+        d.CBFiltro->setCurrentIndex(0); // a later change keeps the order
+        EXPECT_EQ(codigos(banco.Q_Clientes, "CLI_CODIGO"), (QList<int>{8, 2, 1, 7, 3}));
+    }
+    TFrmConsCliente nova(banco, dialogs);
+    EXPECT_TRUE(nova.sCampoOrdem.isEmpty());
+
+    TFrmConsContrato c(banco, dialogs);
+    c.show();
+    c.CBFiltro->setCurrentIndex(2);
+    clicarTitulo(c.Grid, 2); // "Cliente"
+    EXPECT_EQ(codigos(banco.Q_Contrato, "CLI_CODIGO").first(), 1); // João first
+}
+
+TEST_F(ConsultaTest, MaterialStatusOnlyForCurrentMaterials)
+{
+    TFrmConsMaterial d(banco, dialogs);
+    d.CBStatus->setCurrentIndex(1); // No Ar
+    EXPECT_EQ(codigos(banco.Q_Materiais, "MAT_CODIGO"), (QList<int>{1, 3, 7}));
+    d.CBFiltro->setCurrentIndex(1); // Encerrados
+    EXPECT_FALSE(d.CBStatus->isEnabled());
+    EXPECT_EQ(d.CBStatus->currentIndex(), 1);
+    QList<int> encerrados = codigos(banco.Q_Materiais, "MAT_CODIGO");
+    std::sort(encerrados.begin(), encerrados.end());
+    EXPECT_EQ(encerrados, (QList<int>{5, 6}));
+    d.CBFiltro->setCurrentIndex(0);
+    EXPECT_TRUE(d.CBStatus->isEnabled());
+    EXPECT_EQ(d.CBStatus->currentIndex(), 1);
+    EXPECT_EQ(codigos(banco.Q_Materiais, "MAT_CODIGO").size(), 3);
+}
+
+TEST_F(ConsultaTest, DatabaseErrorIsShownAndTheDialogStaysOpen)
+{
+    TDMBanco semBanco;
+    semBanco.setDatabaseName(s_db->folder() + QStringLiteral("/nao-existe.fdb"));
+    TFrmConsContrato d(semBanco, dialogs);
+    d.show();
+    QTest::keyClicks(d.EdPesquisa, QStringLiteral("1"));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().kind, QStringLiteral("error"));
+    EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("nao-existe.fdb")));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.Grid->model()->rowCount(), 0);
+    // Confirming an empty result still ends with OK.
+    d.SBConfirmar->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+} // namespace

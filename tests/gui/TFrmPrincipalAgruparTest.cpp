@@ -1,0 +1,221 @@
+#include "gui/TDateEdit.h"
+#include "gui/TFrmPrincipal.h"
+#include "gui/TMaskEdit.h"
+#include "gui/TSpinEdit.h"
+#include "common/TMemTable.h"
+#include "db/TDMBanco.h"
+#include "grouping/TabelaAgrupar.h"
+#include "support/Mp3Fixture.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace agrupar;
+
+// A window on a folder of recordings, without the start-up sequence (no
+// settings file, database or audio start needed for this page).
+class AgruparTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(origem));
+        ASSERT_TRUE(QDir().mkpath(destino));
+        w = std::make_unique<TFrmPrincipal>(banco, dialogs, raiz.path() + "/");
+        w->CriarTabelaAgrupar();
+        w->FPastaOrigem = origem;
+        w->FPastaDestino = destino;
+        w->FLamePath = ZELTA_ENCODER_LINK;
+    }
+
+    void periodo(const QString &dataIni, const QString &horaIni, const QString &dataFim,
+                 const QString &horaFim)
+    {
+        w->edtDataInicial->setText(dataIni);
+        w->edtHoraInicial->setText(horaIni);
+        w->edtDataFinal->setText(dataFim);
+        w->edtHoraFinal->setText(horaFim);
+    }
+
+    QStringList linhas() const
+    {
+        QStringList nomes;
+        for (int i = 0; i < w->cdsAgrupar->count(); ++i)
+            nomes << w->cdsAgrupar->texto(i, ARQUIVO_CERTO);
+        return nomes;
+    }
+
+    QTemporaryDir raiz;
+    QString origem = raiz.filePath("origem");
+    QString destino = raiz.filePath("destino");
+    TDMBanco banco;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TFrmPrincipal> w;
+};
+
+TEST_F(AgruparTest, InvalidRangeWarnsFocusesAndKeepsTheTable)
+{
+    w->cdsAgrupar->append();
+    w->show();
+    struct Caso
+    {
+        const char *dataIni, *horaIni, *dataFim, *horaFim, *mensagem;
+        int foco; // 0..3: data inicial, hora inicial, data final, hora final
+    };
+    const Caso tabela[] = {
+        {"", "08:00", "12/05/2023", "09:00", "A data inicial é obrigatória!", 0},
+        {"12/05/2023", "", "12/05/2023", "09:00", "A hora inicial é obrigatória!", 1},
+        {"12/05/2023", "08:00", "", "09:00", "A data final é obrigatória!", 2},
+        {"12/05/2023", "08:00", "12/05/2023", "", "A hora final é obrigatória!", 3},
+        {"12/05/2023", "08:3", "12/05/2023", "09:00", "A data e hora inicial inválida!", 0},
+        {"12/05/2023", "08:00", "12/05/2023", "25:00", "A data e hora final inválida!", 2},
+    };
+    for (const auto &c : tabela) {
+        SCOPED_TRACE(c.mensagem);
+        dialogs.clear();
+        periodo(c.dataIni, c.horaIni, c.dataFim, c.horaFim);
+        w->btnPesquisarAgrupamentoClick();
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown()[0].kind, "warning");
+        EXPECT_EQ(dialogs.shown()[0].caption, QString::fromUtf8("Atenção!"));
+        EXPECT_EQ(dialogs.shown()[0].text, QString::fromUtf8(c.mensagem));
+        QWidget *const campos[] = {w->edtDataInicial, w->edtHoraInicial, w->edtDataFinal,
+                                   w->edtHoraFinal};
+        EXPECT_EQ(w->focusWidget(), campos[c.foco]);
+        EXPECT_EQ(w->cdsAgrupar->count(), 1);
+        EXPECT_FALSE(w->btnGerarAgrupamento->isEnabled());
+    }
+}
+
+TEST_F(AgruparTest, HourSlotsListEachRecordingOnceInTimeOrder)
+{
+    Mp3Fixture fx(origem);
+    // Ten-minute recordings from 07:50 to 10:10 (names only), one of them real.
+    QStringList esperadas;
+    QDateTime inicio(QDate(2023, 5, 12), QTime(7, 50), Qt::UTC);
+    for (int i = 0; i < 14; ++i, inicio = inicio.addSecs(600)) {
+        const QString nome = Mp3Fixture::recordingName(inicio, 600, Mp3Fixture::Layout::Minutes25);
+        if (i == 1)
+            fx.write({.start = inicio, .seconds = 2, .layout = Mp3Fixture::Layout::Minutes25,
+                      .name = nome});
+        else
+            fx.touch(nome);
+        // 07:50-08:00 ends in hour 08; 10:00-10:10 is past the bound 09:51.
+        if (i < 13)
+            esperadas << nome;
+    }
+    periodo("12/05/2023", "08:00", "12/05/2023", "10:00");
+    for (int vez = 0; vez < 2; ++vez) {
+        w->btnPesquisarAgrupamentoClick();
+        EXPECT_EQ(linhas(), esperadas);
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(w->cdsAgrupar->atual(), 0);
+    EXPECT_EQ(w->cdsAgrupar->texto(1, SAMPLERATE), "44100");
+    EXPECT_EQ(w->cdsAgrupar->texto(1, BITRARE), "128");
+    EXPECT_EQ(w->cdsAgrupar->texto(1, DURACAO), "2");
+    EXPECT_EQ(w->cdsAgrupar->texto(0, DURACAO), "0");
+    EXPECT_EQ(w->cdsAgrupar->texto(0, POSICAO_TOCADO), "0");
+    EXPECT_TRUE(w->Panel6->isEnabled());
+    EXPECT_TRUE(w->btnGerarAgrupamento->isEnabled());
+    EXPECT_EQ(w->focusWidget(), w->edtTempoArquivo);
+    EXPECT_TRUE(w->mLogPesquisa->toPlainText().contains(" > " + esperadas[0]));
+}
+
+TEST_F(AgruparTest, RangeShorterThanNineMinutesEmptiesTheTableAndStillUnlocks)
+{
+    w->cdsAgrupar->append();
+    periodo("12/05/2023", "08:00", "12/05/2023", "08:05");
+    w->btnPesquisarAgrupamentoClick();
+    EXPECT_EQ(w->cdsAgrupar->count(), 0);
+    EXPECT_TRUE(w->Panel6->isEnabled());
+    EXPECT_TRUE(w->btnGerarAgrupamento->isEnabled());
+}
+
+TEST_F(AgruparTest, ZeroHoursWarnsWithoutAsking)
+{
+    periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
+    w->btnPesquisarAgrupamentoClick();
+    w->edtTempoArquivo->setValue(0);
+    w->btnGerarAgrupamentoClick();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, "O tempo do arquivo deve ser maior que zero!");
+    EXPECT_EQ(w->focusWidget(), w->edtTempoArquivo);
+}
+
+TEST_F(AgruparTest, AnsweringNoChangesNothing)
+{
+    Mp3Fixture fx(origem);
+    fx.write({.start = QDateTime(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC), .seconds = 1});
+    periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
+    w->btnPesquisarAgrupamentoClick();
+    dialogs.setNextAnswer(false);
+    w->btnGerarAgrupamentoClick();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].kind, "question");
+    EXPECT_EQ(dialogs.shown()[0].caption, QString::fromUtf8("Confirmação!"));
+    EXPECT_EQ(dialogs.shown()[0].text, "Deseja iniciar o agrupamento dos arquivos?");
+    EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
+    EXPECT_TRUE(QDir(destino).isEmpty());
+}
+
+TEST_F(AgruparTest, GenerationWritesTheFileAndGivesThePageBack)
+{
+    Mp3Fixture fx(origem);
+    fx.writeSeries({.start = QDateTime(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC), .seconds = 1},
+                   3);
+    periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
+    w->btnPesquisarAgrupamentoClick();
+    ASSERT_EQ(w->cdsAgrupar->count(), 3);
+
+    // The page is locked while the run pumps events.
+    bool travada = false;
+    QObject::connect(w->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
+        if (w->mLog->toPlainText().contains(">>"))
+            travada = !w->btnPesquisarAgrupamento->isEnabled() && !w->Panel6->isEnabled() &&
+                      QGuiApplication::overrideCursor() != nullptr;
+    });
+    dialogs.setNextAnswer(true);
+    w->btnGerarAgrupamentoClick();
+    EXPECT_TRUE(travada);
+    EXPECT_EQ(dialogs.texts().last(), QString::fromUtf8("Agrupamento de arquivos concluído!"));
+    EXPECT_EQ(dialogs.shown().last().caption, QString::fromUtf8("Confirmação!"));
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{"Teste.mp3"});
+    const QStringList log = w->mLog->toPlainText().split('\n');
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[1], "  >> Teste.mp3...");
+    EXPECT_TRUE(w->btnPesquisarAgrupamento->isEnabled());
+    EXPECT_TRUE(w->Panel6->isEnabled());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(w->cdsAgrupar->atual(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// While an airing search or a generation runs, neither grouping command starts.
+TEST_F(AgruparTest, NothingStartsWhileTheWindowIsBusy)
+{
+    w->cdsAgrupar->append();
+    periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
+    w->FOcupado = true;
+    w->btnPesquisarAgrupamentoClick();
+    dialogs.setNextAnswer(true);
+    w->btnGerarAgrupamentoClick();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(w->cdsAgrupar->count(), 1);
+    EXPECT_FALSE(w->btnGerarAgrupamento->isEnabled());
+    EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,257 @@
+// "Gerar Verudurar" driven through the window: a search on a real database
+// and real recordings, then the clips.
+#include "gui/TFrmPrincipal.h"
+#include "gui/TSpinEdit.h"
+#include "audit/TabelaRelIrradiacao.h"
+#include "common/TMemTable.h"
+#include "db/TDMBanco.h"
+
+#include "support/BasePesquisa.h"
+#include "support/DbFixture.h"
+#include "support/Mp3Fixture.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+namespace R = RelIrradiacao;
+
+const QDateTime kInicio({2016, 3, 1}, {10, 4, 50}); // previous recording; each lasts 10 s
+
+class JanelaGeracao : public ::testing::Test
+{
+protected:
+    // A window started in a fresh executable folder (with or without the
+    // encoder beside it) that has searched the airings of "Loja d'Azul".
+    void iniciar(bool comEncoder = true)
+    {
+        // 10:05:14 less the 10 s precision: 4 s into the recording of 10:05:00
+        // (names to the second do not move by the spot's length).
+        db = std::make_unique<DbFixture>(
+            BasePesquisa::cadastro() + BasePesquisa::insercao(1, "01-MAR-2016", "10:05", "10:05:14", 4)
+                + BasePesquisa::insercao(2, "01-MAR-2016", "20:00", "20:00:00", 4),
+            DbFixture::Seed::Sem);
+        Mp3Fixture(gravacoes.path()).writeSeries({.start = kInicio, .seconds = 10}, 3);
+        if (comEncoder) {
+            ASSERT_TRUE(QDir(exe.path()).mkpath("Encoders"));
+            ASSERT_TRUE(QFile::link(QStringLiteral(ZELTA_ENCODER_LINK), exe.filePath("Encoders/lame")));
+        }
+        BasePesquisa::escreveConfiguracao(exe.path(), gravacoes.path(), db->path());
+
+        w = std::make_unique<TFrmPrincipal>(banco, dialogs, exe.path() + '/');
+        w->FormCreate();
+        w->FPastaDestino = destino.path();
+        w->FMacro = "#DataIniAudio-#IntervaloGravacao–executado#HorarioInsercaoSpot.mp3";
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w->EdCliente->setText("Loja d'Azul");
+        w->edtDescricaoArquivo->setText("AC/DC ");
+        QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
+        ASSERT_EQ(w->cdsRelIrradiacao->count(), 2);
+        ASSERT_EQ(w->cdsRelIrradiacao->texto(0, R::POSICAO_TOCADO), "4");
+        ASSERT_EQ(w->cdsRelIrradiacao->texto(1, R::ARQUIVO_CERTO), R::SEM_GRAVACAO);
+        // Seconds, as the settings hold them: 6 s before, 8 s after.
+        w->FTempoAntes = 6;
+        w->FTempoDepois = 8;
+        w->FQtdArquivosAnalisar = 3;
+        dialogs.clear();
+    }
+
+    QStringList log() const { return w->mLog->toPlainText().split('\n', Qt::SkipEmptyParts); }
+    QStringList clipes() const
+    {
+        return QDir(w->FPastaDestino).entryList({QStringLiteral("*.mp3")}, QDir::Files);
+    }
+    // The log lines of the proof set that closes every run.
+    QStringList linhasComprovante() const
+    {
+        QStringList linhas;
+        for (const char *ext : {".pdf", ".html", ".csv", ".sha256"})
+            linhas << QStringLiteral("  >> ") + kRaiz + ext + QStringLiteral("...");
+        return linhas;
+    }
+    const QString kRaiz = QStringLiteral("AC-DC Comprovante 01-03-16 a 01-03-16");
+
+    QTemporaryDir exe;
+    QTemporaryDir gravacoes;
+    QTemporaryDir destino;
+    std::unique_ptr<DbFixture> db;
+    TDMBanco banco;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TFrmPrincipal> w;
+};
+
+TEST_F(JanelaGeracao, AnsweringNoChangesNothing)
+{
+    iniciar();
+    w->mLog->setPlainText("antes");
+    QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].kind, "question");
+    EXPECT_EQ(dialogs.shown()[0].caption, "Confirmação!");
+    EXPECT_EQ(dialogs.shown()[0].text, "Deseja iniciar a geração da auditoria para o cliente selecionado?");
+    EXPECT_EQ(w->mLog->toPlainText(), "antes");
+    for (QWidget *c : {static_cast<QWidget *>(w->btnGerar), static_cast<QWidget *>(w->btnCopiarArquivos),
+                       static_cast<QWidget *>(w->edTempoAntes), static_cast<QWidget *>(w->pnGrid)})
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_TRUE(clipes().isEmpty());
+}
+
+TEST_F(JanelaGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControlsBack)
+{
+    iniciar();
+    struct
+    {
+        QList<int> linhaRealcada;
+        bool ampulheta = false, agrupar = true, sair = true;
+    } durante;
+    QObject::connect(w->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
+        if (!w->mLog->toPlainText().contains("  >> ") || !durante.linhaRealcada.isEmpty())
+            return;
+        for (const QModelIndex &i : w->Grid->selectionModel()->selectedRows())
+            durante.linhaRealcada << i.row();
+        durante.ampulheta = QApplication::overrideCursor()
+                            && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        durante.agrupar = w->tabAgrupar->isEnabled();
+        durante.sair = w->BSair->isEnabled();
+    });
+    dialogs.setNextAnswer(true);
+    QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+
+    const QString nome = "AC-DC 01-03-16-10h05-10h05–executado10h05.mp3";
+    const QString data = R"(\d\d/\d\d/\d{4} às \d\d:\d\d:\d\d)";
+    const QStringList linhas = log();
+    ASSERT_EQ(linhas.size(), 7) << linhas.join('\n').toStdString();
+    EXPECT_TRUE(QRegularExpression("^# Iniciando geração de arquivos para auditoria em " + data + "$")
+                    .match(linhas[0]).hasMatch())
+        << linhas[0].toStdString();
+    EXPECT_EQ(linhas[1], "  >> " + nome + "...");
+    EXPECT_EQ(linhas.mid(2, 4), linhasComprovante());
+    EXPECT_TRUE(
+        QRegularExpression("^# Finalizando geração em " + data + "$").match(linhas[6]).hasMatch());
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].kind, "information");
+    EXPECT_EQ(dialogs.shown()[1].caption, "Confirmação!");
+    EXPECT_EQ(dialogs.shown()[1].text, "Processamento de arquivos concluído!");
+
+    // The clip: 6 s before the airing's moment to 8 s after it, exactly.
+    ASSERT_EQ(clipes(), QStringList{nome});
+    const QString clipe = QDir(w->FPastaDestino).filePath(nome);
+    EXPECT_EQ(Mp3Fixture::decodedLength(clipe), 14 * 44100);
+    const auto t = Mp3Fixture::timeCodeAt(clipe, 0);
+    ASSERT_TRUE(t);
+    EXPECT_NEAR(*t, Mp3Fixture::secondsOfDay(kInicio) + 10 + 4 - 6, 0.001);
+
+    EXPECT_EQ(durante.linhaRealcada, QList<int>{0});
+    EXPECT_TRUE(durante.ampulheta);
+    EXPECT_FALSE(durante.agrupar);
+    EXPECT_FALSE(durante.sair);
+
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w->tabAgrupar->isEnabled());
+    EXPECT_TRUE(w->BSair->isEnabled());
+    for (QWidget *c : {w->pnTopo, w->pnGrid, static_cast<QWidget *>(w->btnLimpar)})
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    for (QWidget *c : {static_cast<QWidget *>(w->btnGerar), static_cast<QWidget *>(w->btnCopiarArquivos),
+                       static_cast<QWidget *>(w->btnPesquisar), static_cast<QWidget *>(w->edTempoAntes),
+                       static_cast<QWidget *>(w->edTempoDepois)})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_EQ(w->Progressao->value(), 0);
+    EXPECT_TRUE(w->Progressao->isVisible());
+    EXPECT_EQ(w->cdsRelIrradiacao->atual(), 0);
+}
+
+// "Conferir comprovante..." on the context menu checks the list the user
+// picks, through the dialog seam, and names a clip that changed.
+TEST_F(JanelaGeracao, ConferirComprovanteChecksTheChosenListAndNamesAChangedClip)
+{
+    iniciar();
+    dialogs.setNextAnswer(true);
+    QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+    const QString lista = QDir(w->FPastaDestino).filePath(kRaiz + ".sha256");
+    ASSERT_TRUE(QFile::exists(lista));
+    ASSERT_EQ(w->ConferirComprovante->text(), "Conferir comprovante...");
+
+    dialogs.clear();
+    w->ConferirComprovante->trigger();
+    ASSERT_EQ(dialogs.shown().size(), 1) << "cancelling the file dialog does nothing else";
+    EXPECT_EQ(dialogs.shown()[0].kind, "file");
+    EXPECT_EQ(dialogs.shown()[0].text, w->FPastaDestino);
+
+    dialogs.clear();
+    dialogs.setNextFileName(lista);
+    w->ConferirComprovante->trigger();
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].kind, "information");
+    EXPECT_EQ(dialogs.shown()[1].text, "4 de 4 arquivos conferem com a lista " + lista);
+
+    const QString clipe = QDir(w->FPastaDestino).filePath(clipes().first());
+    {
+        QFile f(clipe);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("x");
+    }
+    dialogs.clear();
+    dialogs.setNextFileName(lista);
+    w->ConferirComprovante->trigger();
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].kind, "warning");
+    EXPECT_EQ(dialogs.shown()[1].caption, "Atenção!");
+    EXPECT_TRUE(dialogs.shown()[1].text.endsWith("Arquivo alterado: " + clipes().first()))
+        << dialogs.shown()[1].text.toStdString();
+}
+
+TEST_F(JanelaGeracao, AMissingEncoderIsSaidInTheLog)
+{
+    iniciar(false);
+    dialogs.setNextAnswer(true);
+    QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+    const QStringList linhas = log();
+    ASSERT_EQ(linhas.size(), 8) << linhas.join('\n').toStdString();
+    EXPECT_TRUE(linhas[1].startsWith("  >> "));
+    EXPECT_TRUE(linhas[2].startsWith("  !! Falha ao gerar AC-DC "));
+    EXPECT_EQ(linhas.mid(3, 4), linhasComprovante()) << "the proof lists the failed clip";
+    EXPECT_TRUE(linhas[2].contains(exe.filePath("Encoders/lame"))) << linhas[2].toStdString();
+    EXPECT_TRUE(clipes().isEmpty());
+    EXPECT_EQ(dialogs.shown().last().text, "Processamento de arquivos concluído!");
+}
+
+TEST_F(JanelaGeracao, ANonNumericPositionEndsTheRunAfterItsClosingStepsAndIsShown)
+{
+    iniciar();
+    w->cdsRelIrradiacao->setValor(0, R::POSICAO_TOCADO, "4s");
+    dialogs.setNextAnswer(true);
+    QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+
+    const QStringList linhas = log();
+    ASSERT_EQ(linhas.size(), 2) << linhas.join('\n').toStdString();
+    EXPECT_TRUE(linhas[1].startsWith("# Finalizando geração em "));
+    ASSERT_EQ(dialogs.shown().size(), 3);
+    EXPECT_EQ(dialogs.shown()[1].text, "Processamento de arquivos concluído!");
+    EXPECT_EQ(dialogs.shown()[2].kind, "error");
+    EXPECT_TRUE(dialogs.shown()[2].text.contains("'4s'")) << dialogs.shown()[2].text.toStdString();
+    EXPECT_TRUE(clipes().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w->btnLimpar->isEnabled());
+    EXPECT_FALSE(w->btnGerar->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,476 @@
+#include "gui/TFrmPrincipal.h"
+#include "support/Arquivos.h"
+#include "settings/IniFile.h"
+#include "gui/TDateEdit.h"
+#include "gui/TFrmConfiguracao.h"
+#include "gui/TMaskEdit.h"
+#include "gui/TSpinEdit.h"
+#include "common/TMemTable.h"
+#include "db/TDMBanco.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kNomeIni = QStringLiteral("ZeltaVedirudZevevurez.ini");
+
+class TFrmPrincipalTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<TFrmPrincipal> criar(bool iniciar = true)
+    {
+        auto w = std::make_unique<TFrmPrincipal>(banco, dialogs, exeDir);
+        if (iniciar)
+            w->FormCreate();
+        return w;
+    }
+
+    std::unique_ptr<TFrmPrincipal> iniciarCom(const QByteArray &conteudo)
+    {
+        gravarBytes(ini, conteudo);
+        return criar();
+    }
+
+    static void digitar(QWidget *w, const QString &texto)
+    {
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        if (texto.isEmpty())
+            QTest::keyClick(w, Qt::Key_Delete);
+        else
+            QTest::keyClicks(w, texto);
+    }
+
+    QTemporaryDir dir;
+    QString exeDir = dir.path() + QLatin1Char('/');
+    QString ini = exeDir + kNomeIni;
+    TDMBanco banco;
+    ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(TFrmPrincipalTest, FirstStartInAnEmptyFolderMakesTheFoldersAndDefaults)
+{
+    auto w = criar();
+    EXPECT_TRUE(QFileInfo(exeDir + "Verudurar").isDir());
+    EXPECT_TRUE(QFileInfo(exeDir + "Temp").isDir());
+    ASSERT_TRUE(QFileInfo::exists(ini));
+    const IniFile arquivo(ini);
+    EXPECT_EQ(arquivo.readString("GERAL", "Pasta Destino"), exeDir + "Verudurar");
+    EXPECT_EQ(arquivo.readString("GERAL", "Tempo Gravacao"), "10");
+    EXPECT_EQ(arquivo.readString("BANCO", "Usuario", "ausente"), "ausente");
+
+    EXPECT_EQ(w->FBufferSize, 5000);
+    EXPECT_TRUE(w->FLamePath.startsWith(exeDir + "Encoders/lame"));
+    EXPECT_EQ(w->FPastaDestino, exeDir + "Verudurar");
+    EXPECT_EQ(w->FPastaTemp, exeDir + "Temp");
+    EXPECT_EQ(w->edTempoAntes->value(), 10);
+    EXPECT_EQ(w->edTempoDepois->value(), 10);
+    EXPECT_EQ(w->FTempoAntes, 600);
+    EXPECT_EQ(w->FTempoDepois, 600);
+    EXPECT_EQ(w->FQtdArquivosAnalisar, 3);
+    EXPECT_EQ(w->FZevevurezPadrao, "S");
+    EXPECT_EQ(w->FUsuario, "SYSDBA");
+    EXPECT_EQ(w->FSenha, "plumtrees");
+    EXPECT_TRUE(w->FMPEG != nullptr);
+    EXPECT_FALSE(dialogs.texts().join('\n').contains("plumtrees"));
+}
+
+TEST_F(TFrmPrincipalTest, WithFoldersAndNoFileTheDestinationIsTheProgramsFolder)
+{
+    QDir().mkpath(exeDir + "Verudurar");
+    QDir().mkpath(exeDir + "Temp");
+    auto w = criar();
+    EXPECT_EQ(IniFile(ini).readString("GERAL", "Pasta Destino"), exeDir + "Verudurar");
+    EXPECT_EQ(w->FPastaTemp, exeDir + "Temp");
+}
+
+TEST_F(TFrmPrincipalTest, AnExistingFileIsLoadedWithoutBeingRewritten)
+{
+    const QByteArray conteudo = "; da estacao\n[GERAL]\nPasta Origem=/gravacoes\n"
+                                "Tempo Gravacao=60\nTempo Antes=15\nTempo Depois=20\n"
+                                "Fator Precisao=abc\nChave Nova=1\n[BANCO]\n"
+                                "Caminho=  /dados/zelta.fdb  \nUsuario=auditor\nSenha=x\n";
+    gravarBytes(ini, conteudo);
+    const QDateTime antes = QFileInfo(ini).lastModified();
+    auto w = criar();
+    EXPECT_EQ(lerBytes(ini), conteudo);
+    EXPECT_EQ(QFileInfo(ini).lastModified(), antes);
+
+    EXPECT_EQ(w->FPastaOrigem, "/gravacoes");
+    EXPECT_EQ(w->FPastaDestino, ""); // absent: replaces the start-up default
+    EXPECT_EQ(w->FTempoGravacao, 60);
+    EXPECT_EQ(w->FTempoAntes, 900);
+    EXPECT_EQ(w->FTempoDepois, 1200);
+    EXPECT_EQ(w->edTempoAntes->value(), 15);
+    EXPECT_EQ(w->edTempoDepois->value(), 20);
+    EXPECT_EQ(w->FQtdArquivosAnalisar, 1);
+    EXPECT_EQ(w->FFatorPrecisao, 0);
+    EXPECT_EQ(w->FMacro, "");
+    EXPECT_EQ(w->FDatabase, "/dados/zelta.fdb");
+    EXPECT_EQ(w->FUsuario, "auditor");
+    EXPECT_EQ(w->FSenha, "x");
+}
+
+TEST_F(TFrmPrincipalTest, ABeforeTimeBelowTheRangeIsCorrectedOnlyInItsBox)
+{
+    auto w = iniciarCom("[GERAL]\nTempo Antes=5\n");
+    EXPECT_EQ(w->edTempoAntes->value(), 10);
+    EXPECT_EQ(w->FTempoAntes, 300);
+    EXPECT_EQ(w->FQtdArquivosAnalisar, 3);
+}
+
+TEST_F(TFrmPrincipalTest, AFileThatCannotBeMadeEndsTheStartWithAnError)
+{
+    gravarBytes(dir.filePath("arquivo"), "x");
+    exeDir = dir.filePath("arquivo") + QLatin1Char('/');
+    auto w = criar();
+    ASSERT_FALSE(dialogs.shown().isEmpty());
+    EXPECT_EQ(dialogs.shown().last().kind, "error");
+    EXPECT_TRUE(dialogs.shown().last().text.contains(QDir::toNativeSeparators(exeDir + kNomeIni)))
+        << dialogs.shown().last().text.toStdString();
+    EXPECT_EQ(w->FPastaDestino, exeDir + "Verudurar");
+    EXPECT_EQ(w->cdsRelIrradiacao, nullptr);
+    EXPECT_EQ(w->FNomeRadio, "");
+    bool aberto = false;
+    w->ExecutarModal = [&](QDialog &) { return aberto = true, 0; };
+    w->Configurao1Click(); // the dialog still opens on the file that failed
+    EXPECT_TRUE(aberto);
+}
+
+TEST_F(TFrmPrincipalTest, AnErrorEscapingAHandlerGoesToTheErrorBox)
+{
+    auto w = criar(false);
+    w->executarProtegido([] { throw std::runtime_error("falhou em /x/y"); });
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].kind, "error");
+    EXPECT_EQ(dialogs.shown()[0].text, "falhou em /x/y");
+}
+
+TEST_F(TFrmPrincipalTest, FixedCentredWindowInTahoma)
+{
+    auto w = criar(false);
+    EXPECT_EQ(w->windowTitle(), "Zelta Dedevad Verudurar");
+    EXPECT_EQ(w->minimumSize(), QSize(631, 693));
+    EXPECT_EQ(w->maximumSize(), QSize(631, 693));
+    EXPECT_EQ(w->font().family(), "Tahoma");
+    EXPECT_EQ(w->font().pointSize(), 8);
+    EXPECT_EQ(w->bev->currentWidget(), w->tabZevevurez);
+    EXPECT_EQ(w->bev->tabText(0), "Verudurar");
+    EXPECT_EQ(w->bev->tabText(1), "Agrupar");
+    EXPECT_TRUE(w->mLog->isReadOnly());
+    EXPECT_EQ(w->mLog->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(w->mLog->font().fixedPitch());
+    EXPECT_EQ(w->mLogPesquisa->lineWrapMode(), QPlainTextEdit::NoWrap);
+    w->show();
+    EXPECT_FALSE(w->mLogPesquisa->isVisible());
+    EXPECT_FALSE(w->EdCodContrato->isVisible());
+}
+
+TEST_F(TFrmPrincipalTest, ControlsHaveTheirNamesTextsHintsAndStates)
+{
+    auto w = criar(false);
+    const struct
+    {
+        const char *nome;
+        const char *texto; // caption, or nullptr
+        const char *dica;
+        bool habilitado;
+        bool somenteLeitura;
+    } casos[] = {
+        {"EdCliente", nullptr, "", true, true},
+        {"BPesquisaCliente", nullptr, "Buscar Clientes", true, false},
+        {"BLimparCliente", nullptr, "Limpar", true, false},
+        {"EdMaterial", nullptr, "", true, true},
+        {"BPesquisaMaterial", nullptr, "Buscar Materiais", true, false},
+        {"BLimparMaterial", nullptr, "Limpar", true, false},
+        {"EdContrato", nullptr, "", true, true},
+        {"EdCodContrato", nullptr, "", true, true},
+        {"BPesquisaContraro", nullptr, "Buscar Contrato", true, false},
+        {"BLimparContrato", nullptr, "Limpar", true, false},
+        {"edtDescricaoArquivo", nullptr, "", true, false},
+        {"edDataInicial", nullptr, "", true, false},
+        {"edDataFinal", nullptr, "", true, false},
+        {"btnPesquisar", "Pesquisar", "Pesquisar irradiação", true, false},
+        {"btnLimpar", "Limpar", "Limpar tela", true, false},
+        {"BSair", nullptr, "Sair", true, false},
+        {"edTempoAntes", nullptr, "", false, false},
+        {"edTempoDepois", nullptr, "", false, false},
+        {"btnCopiarArquivos", "Copiar arquivos", "", false, false},
+        {"btnGerar", "Gerar Verudurar", "", false, false},
+        {"Progressao", nullptr, "", true, false},
+        {"Grid", nullptr, "", true, false},
+        {"mLog", nullptr, "", true, true},
+        {"edtDataInicial", nullptr, "", true, false},
+        {"edtDataFinal", nullptr, "", true, false},
+        {"edtHoraInicial", nullptr, "", true, false},
+        {"edtHoraFinal", nullptr, "", true, false},
+        {"btnPesquisarAgrupamento", "Pesquisar", "Pesquisar irradiação", true, false},
+        {"Panel6", nullptr, "", false, false},
+        {"btnGerarAgrupamento", "Gerar Agrupamento", "", false, false},
+        {"DBGrid1", nullptr, "", true, false},
+    };
+    for (const auto &c : casos) {
+        const auto *ctl = w->findChild<QWidget *>(QString::fromLatin1(c.nome));
+        ASSERT_NE(ctl, nullptr) << c.nome;
+        if (c.texto) {
+            EXPECT_EQ(ctl->property("text").toString(), QString::fromUtf8(c.texto)) << c.nome;
+        }
+        EXPECT_EQ(ctl->toolTip(), QString::fromUtf8(c.dica)) << c.nome;
+        EXPECT_EQ(ctl->isEnabled(), c.habilitado) << c.nome;
+        if (ctl->property("readOnly").isValid()) {
+            EXPECT_EQ(ctl->property("readOnly").toBool(), c.somenteLeitura) << c.nome;
+        }
+    }
+
+    QStringList rotulos;
+    for (const QLabel *l : w->findChildren<QLabel *>())
+        rotulos << l->text();
+    for (const char *r : {"Cliente:", "Material:", "Contrato:", "Desc. Arquivo:", "De:", "até",
+                          "Tempo Antes:", "Tempo Depois:", "Tempo do arquivo:", "hora(s)"})
+        EXPECT_TRUE(rotulos.contains(QString::fromUtf8(r))) << r;
+
+    const struct
+    {
+        TSpinEdit *caixa;
+        int minimo, maximo, passo, valor;
+    } caixas[] = {{w->edTempoAntes, 10, 1440, 5, 10},
+                  {w->edTempoDepois, 10, 1440, 5, 10},
+                  {w->edtTempoArquivo, 0, 1440, 1, 1}};
+    for (const auto &c : caixas) {
+        EXPECT_EQ(c.caixa->minimum(), c.minimo) << c.caixa->objectName().toStdString();
+        EXPECT_EQ(c.caixa->maximum(), c.maximo);
+        EXPECT_EQ(c.caixa->singleStep(), c.passo);
+        EXPECT_EQ(c.caixa->value(), c.valor);
+    }
+}
+
+TEST_F(TFrmPrincipalTest, ContextMenu)
+{
+    auto w = criar(false);
+    EXPECT_EQ(w->PopConfig->objectName(), "PopConfig");
+    QStringList itens;
+    for (const QAction *a : w->PopConfig->actions())
+        itens << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(itens, (QStringList{"Configuração", "-", "Copiar arquivos para pasta temporária",
+                                  "Conferir comprovante...", "-", "Exibição Grid"}));
+    EXPECT_EQ(w->PopConfig->actions()[0], w->Configurao1);
+    EXPECT_EQ(w->PopConfig->actions()[2], w->CopiarListaArquivos);
+    EXPECT_EQ(w->PopConfig->actions()[3], w->ConferirComprovante);
+    EXPECT_EQ(w->ExibioGrid1->actions(), (QList<QAction *>{w->Resumida1, w->Completa1}));
+    EXPECT_EQ(w->Resumida1->text(), "Resumida");
+    EXPECT_EQ(w->Completa1->text(), "Completa");
+    EXPECT_TRUE(w->Resumida1->isChecked());
+    EXPECT_FALSE(w->Completa1->isChecked());
+    EXPECT_EQ(w->ExibioGrid1->defaultAction(), w->Resumida1);
+    EXPECT_EQ(w->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+TEST_F(TFrmPrincipalTest, TimeAndDateEdits)
+{
+    auto w = criar(false);
+    EXPECT_EQ(w->edtHoraInicial->text(), "  :  ");
+    EXPECT_EQ(w->edtHoraFinal->text(), "  :  ");
+    const struct
+    {
+        const char *digitado;
+        const char *texto;
+    } horas[] = {{"0930", "09:30"}, {"2359", "23:59"}, {"93", "93:  "}, {"1a2", "12:  "}};
+    for (const auto &h : horas) {
+        w->edtHoraInicial->clear();
+        w->edtHoraInicial->setCursorPosition(0);
+        QTest::keyClicks(w->edtHoraInicial, QString::fromLatin1(h.digitado));
+        EXPECT_EQ(w->edtHoraInicial->text(), QString::fromLatin1(h.texto)) << h.digitado;
+    }
+
+    const struct
+    {
+        const char *digitado;
+        QDate data;
+        const char *depois; // text once the user leaves the edit
+    } datas[] = {{"01/03/2016", QDate(2016, 3, 1), "01/03/2016"},
+                 {"1/3/2016", QDate(2016, 3, 1), "01/03/2016"},
+                 {"1/3/16", QDate(2016, 3, 1), "01/03/2016"},
+                 {"31/02/2016", QDate(), ""},
+                 {"12/", QDate(), ""},
+                 {"", QDate(), ""}};
+    for (const auto &d : datas) {
+        w->edDataInicial->clear();
+        QTest::keyClicks(w->edDataInicial, QString::fromLatin1(d.digitado));
+        EXPECT_EQ(w->edDataInicial->date(), d.data) << d.digitado;
+        emit w->edDataInicial->editingFinished();
+        EXPECT_EQ(w->edDataInicial->text(), QString::fromLatin1(d.depois)) << d.digitado;
+    }
+    w->edDataFinal->setDate(QDate(2024, 12, 31));
+    EXPECT_EQ(w->edDataFinal->text(), "31/12/2024");
+    w->edDataFinal->setDate(QDate());
+    EXPECT_EQ(w->edDataFinal->text(), "");
+}
+
+TEST_F(TFrmPrincipalTest, TimeBoxesChangeTheSecondsOnEveryEdit)
+{
+    auto w = criar();
+    w->edTempoAntes->setEnabled(true);
+    w->edTempoDepois->setEnabled(true);
+    const struct
+    {
+        TSpinEdit *caixa;
+        int *segundos;
+    } caixas[] = {{w->edTempoAntes, &w->FTempoAntes}, {w->edTempoDepois, &w->FTempoDepois}};
+    for (const auto &c : caixas) {
+        const struct
+        {
+            const char *digitado;
+            int segundos;
+        } casos[] = {{"25", 1500}, {"", 600}, {"5", 300}, {"1440", 86400}};
+        for (const auto &k : casos) {
+            digitar(c.caixa, QString::fromLatin1(k.digitado));
+            EXPECT_EQ(*c.segundos, k.segundos) << k.digitado;
+        }
+        digitar(c.caixa, QStringLiteral("5"));
+        QFocusEvent saida(QEvent::FocusOut);
+        QApplication::sendEvent(c.caixa, &saida);
+        EXPECT_EQ(c.caixa->value(), 10);
+        EXPECT_EQ(c.caixa->text(), "10");
+        EXPECT_EQ(*c.segundos, 600);
+        QTest::keyClick(c.caixa, Qt::Key_Up);
+        EXPECT_EQ(*c.segundos, 900);
+    }
+}
+
+TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
+{
+    auto w = criar(false);
+    QList<TCampo> campos;
+    for (const char *nome : {"HOR_CODIGO", "HOR_BREAK", "PRC_CODIGO", "HOR_DATA", "COM_TEMPO",
+                             "HOR_HORTOCADO", "CLI_NOME", "ARQUIVO_CERTO", "SAMPLERATE", "BITRARE",
+                             "DURACAO", "POSICAO_TOCADO", "ARQUIVO_ANTERIOR", "ARQUIVO_PROXIMO"})
+        campos.append({QString::fromLatin1(nome), QMetaType::QString, 40});
+    w->cdsRelIrradiacao = new TMemTable(campos, w.get());
+    w->configurarGrades();
+
+    const auto *tabela = w->cdsRelIrradiacao;
+    QHeaderView *cabecalho = w->Grid->horizontalHeader();
+    const auto coluna = [&](const char *campo) { return tabela->indiceCampo(campo); };
+    const struct
+    {
+        const char *campo;
+        const char *titulo;
+        int largura;
+        bool resumida;
+        bool centrada;
+    } colunas[] = {
+        {"HOR_DATA", "Data Break", 74, true, true},
+        {"HOR_BREAK", "Hora Break", 67, true, true},
+        {"COM_TEMPO", "Tempo", 45, true, true},
+        {"HOR_HORTOCADO", "Hora Tocado", 75, true, true},
+        {"ARQUIVO_ANTERIOR", "Arquivo Anterior", 182, false, false},
+        {"ARQUIVO_CERTO", "Arquivo Tocado", 182, true, false},
+        {"ARQUIVO_PROXIMO", "Próximo Arquivo", 182, false, false},
+        {"POSICAO_TOCADO", "Posição Inicial", 79, true, true},
+        {"DURACAO", "Duração", 57, true, true},
+        {"SAMPLERATE", "SampleRate", 64, false, true},
+        {"BITRARE", "BitRate", 40, false, true},
+    };
+    for (int posicao = 0; posicao < 11; ++posicao) {
+        const auto &c = colunas[posicao];
+        EXPECT_EQ(cabecalho->visualIndex(coluna(c.campo)), posicao) << c.campo;
+        EXPECT_EQ(w->Grid->model()->headerData(coluna(c.campo), Qt::Horizontal).toString(),
+                  QString::fromUtf8(c.titulo));
+        EXPECT_EQ(w->Grid->isColumnHidden(coluna(c.campo)), !c.resumida) << c.campo;
+        const auto alinhamento =
+            w->Grid->model()->headerData(coluna(c.campo), Qt::Horizontal, Qt::TextAlignmentRole);
+        EXPECT_EQ((alinhamento.toInt() & Qt::AlignHCenter) != 0, c.centrada) << c.campo;
+    }
+    for (const char *oculto : {"HOR_CODIGO", "PRC_CODIGO", "CLI_NOME"})
+        EXPECT_TRUE(w->Grid->isColumnHidden(coluna(oculto))) << oculto;
+
+    const int linha = w->cdsRelIrradiacao->append();
+    w->cdsRelIrradiacao->setValor(linha, "HOR_HORTOCADO", "14:05:10");
+    const QModelIndex tocado = w->Grid->model()->index(linha, coluna("HOR_HORTOCADO"));
+    EXPECT_TRUE(tocado.data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(tocado.data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(
+        w->Grid->model()->index(linha, coluna("ARQUIVO_CERTO")).data(Qt::BackgroundRole).isValid());
+
+    w->show();
+    w->Completa1->trigger();
+    EXPECT_EQ(w->width(), 1105);
+    EXPECT_TRUE(w->Completa1->isChecked());
+    EXPECT_FALSE(w->Resumida1->isChecked());
+    EXPECT_EQ(w->ExibioGrid1->defaultAction(), w->Completa1);
+    for (const auto &c : colunas) {
+        EXPECT_FALSE(w->Grid->isColumnHidden(coluna(c.campo))) << c.campo;
+        EXPECT_EQ(w->Grid->columnWidth(coluna(c.campo)), c.largura) << c.campo;
+    }
+
+    w->Resumida1->trigger();
+    w->Resumida1->trigger(); // the view already shown: same steps again
+    EXPECT_EQ(w->width(), 632);
+    EXPECT_EQ(w->height(), 693);
+    EXPECT_TRUE(w->Resumida1->isChecked());
+    EXPECT_FALSE(w->Completa1->isChecked());
+    EXPECT_EQ(w->ExibioGrid1->defaultAction(), w->Resumida1);
+    for (const auto &c : colunas)
+        EXPECT_EQ(w->Grid->isColumnHidden(coluna(c.campo)), !c.resumida) << c.campo;
+}
+
+TEST_F(TFrmPrincipalTest, SettingsAreSavedAndReloadedAtOnce)
+{
+    auto w = iniciarCom("[GERAL]\nTempo Antes=10\nTempo Depois=10\nTempo Gravacao=10\n");
+    w->edTempoAntes->setEnabled(true);
+    digitar(w->edTempoAntes, QStringLiteral("30")); // the user's own value, until the reload
+    EXPECT_EQ(w->FTempoAntes, 1800);
+
+    bool aberto = false;
+    w->ExecutarModal = [&](QDialog &d) {
+        auto &cfg = dynamic_cast<TFrmConfiguracao &>(d);
+        cfg.show();
+        aberto = true;
+        EXPECT_EQ(cfg.edTempoAntes->value(), 10);
+        cfg.edTempoAntes->setValue(15);
+        cfg.edTempoGravacao->setValue(60);
+        cfg.edPastaOrigem->setText(QStringLiteral("/novas"));
+        QTest::mouseClick(cfg.btnSalvar, Qt::LeftButton);
+        return cfg.result();
+    };
+    w->Configurao1->trigger();
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(IniFile(ini).readString("GERAL", "Tempo Antes"), "15");
+    EXPECT_EQ(w->FTempoAntes, 900);
+    EXPECT_EQ(w->edTempoAntes->value(), 15);
+    EXPECT_EQ(w->FTempoGravacao, 60);
+    EXPECT_EQ(w->FQtdArquivosAnalisar, 1);
+    EXPECT_EQ(w->FPastaOrigem, "/novas");
+}
+
+TEST_F(TFrmPrincipalTest, SairClosesTheWindow)
+{
+    auto w = criar();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::mouseClick(w->BSair, Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    const QByteArray depois = lerBytes(ini);
+    w.reset();
+    EXPECT_EQ(lerBytes(ini), depois);
+}

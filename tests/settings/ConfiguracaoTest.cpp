@@ -1,0 +1,115 @@
+#include "settings/Configuracao.h"
+#include "support/Arquivos.h"
+#include "settings/IniFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ConfiguracaoTest : public ::testing::Test
+{
+protected:
+    Configuracao::TValores carregarDe(const QByteArray &conteudo)
+    {
+        gravarBytes(caminho, conteudo);
+        return Configuracao::carregar(IniFile(caminho));
+    }
+
+    QTemporaryDir dir;
+    QString caminho = dir.filePath(QLatin1String(Configuracao::NomeArquivo));
+};
+
+} // namespace
+
+TEST(ConfiguracaoQtdArquivosAnalisar, ComparesMinutesCountingTheAfterTimeTwice)
+{
+    const struct
+    {
+        int gravacao, antes, depois, esperado;
+    } casos[] = {
+        {10, 10, 10, 3}, {20, 10, 10, 2}, {30, 10, 10, 2}, {31, 10, 10, 1},
+        {60, 15, 20, 1}, {19, 10, 10, 3}, {40, 10, 15, 2}, {41, 10, 15, 1},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(Configuracao::qtdArquivosAnalisar(c.gravacao, c.antes, c.depois), c.esperado)
+            << c.gravacao << " " << c.antes << " " << c.depois;
+}
+
+TEST_F(ConfiguracaoTest, DefaultsAreWrittenInOrderInWindows1252)
+{
+    IniFile ini(caminho);
+    Configuracao::criarINIDefault(ini, QStringLiteral("/exe/Verudurar"));
+    QByteArray esperado = "[GERAL]\nPasta Origem=" + Configuracao::pastaOrigemPadrao().toUtf8() +
+                          "\nTempo Gravacao=10\nPasta Destino=/exe/Verudurar\nTempo Antes=10\n"
+                          "Tempo Depois=10\nFator Precisao=0\nVerudurar Padrao=S\n[MACRO]\n"
+                          "Macro=#DataIniAudio-#IntervaloGravacao\x96"
+                          "executado#HorarioInsercaoSpot.mp3\n[BANCO]\nCaminho=" +
+                          Configuracao::caminhoBancoPadrao().toUtf8() + "\n";
+#ifdef Q_OS_WIN
+    esperado.replace("\n", "\r\n");
+#endif
+    EXPECT_EQ(lerBytes(caminho), esperado);
+
+    const Configuracao::TValores v = Configuracao::carregar(ini);
+    EXPECT_EQ(v.tempoAntes, 600);
+    EXPECT_EQ(v.tempoDepois, 600);
+    EXPECT_EQ(v.qtdArquivosAnalisar, 3);
+    EXPECT_EQ(v.macro, Configuracao::macroPadrao());
+    EXPECT_EQ(v.usuario, "SYSDBA");
+    EXPECT_EQ(v.senha, "plumtrees");
+}
+
+TEST_F(ConfiguracaoTest, MissingOrInvalidKeysTakeTheDefaults)
+{
+    const Configuracao::TValores v = carregarDe("[GERAL]\nFator Precisao=abc\nTempo Gravacao=x\n");
+    EXPECT_EQ(v.pastaOrigem, "");
+    EXPECT_EQ(v.tempoGravacao, 10);
+    EXPECT_EQ(v.pastaDestino, "");
+    EXPECT_EQ(v.tempoAntes, 600);
+    EXPECT_EQ(v.tempoDepois, 600);
+    EXPECT_EQ(v.fatorPrecisao, 0);
+    EXPECT_EQ(v.zevevurezPadrao, "S");
+    EXPECT_EQ(v.macro, ""); // no MACRO section
+    EXPECT_EQ(v.database, "");
+    EXPECT_EQ(v.usuario, "SYSDBA");
+    EXPECT_EQ(v.senha, "plumtrees");
+}
+
+TEST_F(ConfiguracaoTest, ValuesComeFromTheFile)
+{
+    const Configuracao::TValores v = carregarDe(
+        "[GERAL]\nTempo Gravacao=60\nTempo Antes=15\nTempo Depois=20\nFator Precisao=-7\n"
+        "Verudurar Padrao=N\n[BANCO]\nCaminho=   /dados/zelta db.fdb   \nUsuario=auditor\n"
+        "Senha=segredo\n");
+    EXPECT_EQ(v.tempoGravacao, 60);
+    EXPECT_EQ(v.tempoAntesMinutos, 15);
+    EXPECT_EQ(v.tempoAntes, 900);
+    EXPECT_EQ(v.tempoDepois, 1200);
+    EXPECT_EQ(v.qtdArquivosAnalisar, 1);
+    EXPECT_EQ(v.fatorPrecisao, -7);
+    EXPECT_EQ(v.zevevurezPadrao, "N");
+    EXPECT_EQ(v.database, "/dados/zelta db.fdb");
+    EXPECT_EQ(v.usuario, "auditor");
+    EXPECT_EQ(v.senha, "segredo");
+}
+
+TEST_F(ConfiguracaoTest, WorkingFoldersAndANewFile)
+{
+    const QString exeDir = dir.path() + QLatin1Char('/');
+    const Configuracao::TPastas p = Configuracao::criarPastasDeTrabalho(exeDir);
+    EXPECT_EQ(p.destino, exeDir + "Verudurar");
+    EXPECT_EQ(p.temp, exeDir + "Temp");
+    EXPECT_TRUE(QDir(p.destino).exists());
+    EXPECT_TRUE(QDir(p.temp).exists());
+
+    auto ini = Configuracao::abrir(caminho, p.destino);
+    EXPECT_EQ(Configuracao::carregar(*ini).pastaDestino, p.destino);
+
+    // An existing file is opened as it stands.
+    gravarBytes(caminho, "[GERAL]\nTempo Antes=25\n");
+    ini = Configuracao::abrir(caminho, p.destino);
+    EXPECT_EQ(lerBytes(caminho), "[GERAL]\nTempo Antes=25\n");
+}
