@@ -9,6 +9,9 @@ packages=(
     firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev firebird3.0-server
     libmpg123-dev lame
     libfftw3-dev libsoxr-dev
+    fonts-dejavu-core
+    # The proof's tests: its PDF read back by pdftotext, its page opened in Chromium.
+    poppler-utils chromium
 )
 
 missing=()

@@ -121,6 +121,8 @@ bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
         const std::int64_t n = canal->GetData(bloco.data(), kTamanhoBloco);
         const bool lido = n >= 0;
         const int erro = ErrorGetCode();
+        if (lido)
+            m_segundos += canal->Bytes2Seconds(std::uint64_t(n));
         if (reamostrador && n > 0)
             escrever(reamostrador->Converter(bloco.data(), std::size_t(n) / 4));
         if (m_pump)

@@ -67,6 +67,8 @@ public:
     bool EncoderIniciado() const { return m_encoderIniciado; }
     // Rate of the audio fed to the encoder (0 before the first stretch).
     int Taxa() const { return m_taxa; }
+    // Seconds of audio fed to the encoder so far.
+    double Segundos() const { return m_segundos; }
 
 private:
     TArquivoSaida m_arquivo;
@@ -78,6 +80,7 @@ private:
     bool m_encoderIniciado = false;
     bool m_fechado = false;
     QString m_falha;
+    double m_segundos = 0;
 };
 
 } // namespace audio

@@ -74,9 +74,9 @@ double duracaoExigida(const QString &arquivo, qint64 L, qint64 fimJanela)
     return double(std::min(fimJanela, pelaNome) - 1);
 }
 
-// One clip of row `linha`; empty when it was written whole, else its failure line.
-QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config,
-                   const TEventos &eventos, QSet<QString> &usados)
+// One clip of row `linha`; `linhaFalha` is empty when it was written whole.
+TResultadoLinha gerarClipe(const TMemTable &tabela, int linha, const TConfig &config,
+                           const TEventos &eventos, QSet<QString> &usados, QString &linhaFalha)
 {
     using namespace RelIrradiacao;
     const auto texto = [&](const QString &campo) { return tabela.texto(linha, campo); };
@@ -113,6 +113,7 @@ QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config,
 
     // Checked first: an encoder that cannot create its file says so only
     // after the whole clip was decoded.
+    TResultadoLinha resultado{TResultadoLinha::Situacao::Gerado, nome, {}, 0};
     QString motivo;
     if (!QFileInfo(config.pastaDestino).isDir())
         motivo = QStringLiteral("pasta de destino inexistente: %1")
@@ -136,7 +137,10 @@ QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config,
             if (parte.fim)
                 trecho.fim = static_cast<double>(*parte.fim);
             if (parte.gravacao == TGravacao::Certa)
+            if (parte.gravacao == TGravacao::Certa) {
                 trecho.duracaoMinima = duracaoExigida(arquivo, L, P + config.tempoDepois);
+                resultado.inicioNoEixo = double(parte.inicio) - mp3.Segundos();
+            }
             if (!mp3.Acrescentar(trecho))
                 break;
         }
@@ -145,14 +149,16 @@ QString gerarClipe(const TMemTable &tabela, int linha, const TConfig &config,
         throw;
     }
     if (fechar() && motivo.isEmpty())
-        return {};
+        return resultado;
     if (motivo.isEmpty())
         motivo = mp3.Falha();
     if (motivo.isEmpty())
         motivo = QStringLiteral("nenhum trecho de gravação cai no intervalo do clipe");
-    const QString falha = QStringLiteral("  !! Falha ao gerar ") + nome + QStringLiteral(": ") + motivo;
-    eventos.log(falha);
-    return falha;
+    linhaFalha = QStringLiteral("  !! Falha ao gerar ") + nome + QStringLiteral(": ") + motivo;
+    eventos.log(linhaFalha);
+    resultado.situacao = TResultadoLinha::Situacao::Falhou;
+    resultado.motivo = motivo;
+    return resultado;
 }
 
 } // namespace
@@ -185,9 +191,12 @@ TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &ev
     QSet<QString> usados;
     for (int linha = 0; linha < tabela.count(); ++linha) {
         tabela.setAtual(linha);
-        if (tabela.texto(linha, RelIrradiacao::ARQUIVO_CERTO) == RelIrradiacao::SEM_GRAVACAO)
+        if (tabela.texto(linha, RelIrradiacao::ARQUIVO_CERTO) == RelIrradiacao::SEM_GRAVACAO) {
+            resumo.linhas.append(TResultadoLinha{});
             continue;
-        const QString falha = gerarClipe(tabela, linha, config, eventos, usados);
+        }
+        QString falha;
+        resumo.linhas.append(gerarClipe(tabela, linha, config, eventos, usados, falha));
         if (falha.isEmpty()) {
             ++resumo.gerados;
         } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -32,11 +33,22 @@ struct TEventos
     std::function<void()> pump;               // after every block read and every clip
 };
 
+// What became of one row of the table.
+struct TResultadoLinha
+{
+    enum class Situacao { SemGravacao, Gerado, Falhou };
+    Situacao situacao = Situacao::SemGravacao;
+    QString arquivo;         // the clip's file name (also when it failed)
+    QString motivo;          // why it failed
+    double inicioNoEixo = 0; // where the clip starts, seconds from the covering recording's start
+};
+
 struct TResumo
 {
     int gerados = 0; // clips written whole
     int falhas = 0;  // clips that could not be written (each with its log line)
     QStringList linhasFalha; // those log lines, one per clip not written, naming it
+    QList<TResultadoLinha> linhas; // one per row of the table, in its order
 };
 
 // P of the clip's window, whole seconds into the covering recording: the

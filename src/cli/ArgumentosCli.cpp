@@ -126,6 +126,7 @@ TTabela opcoesDoComando(TComando c)
         t.insert(QStringLiteral("--after"), minutos(QStringLiteral("--after"), &TArgumentos::minutosDepois));
         t.insert(QStringLiteral("--dest"), texto(&TArgumentos::destino));
         t.insert(QStringLiteral("--verify"), flag(&TArgumentos::conferir));
+        t.insert(QStringLiteral("--no-report"), flag(&TArgumentos::semComprovante));
         break;
     case TComando::Copiar:
         // Here --to names the target folder; the period ends with --until.
@@ -152,6 +153,8 @@ TTabela opcoesDoComando(TComando c)
         t.insert(QStringLiteral("--deep"), flag(&TArgumentos::profundo));
         t.insert(QStringLiteral("--json"), flag(&TArgumentos::json));
         break;
+    case TComando::Conferir:
+        break;
     }
     t.insert(QStringLiteral("--settings"), texto(&TArgumentos::configuracao));
     return t;
@@ -163,7 +166,8 @@ std::optional<TComando> comandoDoNome(const QString &nome)
                                                 {QStringLiteral("audit"), TComando::Auditar},
                                                 {QStringLiteral("copy"), TComando::Copiar},
                                                 {QStringLiteral("group"), TComando::Agrupar},
-                                                {QStringLiteral("coverage"), TComando::Cobertura}};
+                                                {QStringLiteral("coverage"), TComando::Cobertura},
+                                                {QStringLiteral("verify"), TComando::Conferir}};
     const auto it = nomes.constFind(nome);
     return it == nomes.cend() ? std::nullopt : std::optional(*it);
 }
@@ -186,6 +190,10 @@ TLeitura LerArgumentos(const QStringList &args)
             return r;
         }
         if (!arg.startsWith(QLatin1String("--"))) {
+            if (comando == TComando::Conferir && a.lista.isEmpty()) {
+                a.lista = arg;
+                continue;
+            }
             if (comando) {
                 r.erro = QStringLiteral("argumento inesperado: %1").arg(arg);
                 return r;
@@ -231,12 +239,16 @@ TLeitura LerArgumentos(const QStringList &args)
     }
 
     if (!comando) {
-        r.erro = QStringLiteral("falta o comando (search, audit, copy, group ou coverage)");
+        r.erro = QStringLiteral("falta o comando (search, audit, copy, group, coverage ou verify)");
         return r;
     }
     a.comando = *comando;
     if (a.comando == TComando::Copiar && a.destino.isEmpty() == !a.temporaria) {
         r.erro = QStringLiteral("copy precisa de --to PASTA ou de --temp (um dos dois)");
+        return r;
+    }
+    if (a.comando == TComando::Conferir && a.lista.isEmpty()) {
+        r.erro = QStringLiteral("verify precisa do arquivo .sha256");
         return r;
     }
     if (a.comando == TComando::Agrupar && !vistas.contains(QStringLiteral("--hours"))) {
@@ -255,20 +267,24 @@ QString TextoUso()
         "        [--material NOME] [--contract CÓDIGO] [--from DD/MM/AAAA] [--to DD/MM/AAAA] [--json]\n"
         "        [--verify]\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] audit  (a mesma seleção)\n"
-        "        [--before MIN] [--after MIN] [--dest PASTA] [--verify]\n"
+        "        [--before MIN] [--after MIN] [--dest PASTA] [--verify] [--no-report]\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] copy   (a mesma seleção, o fim do período em\n"
         "        --until DD/MM/AAAA) (--to PASTA | --temp)\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] group  --from \"DD/MM/AAAA HH:MM\"\n"
         "        --to \"DD/MM/AAAA HH:MM\" --hours N [--dest PASTA]\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] coverage --from \"DD/MM/AAAA HH:MM\"\n"
         "        --to \"DD/MM/AAAA HH:MM\" [--deep] [--json]\n"
+        "  zelta-verudurar-cli verify ARQUIVO.sha256\n"
         "\n"
-        "Sem --settings vale o arquivo ZeltaVedirudZevevurez.ini ao lado do programa, criado com os\n"
+        "Sem --settings vale o arquivo ZeltaVedirudZevevurez.ini ao lado do programa, criado com "
+        "os\n"
         "valores padrão quando falta. --before e --after: minutos de 10 a 1440 (padrão: a\n"
         "configuração). --verify confere cada irradiação no áudio gravado (Pasta Materiais,\n"
-        "Tolerancia Conferencia). Saída: 0 feito; 1 alguma saída não pôde ser gravada, ou com\n"
-        "audit --verify alguma irradiação não encontrada no áudio; 2 erro de uso ou de validação.\n"
-        "coverage: 0 o arquivo de gravações está inteiro no período; 1 há achados.\n");
+        "Tolerancia Conferencia). audit grava ao lado dos clipes o comprovante (PDF, página, CSV e\n"
+        "lista SHA-256), salvo com --no-report. Saída: 0 feito; 1 alguma saída não pôde ser\n"
+        "gravada, ou com audit --verify alguma irradiação não encontrada no áudio (verify: algum\n"
+        "arquivo alterado ou ausente); 2 erro de uso ou de validação (verify: lista ilegível ou\n"
+        "malformada). coverage: 0 o arquivo de gravações está inteiro no período; 1 há achados.\n");
 }
 
 } // namespace cli

@@ -13,7 +13,7 @@
 // the window's.
 namespace cli {
 
-enum class TComando { Pesquisar, Auditar, Copiar, Agrupar, Cobertura };
+enum class TComando { Pesquisar, Auditar, Copiar, Agrupar, Cobertura, Conferir };
 
 struct TArgumentos
 {
@@ -29,6 +29,7 @@ struct TArgumentos
     // audit: minutes, as the spin boxes hold them (checked to their range).
     std::optional<int> minutosAntes;
     std::optional<int> minutosDepois;
+    bool semComprovante = false; // audit --no-report: clips only
 
     // audit and group: --dest; copy: --to. Empty: the setting / unset.
     QString destino;
@@ -40,6 +41,9 @@ struct TArgumentos
     // group and coverage: the four fields of the "Agrupar" page, as typed.
     QString dataInicial, horaInicial, dataFinal, horaFinal;
     int horas = 0;
+
+    // verify: the SHA-256 list to check.
+    QString lista;
 };
 
 struct TLeitura

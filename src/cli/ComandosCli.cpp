@@ -26,7 +26,10 @@
 #include "grouping/TabelaAgrupar.h"
 #include "settings/Configuracao.h"
 #include "settings/IniFile.h"
+#include "proof/Comprovante.h"
+#include "proof/ListaSha256.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -220,8 +223,17 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     eventos.pump = [] {};
     t.saida << clipes::LinhaInicioGeracao() << '\n';
     const clipes::TResumo resumo = clipes::GerarClipes(*tabela, config, eventos);
+    QStringList falhas = resumo.linhasFalha;
+    if (!a.semComprovante) {
+        const comprovante::TCabecalho cabecalho{config.titulo,        a.filtro.cliente,
+                                                a.filtro.codContrato, a.filtro.material,
+                                                a.descricao,          QDateTime::currentDateTime()};
+        falhas += comprovante::GravarComprovante(*tabela, resumo.linhas, cabecalho,
+                                                 config.pastaDestino, eventos.log)
+                      .falhas;
+    }
     t.saida << clipes::LinhaFimGeracao() << '\n';
-    for (const QString &falha : resumo.linhasFalha)
+    for (const QString &falha : falhas)
         t.erro << falha.trimmed() << '\n';
     // An airing without a recording has no clip either: that is no success.
     namespace R = RelIrradiacao;
@@ -240,8 +252,23 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     const QStringList naoEncontradas = linhasNaoEncontradas(*tabela);
     for (const QString &linha : naoEncontradas)
         t.erro << linha << '\n';
-    return resumo.linhasFalha.isEmpty() && semClipe == 0 && naoEncontradas.isEmpty() ? Feito
+    return falhas.isEmpty() && semClipe == 0 && naoEncontradas.isEmpty() ? Feito
                                                                                      : FalhaSaida;
+}
+
+// Every file of a SHA-256 list checked: 1 when one changed or is missing,
+// 2 when the list itself cannot be used.
+int comandoConferir(const TArgumentos &a, TTerminal &t)
+{
+    const sha256::TConferencia c = sha256::Conferir(a.lista);
+    if (!c.erro.isEmpty()) {
+        t.erro << c.erro << '\n';
+        return ErroUso;
+    }
+    for (const QString &linha : c.linhasFalha())
+        t.erro << linha << '\n';
+    t.saida << c.resumo(a.lista) << '\n';
+    return c.ok() ? Feito : FalhaSaida;
 }
 
 int comandoCopiar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
@@ -357,6 +384,8 @@ int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal 
         return ErroUso;
     }
     const TArgumentos &a = *leitura.argumentos;
+    if (a.comando == TComando::Conferir)
+        return comandoConferir(a, t);
     // Lengths counted during the command are kept for the next runs.
     struct TSalvaCache
     {
@@ -374,6 +403,8 @@ int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal 
         case TComando::Copiar: return comandoCopiar(a, amb, t);
         case TComando::Agrupar: return comandoAgrupar(a, amb, t);
         case TComando::Cobertura: return comandoCobertura(a, amb, t);
+        case TComando::Conferir:
+            break;
         }
     } catch (const TErroValidacao &e) {
         t.erro << e.mensagem << "\n\n" << TextoUso();

@@ -1,6 +1,7 @@
 #include "cli/SaidaTabela.h"
 
 #include "common/TMemTable.h"
+#include "common/TextoCsv.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -12,28 +13,6 @@
 namespace cli {
 
 namespace {
-
-bool ehData(const TCampo &campo)
-{
-    return campo.tipo == QMetaType::QDateTime || campo.tipo == QMetaType::QDate;
-}
-
-QString textoDoValor(const TCampo &campo, const QVariant &valor)
-{
-    if (ehData(campo))
-        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return valor.toString();
-}
-
-QString campoCsv(const QString &texto)
-{
-    if (!texto.contains(u',') && !texto.contains(u'"') && !texto.contains(u'\n')
-        && !texto.contains(u'\r'))
-        return texto;
-    QString aspas = texto;
-    aspas.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + aspas + u'"';
-}
 
 QList<TCampo> camposMostrados(const TMemTable &tabela, const QList<QString> &omitidos)
 {
@@ -51,14 +30,14 @@ QString TabelaCsv(const TMemTable &tabela, const QList<QString> &omitidos, int q
     const QList<TCampo> campos = camposMostrados(tabela, omitidos);
     QStringList nomes;
     for (const TCampo &c : campos)
-        nomes << campoCsv(c.nome);
-    QString saida = nomes.join(u',') + u'\n';
+        nomes << c.nome;
+    QString saida = LinhaCsv(nomes);
     for (int linha = 0; linha < (quantas < 0 ? tabela.count() : std::min(quantas, tabela.count()));
          ++linha) {
         QStringList valores;
         for (const TCampo &c : campos)
-            valores << campoCsv(textoDoValor(c, tabela.valor(linha, c.nome)));
-        saida += valores.join(u',') + u'\n';
+            valores << TextoDoValor(c, tabela.valor(linha, c.nome));
+        saida += LinhaCsv(valores);
     }
     return saida;
 }
@@ -75,7 +54,7 @@ QString TabelaJson(const TMemTable &tabela, const QList<QString> &omitidos, int 
             if (c.tipo == QMetaType::Int || c.tipo == QMetaType::LongLong)
                 objeto.insert(c.nome, v.isNull() ? QJsonValue() : QJsonValue(v.toLongLong()));
             else
-                objeto.insert(c.nome, textoDoValor(c, v));
+                objeto.insert(c.nome, TextoDoValor(c, v));
         }
         linhas.append(objeto);
     }

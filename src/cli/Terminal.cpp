@@ -29,6 +29,11 @@ QString TDialogosTerminal::chooseFolder(const QString &, const QString &)
     return {};
 }
 
+QString TDialogosTerminal::chooseFile(const QString &, const QString &, const QString &)
+{
+    return {};
+}
+
 TProgresso::TProgresso(TTerminal &terminal, QString rotulo)
     : m_terminal(terminal), m_rotulo(std::move(rotulo))
 {

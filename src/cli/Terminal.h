@@ -18,7 +18,7 @@ struct TTerminal
 };
 
 // The window's message boxes as lines on standard error; nothing is asked
-// (a question answers Yes, a folder choice is cancelled).
+// (a question answers Yes, a file or folder choice is cancelled).
 class TDialogosTerminal : public IDialogs
 {
 public:
@@ -30,6 +30,8 @@ public:
     void message(const QString &text) override;
     bool question(const QString &caption, const QString &text) override;
     QString chooseFolder(const QString &caption, const QString &startFolder) override;
+    QString chooseFile(const QString &caption, const QString &startFolder,
+                       const QString &filter) override;
 
 private:
     QTextStream &m_erro;

@@ -2,7 +2,7 @@
 #include "cli/ComandosCli.h"
 #include "common/EmAndamento.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <csignal>
@@ -27,7 +27,16 @@ int main(int argc, char **argv)
 {
     std::signal(SIGINT, pararPorSinal);
     std::signal(SIGTERM, pararPorSinal);
-    QCoreApplication app(argc, argv);
+    // The proof's PDF needs Qt's fonts, hence a GUI application; it never
+    // opens a window, so no display is needed either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's start-up notices (a missing XDG_RUNTIME_DIR under cron or a
+    // service) are no business of the program's output.
+    const QtMessageHandler anterior =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QGuiApplication app(argc, argv);
+    qInstallMessageHandler(anterior);
     QTextStream saida(stdout);
     QTextStream erro(stderr);
     cli::TTerminal terminal{saida, erro, isatty(STDERR_FILENO) == 1};

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Every message box and folder dialog of the program goes through this seam,
+// Every message box and file or folder dialog of the program goes through this seam,
 // so that tests answer them instead of a person and nothing modal blocks a test.
 class IDialogs
 {
@@ -21,4 +21,7 @@ public:
     virtual bool question(const QString &caption, const QString &text) = 0;
     // Folder choice; an empty text when the user cancelled.
     virtual QString chooseFolder(const QString &caption, const QString &startFolder) = 0;
+    // Choice of an existing file matching `filter` ("Lista (*.sha256)"); empty when cancelled.
+    virtual QString chooseFile(const QString &caption, const QString &startFolder,
+                               const QString &filter) = 0;
 };

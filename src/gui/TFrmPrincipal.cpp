@@ -320,6 +320,8 @@ void TFrmPrincipal::criarMenu()
     CopiarListaArquivos =
         PopConfig->addAction(QStringLiteral("Copiar arquivos para pasta temporária"));
     CopiarListaArquivos->setObjectName(QStringLiteral("CopiarListaArquivos"));
+    ConferirComprovante = PopConfig->addAction(QStringLiteral("Conferir comprovante..."));
+    ConferirComprovante->setObjectName(QStringLiteral("ConferirComprovante"));
     PopConfig->addSeparator();
     ExibioGrid1 = nomeado(PopConfig->addMenu(QStringLiteral("Exibição Grid")), "ExibioGrid1");
     Resumida1 = ExibioGrid1->addAction(QStringLiteral("Resumida"));
@@ -380,6 +382,7 @@ void TFrmPrincipal::conectarSinais()
 
     conectar(Configurao1, &QAction::triggered, &TFrmPrincipal::Configurao1Click);
     conectar(CopiarListaArquivos, &QAction::triggered, &TFrmPrincipal::CopiarListaArquivosClick);
+    conectar(ConferirComprovante, &QAction::triggered, &TFrmPrincipal::ConferirComprovanteClick);
     for (QAction *a : {Resumida1, Completa1})
         connect(a, &QAction::triggered, this,
                 [this, a] { executarProtegido([&] { Resumida1Click(a); }); });

@@ -141,6 +141,7 @@ public:
     QMenu *PopConfig = nullptr;
     QAction *Configurao1 = nullptr;
     QAction *CopiarListaArquivos = nullptr;
+    QAction *ConferirComprovante = nullptr;
     QMenu *ExibioGrid1 = nullptr;
     QAction *Resumida1 = nullptr;
     QAction *Completa1 = nullptr;
@@ -222,13 +223,15 @@ public:
     // this one index instead of enumerating the folder again.
     std::shared_ptr<const TIndicePasta> FIndicePasta;
 
-    // ---- Airing audit (TFrmPrincipal_Pesquisa.cpp, _Geracao.cpp, _Copia.cpp) ----
+    // ---- Airing audit (TFrmPrincipal_Pesquisa, _Geracao, _Copia, _Comprovante.cpp) ----
     void CriarTabelaRelIrradiacao();
     void btnPesquisarClick();
     void btnLimparClick();
     void btnGerarClick();
     void btnCopiarArquivosClick();
     void CopiarListaArquivosClick();
+    // Context menu "Conferir comprovante...": checks a proof's SHA-256 list.
+    void ConferirComprovanteClick();
 
     // ---- Grouping (TFrmPrincipal_Agrupar.cpp) ----
     void CriarTabelaAgrupar();

@@ -6,9 +6,11 @@
 #include "common/TMemTable.h"
 #include "gui/TSpinEdit.h"
 #include "gui/TTrabalhoLongo.h"
+#include "proof/Comprovante.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -28,7 +30,7 @@ void TFrmPrincipal::btnGerarClick()
     TTrabalhoLongo trabalho(*this, FOcupado,
                             {tabAgrupar, edTempoAntes, edTempoDepois, btnGerar, btnCopiarArquivos,
                              btnLimpar, btnPesquisar, pnTopo, pnGrid},
-                            {Configurao1, CopiarListaArquivos});
+                            {Configurao1, CopiarListaArquivos, ConferirComprovante});
     trabalho.avisarAoFechar([this] { avisarGeracaoEmAndamento(); });
 
     // The row being processed is highlighted as the table's current row moves.
@@ -75,5 +77,15 @@ void TFrmPrincipal::btnGerarClick()
     eventos.log = [this](const QString &linha) { mLog->appendPlainText(linha); };
     eventos.pump = [] { QCoreApplication::processEvents(); };
 
-    trabalho.executar([&] { clipes::GerarClipes(*cdsRelIrradiacao, config, eventos); }, fechar);
+    trabalho.executar(
+        [&] {
+            const clipes::TResumo resumo = clipes::GerarClipes(*cdsRelIrradiacao, config, eventos);
+            // The window always leaves the proof beside the clips.
+            const comprovante::TCabecalho cabecalho{
+                FNomeRadio,         EdCliente->text(), EdContrato->text(),
+                EdMaterial->text(), config.descricao,  QDateTime::currentDateTime()};
+            comprovante::GravarComprovante(*cdsRelIrradiacao, resumo.linhas, cabecalho,
+                                           FPastaDestino, eventos.log);
+        },
+        fechar);
 }

@@ -45,3 +45,9 @@ QString WidgetDialogs::chooseFolder(const QString &caption, const QString &start
 {
     return QFileDialog::getExistingDirectory(janela(), caption, startFolder);
 }
+
+QString WidgetDialogs::chooseFile(const QString &caption, const QString &startFolder,
+                                  const QString &filter)
+{
+    return QFileDialog::getOpenFileName(janela(), caption, startFolder, filter);
+}

@@ -12,4 +12,6 @@ public:
     void message(const QString &text) override;
     bool question(const QString &caption, const QString &text) override;
     QString chooseFolder(const QString &caption, const QString &startFolder) override;
+    QString chooseFile(const QString &caption, const QString &startFolder,
+                       const QString &filter) override;
 };

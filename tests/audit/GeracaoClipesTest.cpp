@@ -128,6 +128,10 @@ TEST_P(ClipeExatoTest, ClipIsTheWindowExactlyAndContinuous)
     EXPECT_EQ(resumo.gerados, 1) << log.join('\n').toStdString();
     ASSERT_EQ(clipesGerados().size(), 1) << log.join('\n').toStdString();
     const QString clipe = QDir(config.pastaDestino).filePath(clipesGerados().first());
+    ASSERT_EQ(resumo.linhas.size(), 1);
+    EXPECT_EQ(resumo.linhas[0].arquivo, clipesGerados().first());
+    EXPECT_NEAR(resumo.linhas[0].inicioNoEixo, janela.inicio, 0.001)
+        << "the proof places the spot by it";
 
     EXPECT_EQ(Mp3Fixture::decodedLength(clipe), std::int64_t(janela.segundos) * formato.taxa);
     const Mp3Fixture::Pcm pcm = Mp3Fixture::decode(clipe);
@@ -148,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          Janela{"AnteriorECobertura", 3, 2, 4, 2, 6, -2},
                                          Janela{"CoberturaEProxima", 2, 6, 2, 4, 6, 4},
                                          Janela{"AsTres", 3, 4, 6, 6, 12, -2},
+                                         Janela{"AnteriorMaisCurtaQueSuaParte", 3, 2, 12, 2, 12,
+                                                -8},
                                          Janela{"SoACoberturaCortada", 1, 4, 6, 6, 8, 0})),
     [](const auto &info) {
         const Formato f = std::get<0>(info.param);
@@ -171,6 +177,12 @@ TEST_F(GeracaoClipesTest, NamesTheClipByTheMacroAndLogsOneLinePerClip)
     EXPECT_EQ(clipesGerados(), QStringList{nome});
     EXPECT_EQ(log, QStringList{QStringLiteral("  >> ") + nome + QStringLiteral("...")});
     EXPECT_EQ(tabela->atual(), 0);
+    // One outcome per row, for the proof.
+    using TSituacao = clipes::TResultadoLinha::Situacao;
+    ASSERT_EQ(resumo.linhas.size(), 2);
+    EXPECT_EQ(resumo.linhas[0].situacao, TSituacao::Gerado);
+    EXPECT_EQ(resumo.linhas[0].arquivo, nome);
+    EXPECT_EQ(resumo.linhas[1].situacao, TSituacao::SemGravacao);
 }
 
 TEST_F(GeracaoClipesTest, AClipThatCannotBeWrittenGetsASecondLineSayingWhy)
@@ -210,6 +222,9 @@ TEST_F(GeracaoClipesTest, AClipThatCannotBeWrittenGetsASecondLineSayingWhy)
         EXPECT_TRUE(log[1].startsWith("  !! Falha ao gerar ")) << c.caso;
         EXPECT_TRUE(log[1].contains(c.motivo)) << c.caso << ": " << log[1].toStdString();
         EXPECT_TRUE(QDir(dir.filePath("destino")).entryList(QDir::Files).isEmpty()) << c.caso;
+        ASSERT_EQ(resumo.linhas.size(), 1) << c.caso;
+        EXPECT_EQ(resumo.linhas[0].situacao, clipes::TResultadoLinha::Situacao::Falhou) << c.caso;
+        EXPECT_TRUE(c.motivo.isEmpty() || resumo.linhas[0].motivo.contains(c.motivo)) << c.caso;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "support/DbFixture.h"
 #include "support/Mp3Fixture.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +15,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -123,7 +126,8 @@ TEST_F(CliTest, SearchPrintsTheSameRowsAsJson)
 TEST_F(CliTest, AuditWritesTheClipsAndPrintsTheLog)
 {
     const QString destino = pasta("clipes");
-    const TExecucao r = rodar({"audit", "--client", "João Calçados", "--description", "Prova", "--dest", destino});
+    const TExecucao r = rodar({"audit", "--client", "João Calçados", "--description", "Prova", "--dest", destino,
+                               "--no-report"});
     // The 18:31:02 airing has no recording, so no clip: status 1 and a line.
     EXPECT_EQ(r.status, 1) << r.erro.toStdString();
     EXPECT_EQ(r.erro,
@@ -148,7 +152,7 @@ TEST_F(CliTest, BeforeAndAfterReplaceTheSettingsMinutes)
 {
     const QString destino = pasta("clipes");
     const TExecucao r = rodar({"audit", "--client", "João Calçados", "--description", "Prova", "--before", "15",
-                               "--after", "20", "--dest", destino});
+                               "--after", "20", "--dest", destino, "--no-report"});
     EXPECT_EQ(r.status, 1) << r.erro.toStdString(); // the 18:31 airing has no recording
     EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{"Prova01-03-16-13h50-14h25–executado14h05.mp3"});
 }
@@ -319,6 +323,203 @@ TEST_F(CliTest, AnUnreachableDatabaseGivesTheWindowsMessageAndTheReason)
     EXPECT_TRUE(r.erro.contains("nenhum/ZELTADB.FDB"));
     EXPECT_EQ(r.saida, "");
 }
+
+// A run with one good clip, one failed clip and one airing without a
+// recording, for a station and a client whose names carry accents and quotes.
+class CliTestComprovante : public CliTest
+{
+protected:
+    void SetUp() override
+    {
+        CliTest::SetUp();
+        // 10:15:40 falls in the stray file that is not MPEG audio.
+        banco.executar(QStringLiteral(
+            "update TB_EMPRESA set EMP_NOME = 'Rádio \"Zelta\" D''Água FM' where EMP_CODIGO = 1;"
+            "update TB_CLIENTES set CLI_NOME = 'João \"Calçados\" D''Ávila' where CLI_CODIGO = 1;"
+            "insert into TB_HORARIOS (HOR_CODIGO, PRC_CODIGO, HOR_DATA, HOR_BREAK, HOR_HORTOCADO, "
+            "HOR_STATUS) "
+            "values (20, 10, '01-MAR-2016', '10:15', '10:15:40', 'T');"));
+    }
+
+    TExecucao auditar(const QString &destino) const
+    {
+        return rodar(
+            {"audit", "--client", kCliente, "--description", kCliente + " - ", "--dest", destino});
+    }
+
+    static QString ler(const QString &caminho)
+    {
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+        return QString::fromUtf8(f.readAll());
+    }
+
+    static QByteArray hashDe(const QString &caminho)
+    {
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+    }
+
+    static TExecucao externo(const QString &programa, const QStringList &args,
+                             const QString &pasta = {})
+    {
+        QProcess p;
+        p.setWorkingDirectory(pasta);
+        p.start(programa, args);
+        if (!p.waitForFinished(60000))
+            return {};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    const QString kCliente = QStringLiteral("João \"Calçados\" D'Ávila");
+    const QString kEmissora = QStringLiteral("Rádio \"Zelta\" D'Água FM");
+    const QString kRaiz = kCliente + QStringLiteral(" - Comprovante 01-03-16 a 01-03-16");
+    const QString kBom = kCliente + QStringLiteral(" - 01-03-16-13h55-14h15–executado14h05.mp3");
+    const QString kFalho = kCliente + QStringLiteral(" - 01-03-16-10h05-10h25–executado10h15.mp3");
+};
+
+TEST_F(CliTestComprovante, AuditWritesTheFourFilesOfTheProofBesideTheClips)
+{
+    const QString destino = pasta("clipes");
+    const TExecucao r = auditar(destino);
+    EXPECT_EQ(r.status, 1) << "one clip failed\n" << r.erro.toStdString();
+    const QDir d(destino);
+    EXPECT_EQ(
+        d.entryList(QDir::Files, QDir::Name),
+        QStringList({kBom, kRaiz + ".csv", kRaiz + ".html", kRaiz + ".pdf", kRaiz + ".sha256"}))
+        << d.entryList(QDir::Files, QDir::Name).join('\n').toStdString();
+    for (const char *ext : {".pdf", ".html", ".csv", ".sha256"})
+        EXPECT_TRUE(r.saida.contains("  >> " + kRaiz + ext + "...\n")) << r.saida.toStdString();
+    EXPECT_TRUE(r.saida.trimmed().section(u'\n', -1).startsWith("# Finalizando geração em "));
+    const QByteArray hash = hashDe(d.filePath(kBom));
+
+    // The list: the clip and the three documents, checked by sha256sum itself.
+    const QString lista = ler(d.filePath(kRaiz + ".sha256"));
+    EXPECT_TRUE(lista.startsWith(QString::fromLatin1(hash) + "  " + kBom + "\n"))
+        << lista.toStdString();
+    EXPECT_EQ(lista.count(u'\n'), 4) << lista.toStdString();
+    const TExecucao sha = externo("sha256sum", {"-c", kRaiz + ".sha256"}, destino);
+    EXPECT_EQ(sha.status, 0) << sha.saida.toStdString() << sha.erro.toStdString();
+
+    // The PDF's text, as pdftotext finds it.
+    const TExecucao pdf = externo("pdftotext", {"-layout", d.filePath(kRaiz + ".pdf"), "-"});
+    ASSERT_EQ(pdf.status, 0) << pdf.erro.toStdString();
+    for (const QString &esperado :
+         {kEmissora, kCliente, QStringLiteral("14:05:10"), kBom, QString::fromLatin1(hash.left(16)),
+          QString::fromLatin1(hash), kFalho, QStringLiteral("10:15:40"), QStringLiteral("FALHOU"),
+          QStringLiteral("Página 1 de ")})
+        EXPECT_TRUE(pdf.saida.contains(esperado)) << esperado.toStdString() << "\n"
+                                                  << pdf.saida.toStdString();
+
+    // The page: its players name files of the folder, the names escaped.
+    const QString html = ler(d.filePath(kRaiz + ".html"));
+    static const QRegularExpression audio(
+        QStringLiteral("<audio controls preload=\"none\" src=\"([^\"]*)\">"));
+    QStringList fontes;
+    for (const auto &m : audio.globalMatch(html))
+        fontes << m.captured(1);
+    ASSERT_EQ(fontes.size(), 1) << html.toStdString();
+    EXPECT_TRUE(fontes[0].contains("#t=")) << fontes[0].toStdString();
+    EXPECT_EQ(QUrl::fromPercentEncoding(fontes[0].section(u'#', 0, 0).toUtf8()), kBom);
+    EXPECT_TRUE(html.contains(kEmissora.toHtmlEscaped()));
+    EXPECT_TRUE(html.contains(kCliente.toHtmlEscaped()));
+    EXPECT_TRUE(html.contains(kFalho.toHtmlEscaped()));
+
+    // The table: UTF-8, the quotes doubled, the full hash after the clip's name.
+    const QStringList csv = ler(d.filePath(kRaiz + ".csv")).split(u'\n');
+    ASSERT_EQ(csv.size(), 5) << "a header, three airings, the last line's end";
+    EXPECT_TRUE(csv[0].endsWith(
+        ",ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO,ARQUIVO_CLIPE,SHA256_CLIPE,SITUACAO_CLIPE"));
+    EXPECT_TRUE(csv[1].contains("\"João \"\"Calçados\"\" D'Ávila\"")) << csv[1].toStdString();
+    const auto dobradas = [](QString t) { return t.replace(u'"', QStringLiteral("\"\"")); };
+    EXPECT_TRUE(csv[1].contains(",,,\"Falha ao gerar " + dobradas(kFalho) + ": "))
+        << csv[1].toStdString();
+    EXPECT_TRUE(
+        csv[2].endsWith(",\"" + dobradas(kBom) + "\"," + QString::fromLatin1(hash) + ",Gerado"))
+        << csv[2].toStdString();
+    EXPECT_TRUE(csv[3].endsWith(",,,Sem gravação")) << csv[3].toStdString();
+}
+
+TEST_F(CliTestComprovante, ASecondRunKeepsTheFirstSetAndNumbersItsOwn)
+{
+    const QString destino = pasta("clipes");
+    auditar(destino);
+    const QDir d(destino);
+    QList<QByteArray> primeiro;
+    for (const char *ext : {".pdf", ".html", ".csv", ".sha256"})
+        primeiro << hashDe(d.filePath(kRaiz + ext));
+    const TExecucao r = auditar(destino);
+    EXPECT_TRUE(r.saida.contains("  >> " + kRaiz + "_02.pdf...")) << r.saida.toStdString();
+    int i = 0;
+    for (const char *ext : {".pdf", ".html", ".csv", ".sha256"}) {
+        EXPECT_EQ(hashDe(d.filePath(kRaiz + ext)), primeiro[i++]) << ext;
+        EXPECT_TRUE(QFileInfo::exists(d.filePath(kRaiz + "_02" + ext))) << ext;
+    }
+}
+
+TEST_F(CliTestComprovante, VerifyNamesAClipThatChangedOrIsGone)
+{
+    const QString destino = pasta("clipes");
+    auditar(destino);
+    const QString lista = QDir(destino).filePath(kRaiz + ".sha256");
+    TExecucao r = rodar({"verify", lista}, false);
+    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    EXPECT_EQ(r.erro, "");
+    EXPECT_TRUE(r.saida.startsWith("4 de 4 arquivos conferem")) << r.saida.toStdString();
+
+    const QString clipe = QDir(destino).filePath(kBom);
+    {
+        QFile f(clipe);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(1000);
+        char c = 0;
+        f.getChar(&c);
+        f.seek(1000);
+        f.putChar(char(c ^ 1));
+    }
+    r = rodar({"verify", lista}, false);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.erro, "Arquivo alterado: " + kBom + "\n");
+
+    ASSERT_TRUE(QFile::remove(clipe));
+    r = rodar({"verify", lista}, false);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.erro, "Arquivo ausente ou ilegível: " + kBom + "\n");
+}
+
+struct CasoListaRuim
+{
+    const char *nome;
+    QByteArray conteudo; // empty name: no list at all
+};
+
+class CliTestListaRuim : public CliTest, public ::testing::WithParamInterface<CasoListaRuim>
+{
+};
+
+TEST_P(CliTestListaRuim, VerifyGivesStatusTwo)
+{
+    const QString lista = pasta("lista.sha256");
+    if (!GetParam().conteudo.isNull()) {
+        QFile f(lista);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(GetParam().conteudo);
+    }
+    const TExecucao r = rodar({"verify", lista}, false);
+    EXPECT_EQ(r.status, 2) << r.erro.toStdString();
+    EXPECT_TRUE(r.erro.contains("lista.sha256")) << r.erro.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, CliTestListaRuim,
+                         ::testing::Values(CasoListaRuim{"Missing", QByteArray()},
+                                           CasoListaRuim{"Empty", QByteArray("")},
+                                           CasoListaRuim{"ShortHash",
+                                                         QByteArray("abc  clipe.mp3\n")},
+                                           CasoListaRuim{"NoName", QByteArray(64, 'a') + "  \n"}),
+                         [](const auto &info) { return std::string(info.param.nome); });
 
 struct CasoValidacao
 {

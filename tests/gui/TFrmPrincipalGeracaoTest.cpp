@@ -78,7 +78,19 @@ protected:
     }
 
     QStringList log() const { return w->mLog->toPlainText().split('\n', Qt::SkipEmptyParts); }
-    QStringList clipes() const { return QDir(w->FPastaDestino).entryList(QDir::Files); }
+    QStringList clipes() const
+    {
+        return QDir(w->FPastaDestino).entryList({QStringLiteral("*.mp3")}, QDir::Files);
+    }
+    // The log lines of the proof set that closes every run.
+    QStringList linhasComprovante() const
+    {
+        QStringList linhas;
+        for (const char *ext : {".pdf", ".html", ".csv", ".sha256"})
+            linhas << QStringLiteral("  >> ") + kRaiz + ext + QStringLiteral("...");
+        return linhas;
+    }
+    const QString kRaiz = QStringLiteral("AC-DC Comprovante 01-03-16 a 01-03-16");
 
     QTemporaryDir exe;
     QTemporaryDir gravacoes;
@@ -134,15 +146,16 @@ TEST_F(JanelaGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControlsBack)
     const QString nome = "AC-DC 01-03-16-10h05-10h05–executado10h05.mp3";
     const QString data = R"(\d\d/\d\d/\d{4} às \d\d:\d\d:\d\d)";
     const QStringList linhas = log();
-    ASSERT_EQ(linhas.size(), 3) << linhas.join('\n').toStdString();
+    ASSERT_EQ(linhas.size(), 7) << linhas.join('\n').toStdString();
     EXPECT_TRUE(
         QRegularExpression("^# Iniciando geração de arquivos para auditoria em " + data + "$")
             .match(linhas[0])
             .hasMatch())
         << linhas[0].toStdString();
     EXPECT_EQ(linhas[1], "  >> " + nome + "...");
+    EXPECT_EQ(linhas.mid(2, 4), linhasComprovante());
     EXPECT_TRUE(
-        QRegularExpression("^# Finalizando geração em " + data + "$").match(linhas[2]).hasMatch());
+        QRegularExpression("^# Finalizando geração em " + data + "$").match(linhas[6]).hasMatch());
     ASSERT_EQ(dialogs.shown().size(), 3);
     EXPECT_EQ(dialogs.shown()[1].kind, "warning");
     EXPECT_EQ(dialogs.shown()[1].caption, "Atenção!");
@@ -182,15 +195,56 @@ TEST_F(JanelaGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControlsBack)
     EXPECT_EQ(w->cdsRelIrradiacao->atual(), 0);
 }
 
+// "Conferir comprovante..." on the context menu checks the list the user
+// picks, through the dialog seam, and names a clip that changed.
+TEST_F(JanelaGeracao, ConferirComprovanteChecksTheChosenListAndNamesAChangedClip)
+{
+    iniciar();
+    dialogs.setNextAnswer(true);
+    QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+    const QString lista = QDir(w->FPastaDestino).filePath(kRaiz + ".sha256");
+    ASSERT_TRUE(QFile::exists(lista));
+    ASSERT_EQ(w->ConferirComprovante->text(), "Conferir comprovante...");
+
+    dialogs.clear();
+    w->ConferirComprovante->trigger();
+    ASSERT_EQ(dialogs.shown().size(), 1) << "cancelling the file dialog does nothing else";
+    EXPECT_EQ(dialogs.shown()[0].kind, "file");
+    EXPECT_EQ(dialogs.shown()[0].text, w->FPastaDestino);
+
+    dialogs.clear();
+    dialogs.setNextFileName(lista);
+    w->ConferirComprovante->trigger();
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].kind, "information");
+    EXPECT_EQ(dialogs.shown()[1].text, "4 de 4 arquivos conferem com a lista " + lista);
+
+    const QString clipe = QDir(w->FPastaDestino).filePath(clipes().first());
+    {
+        QFile f(clipe);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("x");
+    }
+    dialogs.clear();
+    dialogs.setNextFileName(lista);
+    w->ConferirComprovante->trigger();
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].kind, "warning");
+    EXPECT_EQ(dialogs.shown()[1].caption, "Atenção!");
+    EXPECT_TRUE(dialogs.shown()[1].text.endsWith("Arquivo alterado: " + clipes().first()))
+        << dialogs.shown()[1].text.toStdString();
+}
+
 TEST_F(JanelaGeracao, AMissingEncoderIsSaidInTheLog)
 {
     iniciar(false);
     dialogs.setNextAnswer(true);
     QTest::mouseClick(w->btnGerar, Qt::LeftButton);
     const QStringList linhas = log();
-    ASSERT_EQ(linhas.size(), 4) << linhas.join('\n').toStdString();
+    ASSERT_EQ(linhas.size(), 8) << linhas.join('\n').toStdString();
     EXPECT_TRUE(linhas[1].startsWith("  >> "));
     EXPECT_TRUE(linhas[2].startsWith("  !! Falha ao gerar AC-DC "));
+    EXPECT_EQ(linhas.mid(3, 4), linhasComprovante()) << "the proof lists the failed clip";
     EXPECT_TRUE(linhas[2].contains(exe.filePath("Encoders/lame"))) << linhas[2].toStdString();
     EXPECT_TRUE(clipes().isEmpty());
     EXPECT_EQ(dialogs.shown().last().text, "Processamento de arquivos concluído!");

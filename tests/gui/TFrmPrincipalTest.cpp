@@ -296,10 +296,11 @@ TEST_F(TFrmPrincipalTest, ContextMenu)
     QStringList itens;
     for (const QAction *a : w->PopConfig->actions())
         itens << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(itens, (QStringList{"Configuração", "-", "Copiar arquivos para pasta temporária", "-",
-                                  "Exibição Grid"}));
+    EXPECT_EQ(itens, (QStringList{"Configuração", "-", "Copiar arquivos para pasta temporária",
+                                  "Conferir comprovante...", "-", "Exibição Grid"}));
     EXPECT_EQ(w->PopConfig->actions()[0], w->Configurao1);
     EXPECT_EQ(w->PopConfig->actions()[2], w->CopiarListaArquivos);
+    EXPECT_EQ(w->PopConfig->actions()[3], w->ConferirComprovante);
     EXPECT_EQ(w->ExibioGrid1->actions(), (QList<QAction *>{w->Resumida1, w->Completa1}));
     EXPECT_EQ(w->Resumida1->text(), "Resumida");
     EXPECT_EQ(w->Completa1->text(), "Completa");

@@ -39,3 +39,10 @@ QString ScriptedDialogs::chooseFolder(const QString &caption, const QString &sta
     m_shown.append({QStringLiteral("folder"), caption, startFolder});
     return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
 }
+
+QString ScriptedDialogs::chooseFile(const QString &caption, const QString &startFolder,
+                                    const QString &)
+{
+    m_shown.append({QStringLiteral("file"), caption, startFolder});
+    return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
+}

@@ -12,7 +12,7 @@ class ScriptedDialogs : public IDialogs
 public:
     struct Shown
     {
-        QString kind; // "warning", "information", "error", "message", "question", "folder"
+        QString kind; // "warning", "information", "error", "message", "question", "folder", "file"
         QString caption;
         QString text;
     };
@@ -33,6 +33,9 @@ public:
     // dialog is cancelled: nothing runs that the test did not ask for.
     bool question(const QString &caption, const QString &text) override;
     QString chooseFolder(const QString &caption, const QString &startFolder) override;
+    // Takes its answer from the same queue as chooseFolder.
+    QString chooseFile(const QString &caption, const QString &startFolder,
+                       const QString &filter) override;
 
 private:
     QList<Shown> m_shown;

@@ -1,0 +1,24 @@
+#include "gui/TFrmPrincipal.h"
+
+#include "common/Dialogs.h"
+#include "proof/ListaSha256.h"
+
+void TFrmPrincipal::ConferirComprovanteClick()
+{
+    const QString lista =
+        dialogs().chooseFile(QStringLiteral("Conferir comprovante"), FPastaDestino,
+                             QStringLiteral("Lista SHA-256 do comprovante (*.sha256)"));
+    if (lista.isEmpty())
+        return;
+    const sha256::TConferencia c = sha256::Conferir(lista);
+    if (!c.erro.isEmpty()) {
+        dialogs().warning(QStringLiteral("Atenção!"), c.erro);
+        return;
+    }
+    if (c.ok()) {
+        dialogs().information(QStringLiteral("Confirmação!"), c.resumo(lista));
+        return;
+    }
+    dialogs().warning(QStringLiteral("Atenção!"),
+                      c.resumo(lista) + QStringLiteral(".\n\n") + c.linhasFalha().join(u'\n'));
+}

@@ -1,0 +1,202 @@
+#include "proof/Comprovante.h"
+
+#include "archive/NomeGravacao.h"
+#include "audit/TabelaRelIrradiacao.h"
+#include "common/TMemTable.h"
+#include "common/U_Funcoes.h"
+#include "proof/CsvComprovante.h"
+#include "proof/Envoltoria.h"
+#include "proof/HtmlComprovante.h"
+#include "proof/ListaSha256.h"
+#include "proof/NomeComprovante.h"
+#include "proof/PdfComprovante.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace comprovante {
+
+namespace {
+
+using TSituacao = clipes::TResultadoLinha::Situacao;
+
+// Seconds from a to b on the clock, the shorter way round midnight.
+double segundosEntre(const QTime &a, const QTime &b)
+{
+    double s = a.msecsTo(b) / 1000.0;
+    if (s < -43200)
+        s += 86400;
+    else if (s > 43200)
+        s -= 86400;
+    return s;
+}
+
+// The spot's span inside the clip: from the measured start when the audio
+// check confirmed it, else from the logged time, for the spot's length.
+void localizarSpot(const TMemTable &tabela, int r, TLinha &linha)
+{
+    using namespace RelIrradiacao;
+    try {
+        const auto horario = HorarioDoNome(tabela.texto(r, ARQUIVO_CERTO));
+        if (!horario)
+            return;
+        const QTime inicioClipe =
+            horario->inicio.time().addMSecs(qRound(linha.clipe.inicioNoEixo * 1000));
+        QTime spot = QTime::fromString(tabela.texto(r, HOR_HORTOCADO), QStringLiteral("HH:mm:ss"));
+        if (tabela.indiceCampo(QStringLiteral("AUDIO_SITUACAO")) >= 0 &&
+            tabela.texto(r, QStringLiteral("AUDIO_SITUACAO")) == QStringLiteral("Confirmado")) {
+            const QTime medido = QTime::fromString(tabela.texto(r, QStringLiteral("AUDIO_INICIO")),
+                                                   QStringLiteral("HH:mm:ss.zzz"));
+            if (medido.isValid()) {
+                spot = medido;
+                linha.spotMedido = true;
+            }
+        }
+        if (!spot.isValid())
+            return;
+        linha.spotInicio = segundosEntre(inicioClipe, spot);
+        linha.spotFim = *linha.spotInicio + TempoEmSegundos(tabela.texto(r, COM_TEMPO));
+    } catch (const std::exception &) {
+        // A row the search could not make sense of gets no shaded span.
+        linha.spotInicio.reset();
+        linha.spotFim.reset();
+    }
+}
+
+TLinha montarLinha(const TMemTable &tabela, int r, const clipes::TResultadoLinha &resultado,
+                   const QDir &pasta)
+{
+    TLinha linha;
+    linha.clipe = resultado;
+    if (resultado.situacao != TSituacao::Gerado)
+        return linha;
+    const QString caminho = pasta.filePath(resultado.arquivo);
+    const auto hash = sha256::DoArquivo(caminho);
+    if (!hash) {
+        // Never claim a clip that is not there.
+        linha.clipe.situacao = TSituacao::Falhou;
+        linha.clipe.motivo = QStringLiteral("o clipe não está na pasta de destino");
+        return linha;
+    }
+    linha.sha256 = *hash;
+    localizarSpot(tabela, r, linha);
+    if (const auto env = LerEnvoltoria(caminho))
+        linha.onda = DesenharEnvoltoria(*env, QSize(1200, 110), linha.spotInicio, linha.spotFim);
+    return linha;
+}
+
+bool gravar(const QString &caminho, const std::function<bool(QIODevice &)> &escrever,
+            QString &motivo)
+{
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || !escrever(arquivo) || !arquivo.commit()) {
+        motivo = arquivo.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<TCampoExtra> CamposExtrasPresentes(const TMemTable &tabela)
+{
+    QList<TCampoExtra> presentes;
+    for (const TCampoExtra &c : CamposExtras)
+        if (tabela.indiceCampo(c.campo) >= 0)
+            presentes << c;
+    return presentes;
+}
+
+QString SituacaoDoClipe(const TLinha &linha)
+{
+    switch (linha.clipe.situacao) {
+    case TSituacao::Gerado:
+        return QStringLiteral("Gerado");
+    case TSituacao::Falhou:
+        return QStringLiteral("Falha ao gerar ") + linha.clipe.arquivo + QStringLiteral(": ") +
+               linha.clipe.motivo;
+    case TSituacao::SemGravacao:
+        break;
+    }
+    return QStringLiteral("Sem gravação");
+}
+
+std::optional<int> InicioDaAudicao(const TLinha &linha)
+{
+    if (!linha.spotInicio)
+        return std::nullopt;
+    return std::max(0, int(*linha.spotInicio) - 5);
+}
+
+TResultado GravarComprovante(const TMemTable &tabela,
+                             const QList<clipes::TResultadoLinha> &resultados,
+                             const TCabecalho &cabecalho, const QString &pasta,
+                             const std::function<void(const QString &)> &log)
+{
+    TResultado resultado;
+    if (tabela.isEmpty())
+        return resultado;
+    const QDir dir(pasta);
+    TComprovante c;
+    c.cabecalho = cabecalho;
+    // The client as the database writes it, not as it was typed.
+    if (const QString nome = tabela.texto(0, RelIrradiacao::CLI_NOME); !nome.trimmed().isEmpty())
+        c.cabecalho.cliente = nome;
+    c.tabela = &tabela;
+    for (int r = 0; r < tabela.count(); ++r) {
+        c.linhas << montarLinha(
+            tabela, r, r < resultados.size() ? resultados[r] : clipes::TResultadoLinha{}, dir);
+        const QDate dia = tabela.valor(r, RelIrradiacao::HOR_DATA).toDate();
+        if (dia.isValid()) {
+            c.de = c.de.isValid() ? std::min(c.de, dia) : dia;
+            c.ate = c.ate.isValid() ? std::max(c.ate, dia) : dia;
+        }
+    }
+    c.raiz = RaizLivre(pasta, RaizComprovante(cabecalho.descricao, c.de, c.ate));
+    resultado.raiz = c.raiz;
+
+    QList<sha256::TItem> itens;
+    for (const TLinha &l : c.linhas)
+        if (!l.sha256.isEmpty())
+            itens.append({l.sha256, l.clipe.arquivo});
+
+    const auto escrever = [&](const QString &ext,
+                              const std::function<bool(QIODevice &)> &conteudo) {
+        const QString nome = c.raiz + ext;
+        const QString caminho = dir.filePath(nome);
+        QString motivo;
+        if (gravar(caminho, conteudo, motivo)) {
+            log(QStringLiteral("  >> ") + nome + QStringLiteral("..."));
+            resultado.arquivos << caminho;
+            return true;
+        }
+        const QString linha =
+            QStringLiteral("  !! Falha ao gravar ") + nome + QStringLiteral(": ") + motivo;
+        log(linha);
+        resultado.falhas << linha;
+        return false;
+    };
+    const auto texto = [](const QString &t) {
+        return [bytes = t.toUtf8()](QIODevice &d) { return d.write(bytes) == bytes.size(); };
+    };
+    const auto comHash = [&](const QString &ext) {
+        if (const auto hash = sha256::DoArquivo(dir.filePath(c.raiz + ext)))
+            itens.append({*hash, c.raiz + ext});
+    };
+
+    if (escrever(QStringLiteral(".pdf"), [&](QIODevice &d) { return GravarPdf(c, d); }))
+        comHash(QStringLiteral(".pdf"));
+    if (escrever(QStringLiteral(".html"), texto(HtmlComprovante(c, TDestinoHtml::Pagina))))
+        comHash(QStringLiteral(".html"));
+    if (escrever(QStringLiteral(".csv"), texto(CsvComprovante(c))))
+        comHash(QStringLiteral(".csv"));
+    QString lista;
+    for (const sha256::TItem &item : itens)
+        lista += sha256::Linha(item);
+    escrever(QStringLiteral(".sha256"), texto(lista));
+    return resultado;
+}
+
+} // namespace comprovante

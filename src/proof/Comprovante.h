@@ -1,0 +1,88 @@
+#pragma once
+
+#include "audit/GeracaoClipes.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class TMemTable;
+
+// The proof of airing an audit leaves beside its clips: <stem>.pdf, .html,
+// .csv and .sha256 (see NomeComprovante.h for the stem).
+namespace comprovante {
+
+// What the proof says about the run as a whole.
+struct TCabecalho
+{
+    QString emissora; // the station's name
+    QString cliente;
+    QString contrato;  // empty when none was chosen
+    QString material;  // empty when none was chosen
+    QString descricao; // the file description, the stem's start
+    QDateTime geradoEm;
+};
+
+// Fields a search may add after the fourteen, shown when the table has them.
+struct TCampoExtra
+{
+    QString campo;
+    QString titulo;
+};
+inline const QList<TCampoExtra> CamposExtras{
+    {QStringLiteral("AUDIO_SITUACAO"), QStringLiteral("Conferência do áudio")},
+    {QStringLiteral("AUDIO_INICIO"), QStringLiteral("Início medido")},
+    {QStringLiteral("COBERTURA"), QStringLiteral("Cobertura")},
+};
+QList<TCampoExtra> CamposExtrasPresentes(const TMemTable &tabela);
+
+// One airing as the proof shows it.
+struct TLinha
+{
+    clipes::TResultadoLinha clipe;             // a clip not found on disk reads as failed
+    QByteArray sha256;                         // hex; empty unless the clip was written
+    std::optional<double> spotInicio, spotFim; // the spot's span, seconds into the clip
+    bool spotMedido = false;                   // the span starts at the measured start
+    QImage onda; // the clip's envelope (null when it could not be read)
+};
+
+// Everything the three documents are made from.
+struct TComprovante
+{
+    TCabecalho cabecalho;
+    const TMemTable *tabela = nullptr;
+    QList<TLinha> linhas; // one per row of the table, in its order
+    QDate de, ate;        // the airings' period
+    QString raiz;         // the stem
+};
+
+struct TResultado
+{
+    QString raiz;         // empty when nothing was written (no airing)
+    QStringList arquivos; // full paths written, in order
+    QStringList falhas;   // the log lines of files not written
+};
+
+// Writes the proof set of a run into `pasta`: the rows of the airing table,
+// the outcome of each (GerarClipes' `linhas`) and the header. One "  >> "
+// line per file to `log`, or "  !! " with the reason. Nothing is written for
+// a table without rows.
+TResultado GravarComprovante(const TMemTable &tabela,
+                             const QList<clipes::TResultadoLinha> &resultados,
+                             const TCabecalho &cabecalho, const QString &pasta,
+                             const std::function<void(const QString &)> &log);
+
+// "Gerado", "Falha ao gerar <name>: <reason>" or "Sem gravação".
+QString SituacaoDoClipe(const TLinha &linha);
+
+// Seconds of the clip at which the player starts: a few before the spot.
+std::optional<int> InicioDaAudicao(const TLinha &linha);
+
+} // namespace comprovante

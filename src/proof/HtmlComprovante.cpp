@@ -1,0 +1,214 @@
+#include "proof/HtmlComprovante.h"
+
+#include "audit/TabelaRelIrradiacao.h"
+#include "common/TMemTable.h"
+#include "proof/Comprovante.h"
+
+#include <QBuffer>
+#include <QUrl>
+
+namespace comprovante {
+
+namespace {
+
+using TSituacao = clipes::TResultadoLinha::Situacao;
+
+QString esc(const QString &t)
+{
+    return t.toHtmlEscaped();
+}
+
+QString dataPng(const QImage &imagem)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    imagem.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+QString segundosNoClipe(double s)
+{
+    const int total = int(s < 0 ? 0 : s);
+    return QStringLiteral("%1:%2").arg(total / 60).arg(total % 60, 2, 10, QLatin1Char('0'));
+}
+
+const QString kEstilo = QStringLiteral(
+    "body{font-family:'DejaVu Sans',Arial,sans-serif;font-size:10pt;color:#111;margin:2em}"
+    "h1{font-size:16pt;margin-bottom:0.2em}h2{font-size:12pt;margin-top:1.4em}"
+    "table.irr{border-collapse:collapse;width:100%}"
+    "table.irr th,table.irr td{border:1px solid #999;padding:3px "
+    "5px;vertical-align:top;font-size:9pt}"
+    "table.irr th{background:#e8e8e8;text-align:left}"
+    ".hash{font-family:'DejaVu Sans Mono',monospace}.falha{color:#a00000;font-weight:bold}"
+    ".clipe{margin:1em 0;page-break-inside:avoid}.clipe "
+    "img{width:100%;max-width:1200px;height:auto}"
+    "audio{width:16em}");
+
+} // namespace
+
+QString NomeRecursoOnda(int r)
+{
+    return QStringLiteral("onda:%1").arg(r + 1);
+}
+
+QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino, QSize tamanhoOnda)
+{
+    using namespace RelIrradiacao;
+    const TMemTable &t = *c.tabela;
+    const bool pagina = destino == TDestinoHtml::Pagina;
+    const TCabecalho &cab = c.cabecalho;
+    const QList<TCampoExtra> extras = CamposExtrasPresentes(t);
+    const QString titulo = QStringLiteral("Comprovante de irradiação");
+
+    QString h;
+    h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
+                        "<title>%1 – %2</title>")
+             .arg(esc(titulo), esc(cab.cliente));
+    if (pagina)
+        h += QStringLiteral("<style>") + kEstilo + QStringLiteral("</style>");
+    h += QStringLiteral("</head>\n<body>\n<h1>%1</h1>\n<p>").arg(esc(titulo));
+    const auto item = [&](const QString &rotulo, const QString &valor) {
+        h += QStringLiteral("<b>%1:</b> %2<br>\n").arg(esc(rotulo), esc(valor));
+    };
+    item(QStringLiteral("Emissora"), cab.emissora);
+    item(QStringLiteral("Cliente"), cab.cliente);
+    if (!cab.contrato.isEmpty())
+        item(QStringLiteral("Contrato"), cab.contrato);
+    if (!cab.material.isEmpty())
+        item(QStringLiteral("Material"), cab.material);
+    const QString formatoData = QStringLiteral("dd/MM/yyyy");
+    item(QStringLiteral("Período"),
+         c.de.toString(formatoData) + QStringLiteral(" a ") + c.ate.toString(formatoData));
+    item(QStringLiteral("Gerado em"),
+         cab.geradoEm.toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm:ss")));
+    int gerados = 0, falhas = 0, semGravacao = 0;
+    for (const TLinha &l : c.linhas)
+        (l.clipe.situacao == TSituacao::Gerado   ? gerados
+         : l.clipe.situacao == TSituacao::Falhou ? falhas
+                                                 : semGravacao)++;
+    h += QStringLiteral("</p>\n<p>%1 irradiações; %2 clipes gerados; %3 clipes que falharam; %4 "
+                        "sem gravação.</p>\n")
+             .arg(c.linhas.size())
+             .arg(gerados)
+             .arg(falhas)
+             .arg(semGravacao);
+
+    h += QStringLiteral("<h2>Irradiações</h2>\n<table class=\"irr\" border=\"1\" cellspacing=\"0\" "
+                        "cellpadding=\"3\" "
+                        "width=\"100%\">\n<tr>");
+    QStringList colunas{QStringLiteral("Nº"), QStringLiteral("Data"), QStringLiteral("Break"),
+                        QStringLiteral("Horário"), QStringLiteral("Duração")};
+    if (!cab.material.isEmpty())
+        colunas << QStringLiteral("Material");
+    colunas << QStringLiteral("Clipe") << QStringLiteral("SHA-256 (início)");
+    for (const TCampoExtra &e : extras)
+        colunas << e.titulo;
+    if (pagina)
+        colunas << QStringLiteral("Ouvir");
+    for (const QString &col : colunas)
+        h += QStringLiteral("<th>%1</th>").arg(esc(col));
+    h += QStringLiteral("</tr>\n");
+
+    for (int r = 0; r < t.count(); ++r) {
+        const TLinha &l = c.linhas[r];
+        h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>")
+                 .arg(r + 1)
+                 .arg(esc(t.valor(r, HOR_DATA).toDate().toString(formatoData)),
+                      esc(t.texto(r, HOR_BREAK)), esc(t.texto(r, HOR_HORTOCADO)),
+                      esc(t.texto(r, COM_TEMPO)));
+        if (!cab.material.isEmpty())
+            h += QStringLiteral("<td>%1</td>").arg(esc(cab.material));
+        switch (l.clipe.situacao) {
+        case TSituacao::Gerado:
+            h += QStringLiteral("<td>%1</td>").arg(esc(l.clipe.arquivo));
+            break;
+        case TSituacao::Falhou:
+            h += QStringLiteral("<td><span class=\"falha\"><font "
+                                "color=\"#a00000\"><b>FALHOU:</b></font></span> "
+                                "%1<br>%2</td>")
+                     .arg(esc(l.clipe.arquivo), esc(l.clipe.motivo));
+            break;
+        case TSituacao::SemGravacao:
+            h += QStringLiteral("<td>Sem gravação (%1)</td>").arg(esc(t.texto(r, ARQUIVO_CERTO)));
+            break;
+        }
+        h += QStringLiteral("<td class=\"hash\"><tt>%1</tt></td>")
+                 .arg(QString::fromLatin1(l.sha256.left(16)));
+        for (const TCampoExtra &e : extras)
+            h += QStringLiteral("<td>%1</td>").arg(esc(t.texto(r, e.campo)));
+        if (pagina) {
+            h += QStringLiteral("<td>");
+            if (l.clipe.situacao == TSituacao::Gerado) {
+                QString src = QString::fromLatin1(QUrl::toPercentEncoding(l.clipe.arquivo));
+                if (const auto inicio = InicioDaAudicao(l))
+                    src += QStringLiteral("#t=%1").arg(*inicio);
+                h += QStringLiteral("<audio controls preload=\"none\" src=\"%1\"></audio>")
+                         .arg(esc(src));
+            }
+            h += QStringLiteral("</td>");
+        }
+        h += QStringLiteral("</tr>\n");
+    }
+    h += QStringLiteral("</table>\n");
+
+    if (gerados > 0) {
+        h += QStringLiteral("<h2>Clipes</h2>\n");
+        for (int r = 0; r < t.count(); ++r) {
+            const TLinha &l = c.linhas[r];
+            if (l.clipe.situacao != TSituacao::Gerado)
+                continue;
+            h += QStringLiteral(
+                     "<div class=\"clipe\"><p><b>%1. %2</b><br>\nSHA-256: <tt>%3</tt><br>\n")
+                     .arg(r + 1)
+                     .arg(esc(l.clipe.arquivo), QString::fromLatin1(l.sha256));
+            if (l.spotInicio && l.spotFim)
+                h += QStringLiteral("Spot %1 de %2 a %3 do clipe (área destacada).</p>\n")
+                         .arg(l.spotMedido ? QStringLiteral("medido no áudio,")
+                                           : QStringLiteral("registrado às ") +
+                                                 esc(t.texto(r, HOR_HORTOCADO)) + u',')
+                         .arg(segundosNoClipe(*l.spotInicio), segundosNoClipe(*l.spotFim));
+            else
+                h += QStringLiteral("</p>\n");
+            if (!l.onda.isNull())
+                h += QStringLiteral("<img src=\"%1\" alt=\"Forma de onda do clipe %2\"%3>\n")
+                         .arg(pagina ? dataPng(l.onda) : NomeRecursoOnda(r))
+                         .arg(r + 1)
+                         .arg(tamanhoOnda.isValid() ? QStringLiteral(" width=\"%1\" height=\"%2\"")
+                                                          .arg(tamanhoOnda.width())
+                                                          .arg(tamanhoOnda.height())
+                                                    : QString());
+            h += QStringLiteral("</div>\n");
+        }
+    }
+
+    if (falhas + semGravacao > 0) {
+        h += QStringLiteral("<h2>Irradiações sem clipe</h2>\n<p>\n");
+        for (int r = 0; r < t.count(); ++r) {
+            const TLinha &l = c.linhas[r];
+            if (l.clipe.situacao == TSituacao::Gerado)
+                continue;
+            // The clip's name on a line of its own, so that it is never broken.
+            h += QStringLiteral("%1. %2 %3 – ")
+                     .arg(r + 1)
+                     .arg(esc(t.valor(r, HOR_DATA).toDate().toString(formatoData)),
+                          esc(t.texto(r, HOR_HORTOCADO)));
+            if (l.clipe.situacao == TSituacao::Falhou)
+                h += QStringLiteral("<b>FALHOU</b> (%1):<br>\n%2<br>\n")
+                         .arg(esc(l.clipe.motivo), esc(l.clipe.arquivo));
+            else
+                h += QStringLiteral("sem gravação (%1)<br>\n").arg(esc(t.texto(r, ARQUIVO_CERTO)));
+        }
+        h += QStringLiteral("</p>\n");
+    }
+
+    h += QStringLiteral(
+             "<p><i>A lista %1.sha256, na mesma pasta, traz o SHA-256 de cada clipe e deste "
+             "comprovante; confira com <tt>sha256sum -c</tt> ou <tt>zelta-verudurar-cli "
+             "verify</tt>.</i></p>\n")
+             .arg(esc(c.raiz));
+    h += QStringLiteral("</body></html>\n");
+    return h;
+}
+
+} // namespace comprovante

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// SHA-256 lists in the format `sha256sum -c` reads: "<64 hex>  <name>" per
+// line, names relative to the list's folder, UTF-8. A name holding a
+// backslash or a line break is written as sha256sum does: the line starts
+// with "\" and those characters are escaped.
+namespace sha256 {
+
+// Lower-case hex of the file's SHA-256, read in blocks; nullopt when it
+// cannot be opened or read.
+std::optional<QByteArray> DoArquivo(const QString &caminho);
+
+struct TItem
+{
+    QByteArray hash; // 64 lower-case hex digits
+    QString nome;
+};
+
+QString Linha(const TItem &item);
+
+// The items of a list, or nullopt with `erro` set: unreadable, empty, or a
+// line that is not "<64 hex> <space or *><name>" (named by its number). A
+// name that leaves the folder (absolute, or with "..") is refused too.
+std::optional<QList<TItem>> Ler(const QString &arquivoLista, QString &erro);
+
+struct TConferencia
+{
+    QString erro;          // not empty: the list itself could not be used
+    int conferidos = 0;    // files that match
+    QStringList alterados; // names whose content changed
+    QStringList ausentes;  // names missing or unreadable
+    bool ok() const { return erro.isEmpty() && alterados.isEmpty() && ausentes.isEmpty(); }
+    // One line per changed or missing file, naming it.
+    QStringList linhasFalha() const;
+    // "N de M arquivos conferem com a lista LIST".
+    QString resumo(const QString &arquivoLista) const;
+};
+
+// Checks every file of the list against its hash.
+TConferencia Conferir(const QString &arquivoLista);
+
+} // namespace sha256

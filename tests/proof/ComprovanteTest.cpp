@@ -1,0 +1,245 @@
+#include "proof/Comprovante.h"
+
+#include "audit/TabelaRelIrradiacao.h"
+#include "common/TMemTable.h"
+#include "proof/ListaSha256.h"
+
+#include "support/Mp3Fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+namespace R = RelIrradiacao;
+using TSituacao = clipes::TResultadoLinha::Situacao;
+
+const QDate kDia(2016, 3, 1);
+
+// A "clip" of 60 s from 14:04:40 (the spot logged at 14:05:10, 30 s in) and a
+// table of two airings: that one, and one whose clip failed.
+class ComprovanteTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Mp3Fixture fx(dir.path());
+        Mp3Fixture::Recording r;
+        r.start = QDateTime(kDia, QTime(14, 4, 40));
+        r.seconds = 60;
+        r.name = kClipe;
+        fx.write(r);
+    }
+
+    void preencher(TMemTable &t)
+    {
+        const auto linha = [&](const QString &hora, const QString &certo) {
+            const int l = t.append();
+            t.setValor(l, R::HOR_CODIGO, l + 1);
+            t.setValor(l, R::HOR_DATA, QDateTime(kDia, QTime(0, 0)));
+            t.setValor(l, R::HOR_BREAK, hora.left(5));
+            t.setValor(l, R::HOR_HORTOCADO, hora);
+            t.setValor(l, R::COM_TEMPO, "00:30");
+            t.setValor(l, R::CLI_NOME, kCliente);
+            t.setValor(l, R::ARQUIVO_CERTO, certo);
+        };
+        // Covering recording 14:05:00-14:05:20: the clip starts 20 s before it.
+        linha("14:05:10", "010316140500a010316140520.mp3");
+        linha("16:00:00", "010316155000a010316160000.mp3");
+        resultados = {{TSituacao::Gerado, kClipe, {}, -20},
+                      {TSituacao::Falhou, kFalho, QStringLiteral("o encoder parou"), 0}};
+    }
+
+    comprovante::TResultado gravar(const TMemTable &t)
+    {
+        comprovante::TCabecalho cab{
+            kEmissora, "joão", "123", "", "Prova - ", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))};
+        return comprovante::GravarComprovante(t, resultados, cab, dir.path(),
+                                              [this](const QString &l) { log << l; });
+    }
+
+    QString ler(const QString &nome) const
+    {
+        QFile f(QDir(dir.path()).filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
+        return QString::fromUtf8(f.readAll());
+    }
+
+    QTemporaryDir dir;
+    QStringList log;
+    QList<clipes::TResultadoLinha> resultados;
+    const QString kClipe = QStringLiteral("Prova - 01-03-16 14h05 “spot”.mp3");
+    const QString kFalho = QStringLiteral("Prova - 01-03-16 16h00.mp3");
+    const QString kCliente = QStringLiteral("João \"Calçados\" D'Ávila");
+    const QString kEmissora = QStringLiteral("Rádio \"Zelta\" D'Água FM");
+    const QString kRaiz = QStringLiteral("Prova - Comprovante 01-03-16 a 01-03-16");
+};
+
+TEST_F(ComprovanteTest, WritesTheFourFilesAndSaysSoInTheLog)
+{
+    std::unique_ptr<TMemTable> t(R::novaTabela());
+    preencher(*t);
+    const comprovante::TResultado r = gravar(*t);
+    EXPECT_EQ(r.raiz, kRaiz);
+    EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join('\n').toStdString();
+    EXPECT_EQ(log, QStringList({"  >> " + kRaiz + ".pdf...", "  >> " + kRaiz + ".html...",
+                                "  >> " + kRaiz + ".csv...", "  >> " + kRaiz + ".sha256..."}));
+    const sha256::TConferencia c = sha256::Conferir(QDir(dir.path()).filePath(kRaiz + ".sha256"));
+    EXPECT_TRUE(c.ok()) << c.erro.toStdString() << c.linhasFalha().join('\n').toStdString();
+    EXPECT_EQ(c.conferidos, 4);
+}
+
+TEST_F(ComprovanteTest, AClipMissingOnDiskIsListedAsFailedAndNotHashed)
+{
+    std::unique_ptr<TMemTable> t(R::novaTabela());
+    preencher(*t);
+    ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath(kClipe)));
+    gravar(*t);
+    const QString lista = ler(kRaiz + ".sha256");
+    EXPECT_FALSE(lista.contains(kClipe)) << lista.toStdString();
+    EXPECT_TRUE(
+        ler(kRaiz + ".csv")
+            .contains("Falha ao gerar " + kClipe + ": o clipe não está na pasta de destino"));
+    EXPECT_FALSE(ler(kRaiz + ".html").contains("<audio"));
+}
+
+TEST_F(ComprovanteTest, PlayerStartsAFewSecondsBeforeTheLoggedSpot)
+{
+    std::unique_ptr<TMemTable> t(R::novaTabela());
+    preencher(*t);
+    gravar(*t);
+    // Spot 30 s into the clip; the player starts 5 s earlier.
+    EXPECT_TRUE(
+        ler(kRaiz + ".html")
+            .contains("src=\"" + QString::fromLatin1(QUrl::toPercentEncoding(kClipe)) + "#t=25\""));
+    EXPECT_TRUE(ler(kRaiz + ".html").contains("de 0:30 a 1:00 do clipe"));
+}
+
+// Fields a search adds after the fourteen are carried by name.
+TEST_F(ComprovanteTest, ExtraFieldsOfTheTableAreCarriedAndTheMeasuredStartShaded)
+{
+    QList<TCampo> campos = R::campos();
+    for (const char *nome :
+         {"AUDIO_SITUACAO", "AUDIO_INICIO", "AUDIO_DESVIO_MS", "AUDIO_SEMELHANCA", "COBERTURA"})
+        campos.append({QString::fromLatin1(nome), QMetaType::QString, 20});
+    TMemTable t(campos);
+    preencher(t);
+    t.setValor(0, "AUDIO_SITUACAO", "Confirmado");
+    t.setValor(0, "AUDIO_INICIO", "14:05:20.400");
+    t.setValor(0, "AUDIO_DESVIO_MS", "10400");
+    t.setValor(1, "AUDIO_SITUACAO", "Não encontrado");
+    t.setValor(1, "COBERTURA", "gravação curta");
+    gravar(t);
+    const QStringList csv = ler(kRaiz + ".csv").split('\n');
+    EXPECT_TRUE(csv[0].endsWith(
+        ",ARQUIVO_PROXIMO,AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,AUDIO_SEMELHANCA,"
+        "COBERTURA,ARQUIVO_CLIPE,SHA256_CLIPE,SITUACAO_CLIPE"))
+        << csv[0].toStdString();
+    EXPECT_TRUE(csv[1].contains(",Confirmado,14:05:20.400,10400,,,")) << csv[1].toStdString();
+    const QString html = ler(kRaiz + ".html");
+    for (const char *texto :
+         {"<th>Conferência do áudio</th>", "<th>Início medido</th>", "<th>Cobertura</th>",
+          "<td>Não encontrado</td>", "<td>gravação curta</td>", "medido no áudio", "#t=35\""})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(texto))) << texto;
+}
+
+// Watches a page in the browser: every error event and console.error, and
+// what each player's source resolves to (read synchronously, so that the
+// result is in the page when Chromium dumps it after the load event). It
+// goes into a copy of the page made by the test; the page has no script.
+const char *const kVigia = R"(<script>
+var erros = [];
+window.addEventListener('error', function (e) {
+    erros.push(e.message || (e.target && (e.target.src || e.target.outerHTML)) || 'erro');
+}, true);
+window.addEventListener('securitypolicyviolation', function (e) { erros.push('csp: ' + e.blockedURI); });
+var consoleError = console.error;
+console.error = function () { erros.push(Array.from(arguments).join(' ')); consoleError.apply(console, arguments); };
+window.addEventListener('load', function () {
+    var fontes = Array.from(document.querySelectorAll('audio')).map(function (el) {
+        var x = new XMLHttpRequest();
+        try {
+            x.open('GET', el.src.split('#')[0], false);
+            x.overrideMimeType('text/plain; charset=x-user-defined');
+            x.send();
+            return {src: el.getAttribute('src'), bytes: x.responseText.length};
+        } catch (e) {
+            return {src: el.getAttribute('src'), bytes: -1};
+        }
+    });
+    var pre = document.createElement('pre');
+    pre.id = 'resultado-vigia';
+    pre.textContent = JSON.stringify({erros: erros, fontes: fontes});
+    document.body.appendChild(pre);
+});
+</script>)";
+
+TEST_F(ComprovanteTest, PageOpensInChromiumFromItsFolderWithEveryPlayerLoadingAndNoError)
+{
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    std::unique_ptr<TMemTable> t(R::novaTabela());
+    preencher(*t);
+    gravar(*t);
+
+    const QString meta = QStringLiteral("<meta charset=\"utf-8\">");
+    QString pagina = ler(kRaiz + ".html");
+    ASSERT_TRUE(pagina.contains(meta));
+    pagina.replace(meta, meta + QString::fromUtf8(kVigia));
+    const QString vigiada = QDir(dir.path()).filePath(QStringLiteral("vigiada.html"));
+    {
+        QFile f(vigiada);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pagina.toUtf8());
+    }
+
+    QTemporaryDir perfil;
+    QProcess p;
+    p.start(chromium,
+            {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+             "--user-data-dir=" + perfil.path(), "--enable-logging=stderr", "--v=0", "--dump-dom",
+             QUrl::fromLocalFile(vigiada).toString(QUrl::FullyEncoded)});
+    ASSERT_TRUE(p.waitForFinished(180000)) << "chromium did not end";
+    const QString dom = QString::fromUtf8(p.readAllStandardOutput());
+    const QString erro = QString::fromUtf8(p.readAllStandardError());
+
+    static const QRegularExpression re(QStringLiteral("<pre id=\"resultado-vigia\">(.*)</pre>"));
+    const auto m = re.match(dom);
+    ASSERT_TRUE(m.hasMatch()) << dom.toStdString() << erro.toStdString();
+    QString json = m.captured(1);
+    json.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+    const QJsonObject resultado = QJsonDocument::fromJson(json.toUtf8()).object();
+    EXPECT_EQ(resultado["erros"].toArray(), QJsonArray()) << json.toStdString();
+    const QJsonArray fontes = resultado["fontes"].toArray();
+    ASSERT_EQ(fontes.size(), 1) << json.toStdString();
+    EXPECT_EQ(fontes[0]["bytes"].toInteger(), QFileInfo(QDir(dir.path()).filePath(kClipe)).size())
+        << json.toStdString();
+    for (const QString &linha : erro.split('\n'))
+        EXPECT_FALSE(linha.contains(":CONSOLE")) << linha.toStdString();
+}
+
+TEST_F(ComprovanteTest, NothingIsWrittenForATableWithoutRows)
+{
+    std::unique_ptr<TMemTable> t(R::novaTabela());
+    const comprovante::TResultado r = gravar(*t);
+    EXPECT_EQ(r.raiz, "");
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{kClipe});
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "proof/ListaSha256.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListaSha256Test : public ::testing::Test
+{
+protected:
+    QString escrever(const QString &nome, const QByteArray &conteudo) const
+    {
+        const QString caminho = QDir(dir.path()).filePath(nome);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << nome.toStdString();
+        f.write(conteudo);
+        return caminho;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ListaSha256Test, HashIsTheFilesSha256InHex)
+{
+    const QByteArray conteudo(3 * 1024 * 1024 + 7, 'z'); // more than one block
+    const auto hash = sha256::DoArquivo(escrever("a.bin", conteudo));
+    ASSERT_TRUE(hash);
+    EXPECT_EQ(*hash, QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toHex());
+    EXPECT_FALSE(sha256::DoArquivo(QDir(dir.path()).filePath("nenhum")));
+    EXPECT_FALSE(sha256::DoArquivo(dir.path())) << "a folder is not a file";
+}
+
+// Names that need sha256sum's escapes come back as they were, and sha256sum
+// itself reads what the list says.
+TEST_F(ListaSha256Test, ListsReadBackAndSha256sumAgrees)
+{
+    QString lista;
+    QList<sha256::TItem> itens;
+    for (const QString &nome :
+         {QStringLiteral("Loja \"Azul\" – São João.mp3"), QStringLiteral("barra\\invertida.mp3"),
+          QStringLiteral("dois  espaços .mp3")}) {
+        const auto hash = sha256::DoArquivo(escrever(nome, nome.toUtf8()));
+        ASSERT_TRUE(hash);
+        itens.append({*hash, nome});
+        lista += sha256::Linha(itens.last());
+    }
+    const QString caminho = escrever("lista.sha256", lista.toUtf8());
+    QString erro;
+    const auto lidos = sha256::Ler(caminho, erro);
+    ASSERT_TRUE(lidos) << erro.toStdString();
+    ASSERT_EQ(lidos->size(), itens.size());
+    for (qsizetype i = 0; i < itens.size(); ++i) {
+        EXPECT_EQ((*lidos)[i].nome, itens[i].nome);
+        EXPECT_EQ((*lidos)[i].hash, itens[i].hash);
+    }
+    EXPECT_TRUE(sha256::Conferir(caminho).ok());
+
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start("sha256sum", {"-c", "lista.sha256"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString()
+                               << p.readAllStandardError().toStdString();
+}
+
+struct CasoLista
+{
+    const char *nome;
+    QByteArray conteudo;
+    const char *erro; // part of the message
+};
+
+class ListaSha256Ruim : public ListaSha256Test, public ::testing::WithParamInterface<CasoLista>
+{
+};
+
+TEST_P(ListaSha256Ruim, IsRefusedNamingTheLine)
+{
+    QString erro;
+    EXPECT_FALSE(sha256::Ler(escrever("lista.sha256", GetParam().conteudo), erro));
+    EXPECT_TRUE(erro.contains(QString::fromUtf8(GetParam().erro))) << erro.toStdString();
+    EXPECT_FALSE(sha256::Conferir(QDir(dir.path()).filePath("lista.sha256")).erro.isEmpty());
+}
+
+const QByteArray kHash(64, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, ListaSha256Ruim,
+    ::testing::Values(CasoLista{"Empty", "", "sem nenhum arquivo"},
+                      CasoLista{"OnlyBlankLines", "\n\n", "sem nenhum arquivo"},
+                      CasoLista{"ShortHash", "abc  x.mp3\n", "linha 1"},
+                      CasoLista{"NotHex", QByteArray(64, 'g') + "  x.mp3\n", "linha 1"},
+                      CasoLista{"NoSeparator", kHash + "x.mp3\n", "linha 1"},
+                      CasoLista{"SecondLine", kHash + "  x.mp3\n" + "lixo\n", "linha 2"},
+                      CasoLista{"AbsoluteName", kHash + "  /etc/passwd\n", "linha 1"},
+                      CasoLista{"LeavesTheFolder", kHash + "  ../x.mp3\n", "linha 1"},
+                      CasoLista{"BadEscape", "\\" + kHash + "  a\\qb\n", "linha 1"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(ListaSha256Test, ConferirNamesWhatChangedAndWhatIsGone)
+{
+    QString lista;
+    for (const char *nome : {"a.mp3", "b.mp3", "c.mp3"})
+        lista +=
+            sha256::Linha({*sha256::DoArquivo(escrever(nome, nome)), QString::fromLatin1(nome)});
+    const QString caminho = escrever("lista.sha256", lista.toUtf8());
+    escrever("b.mp3", "mudou");
+    QFile::remove(QDir(dir.path()).filePath("c.mp3"));
+    const sha256::TConferencia c = sha256::Conferir(caminho);
+    EXPECT_FALSE(c.ok());
+    EXPECT_EQ(c.conferidos, 1);
+    EXPECT_EQ(c.linhasFalha(), QStringList({"Arquivo alterado: b.mp3",
+                                            QStringLiteral("Arquivo ausente ou ilegível: c.mp3")}));
+}
+
+} // namespace
