@@ -1,6 +1,6 @@
 #include "proof/Envoltoria.h"
 
-#include "archive/Mpg123.h"
+#include "common/Mpg123.h"
 
 #include <QPainter>
 
