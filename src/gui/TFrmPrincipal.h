@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+class QCheckBox;
 class QDialog;
 class QLineEdit;
 class QMenu;
@@ -79,6 +80,10 @@ public:
     std::unique_ptr<TInfoArquivo> FInfoArquivo;
     int FDeviceID = 0;
     int FBufferSize = 0;
+    // The check of the airings in the audio ("Conferir no áudio").
+    QString FPastaMateriais;
+    int FToleranciaConferencia = 60; // seconds each side
+    bool FClipeNoInicioMedido = false;
 
     // ---- Controls, named as the design names them ----
     QTabWidget *bev = nullptr;
@@ -100,6 +105,7 @@ public:
     TDateEdit *edDataInicial = nullptr;
     TDateEdit *edDataFinal = nullptr;
     QPushButton *btnPesquisar = nullptr;
+    QCheckBox *ckConferirAudio = nullptr;
     QPushButton *btnLimpar = nullptr;
     QToolButton *BSair = nullptr;
 
@@ -207,6 +213,8 @@ public:
     // ---- Airing audit (TFrmPrincipal_Pesquisa.cpp, _Geracao.cpp, _Copia.cpp) ----
     void CriarTabelaRelIrradiacao();
     void btnPesquisarClick();
+    // Keeps the box in the settings ("Conferir Audio"), written at once.
+    void ckConferirAudioClick();
     void btnLimparClick();
     void btnGerarClick();
     void btnCopiarArquivosClick();

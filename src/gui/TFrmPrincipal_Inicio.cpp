@@ -9,6 +9,7 @@
 #include "archive/TMPEGaudio.h"
 #include "common/TMemTable.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -84,6 +85,21 @@ void TFrmPrincipal::CarregarINI()
     FQtdArquivosAnalisar = v.qtdArquivosAnalisar;
     FTempoAntes = v.tempoAntes;
     FTempoDepois = v.tempoDepois;
+    FPastaMateriais = v.pastaMateriais;
+    FToleranciaConferencia = v.toleranciaConferencia;
+    FClipeNoInicioMedido = v.clipeNoInicioMedido;
+    {
+        // Showing the file's value is not a change to write back.
+        const QSignalBlocker conferir(ckConferirAudio);
+        ckConferirAudio->setChecked(v.conferirAudio);
+    }
+}
+
+void TFrmPrincipal::ckConferirAudioClick()
+{
+    if (FArqConf)
+        Configuracao::gravarTexto(*FArqConf, Configuracao::ConferirAudio,
+                                  QLatin1String(ckConferirAudio->isChecked() ? "S" : "N"));
 }
 
 void TFrmPrincipal::Configurao1Click()
