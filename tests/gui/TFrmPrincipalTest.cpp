@@ -362,7 +362,8 @@ TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
     QList<TCampo> campos;
     for (const char *nome : {"HOR_CODIGO", "HOR_BREAK", "PRC_CODIGO", "HOR_DATA", "COM_TEMPO",
                              "HOR_HORTOCADO", "CLI_NOME", "ARQUIVO_CERTO", "SAMPLERATE", "BITRARE",
-                             "DURACAO", "POSICAO_TOCADO", "ARQUIVO_ANTERIOR", "ARQUIVO_PROXIMO"})
+                             "DURACAO", "POSICAO_TOCADO", "ARQUIVO_ANTERIOR", "ARQUIVO_PROXIMO",
+                             "AUDIO_SITUACAO", "AUDIO_INICIO", "AUDIO_DESVIO_MS", "AUDIO_SEMELHANCA"})
         campos.append({QString::fromLatin1(nome), QMetaType::QString, 40});
     w->cdsRelIrradiacao = new TMemTable(campos, w.get());
     w->configurarGrades();
@@ -389,8 +390,12 @@ TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
         {"DURACAO", "Duração", 57, true, true},
         {"SAMPLERATE", "SampleRate", 64, false, true},
         {"BITRARE", "BitRate", 40, false, true},
+        {"AUDIO_SITUACAO", "Situação no Áudio", 130, true, false},
+        {"AUDIO_INICIO", "Início Medido", 85, true, true},
+        {"AUDIO_DESVIO_MS", "Desvio (ms)", 70, true, true},
+        {"AUDIO_SEMELHANCA", "Semelhança", 70, true, true},
     };
-    for (int posicao = 0; posicao < 11; ++posicao) {
+    for (int posicao = 0; posicao < 15; ++posicao) {
         const auto &c = colunas[posicao];
         EXPECT_EQ(cabecalho->visualIndex(coluna(c.campo)), posicao) << c.campo;
         EXPECT_EQ(w->Grid->model()->headerData(coluna(c.campo), Qt::Horizontal).toString(),
