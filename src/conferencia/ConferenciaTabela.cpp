@@ -101,6 +101,16 @@ TResumoConferencia ConferirTabela(TMemTable &tabela, const TConfigConferencia &c
     return resumo;
 }
 
+int ContarNaoEncontradas(const TMemTable &tabela)
+{
+    const QString naoEncontrado = TextoSituacao(TSituacaoAudio::NaoEncontrado);
+    int n = 0;
+    for (int linha = 0; linha < tabela.count(); ++linha)
+        if (tabela.texto(linha, RelIrradiacao::AUDIO_SITUACAO) == naoEncontrado)
+            ++n;
+    return n;
+}
+
 QString LerArquivoDoMaterial(TQuery &consulta, int prcCodigo)
 {
     consulta.close();

@@ -40,6 +40,9 @@ ConferirTabela(TMemTable &tabela, const TConfigConferencia &config,
                const TArquivoMaterial &arquivoMaterial,
                const std::function<void(int linha, int total)> &linhaPronta = {});
 
+// How many rows the check found "Não encontrado" (searched, not heard).
+int ContarNaoEncontradas(const TMemTable &tabela);
+
 // The playout database's answer for TArquivoMaterial: the material a schedule
 // entry plays, joined as the airing query joins it.
 QString LerArquivoDoMaterial(TQuery &consulta, int prcCodigo);

@@ -15,7 +15,7 @@
 
 namespace {
 const QColor kFundoDestaque(255, 255, 225); // the tooltip yellow of the old grids
-const QColor kFundoAlerta(255, 196, 140);   // an airing whose proof is at risk
+const QColor kFundoAlerta(255, 199, 166); // a row or value that needs the user's eye
 
 // As an int, which every Qt 6 view reads.
 QVariant alinhamento(const TColunaGrid &c)
@@ -24,9 +24,10 @@ QVariant alinhamento(const TColunaGrid &c)
 }
 } // namespace
 
-TColunasGrid::TColunasGrid(TMemTable *tabela, QList<TColunaGrid> colunas, QObject *parent)
-    : QIdentityProxyModel(parent), m_colunas(std::move(colunas)),
-      m_indice(tabela->campos().size(), -1)
+TColunasGrid::TColunasGrid(TMemTable *tabela, QList<TColunaGrid> colunas, TLinhaEmAlerta emAlerta,
+                           QObject *parent)
+    : QIdentityProxyModel(parent), m_tabela(tabela), m_colunas(std::move(colunas)),
+      m_emAlerta(std::move(emAlerta)), m_indice(tabela->campos().size(), -1)
 {
     for (int i = 0; i < m_colunas.size(); ++i) {
         const int c = tabela->indiceCampo(m_colunas[i].campo);
@@ -48,6 +49,9 @@ const TColunaGrid *TColunasGrid::coluna(int section) const
 
 QVariant TColunasGrid::data(const QModelIndex &index, int role) const
 {
+    if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && m_emAlerta &&
+        m_emAlerta(*m_tabela, index.row()))
+        return role == Qt::BackgroundRole ? QColor(kFundoAlerta) : QColor(Qt::black);
     const TColunaGrid *c = coluna(index.column());
     if (c) {
         switch (role) {
@@ -106,9 +110,10 @@ int TColunasGrid::largura(const QTableView *view, const TColunaGrid &c)
     return w;
 }
 
-void TColunasGrid::aplicar(QTableView *view, TMemTable *tabela, const QList<TColunaGrid> &colunas)
+void TColunasGrid::aplicar(QTableView *view, TMemTable *tabela, const QList<TColunaGrid> &colunas,
+                           TLinhaEmAlerta emAlerta)
 {
-    auto *modelo = new TColunasGrid(tabela, colunas, view);
+    auto *modelo = new TColunasGrid(tabela, colunas, std::move(emAlerta), view);
     auto *anterior = qobject_cast<TColunasGrid *>(view->model());
     view->setModel(modelo);
     if (anterior)

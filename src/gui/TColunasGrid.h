@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QTableView;
 class TMemTable;
 
@@ -30,10 +32,14 @@ class TColunasGrid : public QIdentityProxyModel
 {
     Q_OBJECT
 public:
+    // True for a row to be shown in the warning colour, whatever its columns.
+    using TLinhaEmAlerta = std::function<bool(const TMemTable &tabela, int linha)>;
+
     // Binds view to tabela. The view's current row follows the table's
     // current row and the other way round. Throws std::invalid_argument
     // naming a field the table lacks.
-    static void aplicar(QTableView *view, TMemTable *tabela, const QList<TColunaGrid> &colunas);
+    static void aplicar(QTableView *view, TMemTable *tabela, const QList<TColunaGrid> &colunas,
+                        TLinhaEmAlerta emAlerta = {});
 
     // The width of column c in view: its given width, or more when the
     // title or the sample needs it in the view's font.
@@ -44,9 +50,12 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    TColunasGrid(TMemTable *tabela, QList<TColunaGrid> colunas, QObject *parent);
+    TColunasGrid(TMemTable *tabela, QList<TColunaGrid> colunas, TLinhaEmAlerta emAlerta,
+                 QObject *parent);
     const TColunaGrid *coluna(int section) const;
 
+    TMemTable *m_tabela;
     QList<TColunaGrid> m_colunas;
+    TLinhaEmAlerta m_emAlerta;
     QList<int> m_indice; // table column -> index in m_colunas, or -1
 };

@@ -68,6 +68,14 @@ TFrmConfiguracao::TFrmConfiguracao(IniFile &ini, const QString &zevevurezPadrao,
     ckPadrao->setChecked(true);
     ckPadrao->setToolTip(QStringLiteral("Verudurar padrão (desmarcada) adiciona segundos do "
                                         "comercial para tentar aproximar do ponto tocado..."));
+    edPastaMateriais = edit("edPastaMateriais");
+    edToleranciaConferencia =
+        spin("edToleranciaConferencia", 0, 3600, 5, Configuracao::ToleranciaConferenciaPadrao);
+    ckClipeNoInicioMedido = new QCheckBox(QStringLiteral("Clipe no início medido"));
+    ckClipeNoInicioMedido->setObjectName(QStringLiteral("ckClipeNoInicioMedido"));
+    ckClipeNoInicioMedido->setToolTip(QStringLiteral(
+        "Com a conferência no áudio, o clipe de uma irradiação confirmada fica em volta do "
+        "início medido em vez da hora registrada"));
     btnSalvar = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QString());
     btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
     btnSalvar->setToolTip(QStringLiteral("Gravar configuração...."));
@@ -92,8 +100,14 @@ TFrmConfiguracao::TFrmConfiguracao(IniFile &ini, const QString &zevevurezPadrao,
     grade->addWidget(
         moldura(QStringLiteral("Fator de precisão"), edFatorPrecisao, QStringLiteral("segundos")),
         4, 2, 1, 2);
-    grade->addWidget(ckPadrao, 5, 0, 1, 3);
-    grade->addWidget(btnSalvar, 5, 3, Qt::AlignRight);
+    grade->addWidget(moldura(QStringLiteral("Pasta dos áudios dos materiais"), edPastaMateriais), 5,
+                     0, 1, 3);
+    grade->addWidget(moldura(QStringLiteral("Tolerância da conferência"), edToleranciaConferencia,
+                             QStringLiteral("segundos")),
+                     5, 3);
+    grade->addWidget(ckClipeNoInicioMedido, 6, 0, 1, 4);
+    grade->addWidget(ckPadrao, 7, 0, 1, 3);
+    grade->addWidget(btnSalvar, 7, 3, Qt::AlignRight);
 
     connect(btnSalvar, &QPushButton::clicked, this, &TFrmConfiguracao::btnSalvarClick);
 
@@ -123,6 +137,10 @@ void TFrmConfiguracao::FormShow()
     ckPadrao->setChecked(m_zevevurezPadrao == QLatin1String("S"));
     edMacro->setText(lerTexto(ini, Macro));
     edBancoDados->setText(lerTexto(ini, Caminho));
+    edPastaMateriais->setText(lerTexto(ini, PastaMateriais));
+    edToleranciaConferencia->setValue(
+        lerInteiro(ini, ToleranciaConferencia, ToleranciaConferenciaPadrao));
+    ckClipeNoInicioMedido->setChecked(lerTexto(ini, ClipeNoInicioMedido).trimmed() == u"S");
 }
 
 void TFrmConfiguracao::btnSalvarClick()
@@ -138,6 +156,10 @@ void TFrmConfiguracao::btnSalvarClick()
         gravarTexto(m_ini, ZevevurezPadrao, QLatin1String(ckPadrao->isChecked() ? "S" : "N"));
         gravarTexto(m_ini, Macro, edMacro->text());
         gravarTexto(m_ini, Caminho, edBancoDados->text());
+        gravarTexto(m_ini, PastaMateriais, edPastaMateriais->text());
+        gravarInteiro(m_ini, ToleranciaConferencia, edToleranciaConferencia->valorAjustado());
+        gravarTexto(m_ini, ClipeNoInicioMedido,
+                    QLatin1String(ckClipeNoInicioMedido->isChecked() ? "S" : "N"));
     } catch (const TErroINI &e) {
         m_dialogs.error(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
         if (!m_gravacaoFalhou) {

@@ -30,6 +30,10 @@ public:
     TSpinEdit *edTempoDepois = nullptr;
     TSpinEdit *edFatorPrecisao = nullptr;
     QCheckBox *ckPadrao = nullptr;
+    // The check of the airings in the audio.
+    QLineEdit *edPastaMateriais = nullptr;
+    TSpinEdit *edToleranciaConferencia = nullptr;
+    QCheckBox *ckClipeNoInicioMedido = nullptr;
     QPushButton *btnSalvar = nullptr;
 
     // Fills the controls from the file (also run when the dialog is shown).

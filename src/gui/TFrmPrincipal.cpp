@@ -12,6 +12,7 @@
 #include "settings/IniFile.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFontDatabase>
@@ -166,6 +167,10 @@ void TFrmPrincipal::criarPaginaVerudurar()
     edDataFinal = nomeado(new TDateEdit, "edDataFinal");
     btnPesquisar =
         botao("btnPesquisar", QStringLiteral("Pesquisar"), QStringLiteral("Pesquisar irradiação"));
+    ckConferirAudio =
+        nomeado(new QCheckBox(QStringLiteral("Conferir no áudio")), "ckConferirAudio");
+    ckConferirAudio->setToolTip(
+        QStringLiteral("Procura cada irradiação no áudio gravado e mede quando ela tocou"));
     btnLimpar = botao("btnLimpar", QStringLiteral("Limpar"), QStringLiteral("Limpar tela"));
     BSair = botaoImagem("BSair", style()->standardIcon(QStyle::SP_DialogCloseButton),
                         QStringLiteral("Sair"));
@@ -195,6 +200,7 @@ void TFrmPrincipal::criarPaginaVerudurar()
     periodo->addWidget(rotulo(QStringLiteral("até"), edDataFinal));
     periodo->addWidget(edDataFinal);
     periodo->addStretch(1);
+    periodo->addWidget(ckConferirAudio);
     periodo->addWidget(btnPesquisar);
     periodo->addWidget(btnLimpar);
     topo->addWidget(rotulo(QStringLiteral("De:"), edDataInicial), 4, 0);
@@ -364,6 +370,7 @@ void TFrmPrincipal::conectarSinais()
         e->installEventFilter(this);
 
     conectar(btnPesquisar, &QPushButton::clicked, &TFrmPrincipal::btnPesquisarClick);
+    conectar(ckConferirAudio, &QCheckBox::toggled, &TFrmPrincipal::ckConferirAudioClick);
     conectar(btnLimpar, &QPushButton::clicked, &TFrmPrincipal::btnLimparClick);
     conectar(BSair, &QToolButton::clicked, &TFrmPrincipal::BSairClick);
     conectar(edTempoAntes, &TSpinEdit::alterado, &TFrmPrincipal::edTempoAntesChange);

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -86,6 +87,10 @@ public:
     std::unique_ptr<TInfoArquivo> FInfoArquivo;
     int FDeviceID = 0;
     int FBufferSize = 0;
+    // The check of the airings in the audio ("Conferir no áudio").
+    QString FPastaMateriais;
+    int FToleranciaConferencia = 60; // seconds each side
+    bool FClipeNoInicioMedido = false;
 
     // ---- Controls, named as the design names them ----
     QTabWidget *bev = nullptr;
@@ -107,6 +112,7 @@ public:
     TDateEdit *edDataInicial = nullptr;
     TDateEdit *edDataFinal = nullptr;
     QPushButton *btnPesquisar = nullptr;
+    QCheckBox *ckConferirAudio = nullptr;
     QPushButton *btnLimpar = nullptr;
     QToolButton *BSair = nullptr;
 
@@ -226,6 +232,8 @@ public:
     // ---- Airing audit (TFrmPrincipal_Pesquisa, _Geracao, _Copia, _Comprovante.cpp) ----
     void CriarTabelaRelIrradiacao();
     void btnPesquisarClick();
+    // Keeps the box in the settings ("Conferir Audio"), written at once.
+    void ckConferirAudioClick();
     void btnLimparClick();
     void btnGerarClick();
     void btnCopiarArquivosClick();

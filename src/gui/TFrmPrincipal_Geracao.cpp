@@ -4,6 +4,7 @@
 #include "audit/GeracaoClipes.h"
 #include "common/Dialogs.h"
 #include "common/TMemTable.h"
+#include "conferencia/ConferenciaTabela.h"
 #include "gui/TSpinEdit.h"
 #include "gui/TTrabalhoLongo.h"
 #include "proof/Comprovante.h"
@@ -23,6 +24,17 @@ void TFrmPrincipal::btnGerarClick()
     if (!dialogs().question(
             QStringLiteral("Confirmação!"),
             QStringLiteral("Deseja iniciar a geração da auditoria para o cliente selecionado?")))
+        return;
+    // Clips of airings the check did not hear prove nothing: the user says
+    // once more that they are wanted.
+    if (const int naoEncontradas = conferencia::ContarNaoEncontradas(*cdsRelIrradiacao);
+        naoEncontradas > 0 &&
+        !dialogs().question(QStringLiteral("Confirmação!"),
+                            (naoEncontradas == 1
+                                 ? QStringLiteral("1 irradiação não foi encontrada no áudio.")
+                                 : QStringLiteral("%1 irradiações não foram encontradas no áudio.")
+                                       .arg(naoEncontradas)) +
+                                QStringLiteral(" Deseja gerar a auditoria mesmo assim?")))
         return;
     audio::SetDevice(FDeviceID);
     // Whatever stays enabled (the other page, the settings menu) could pull
@@ -73,6 +85,7 @@ void TFrmPrincipal::btnGerarClick()
     config.tempoAntes = FTempoAntes;
     config.tempoDepois = FTempoDepois;
     config.qtdArquivosAnalisar = FQtdArquivosAnalisar;
+    config.clipeNoInicioMedido = FClipeNoInicioMedido;
     clipes::TEventos eventos;
     eventos.log = [this](const QString &linha) { mLog->appendPlainText(linha); };
     eventos.pump = [] { QCoreApplication::processEvents(); };

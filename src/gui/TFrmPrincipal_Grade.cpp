@@ -1,7 +1,9 @@
 // The result grids and the two views of the audit page's grid.
 #include "gui/TFrmPrincipal.h"
 
+#include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
+#include "conferencia/ConferenciaIrradiacao.h"
 #include "gui/TColunasGrid.h"
 #include "gui/TSpinEdit.h"
 
@@ -66,11 +68,33 @@ QList<TColunaGrid> colunasRelIrradiacao()
          .titulo = QStringLiteral("BitRate"),
          .largura = 40,
          .visivel = false},
+        // The check in the audio ("Conferir no áudio"); empty without it.
+        {.campo = QStringLiteral("AUDIO_SITUACAO"),
+         .titulo = QStringLiteral("Situação no Áudio"),
+         .largura = 130,
+         .centrada = false},
+        {.campo = QStringLiteral("AUDIO_INICIO"),
+         .titulo = QStringLiteral("Início Medido"),
+         .largura = 85},
+        {.campo = QStringLiteral("AUDIO_DESVIO_MS"),
+         .titulo = QStringLiteral("Desvio (ms)"),
+         .largura = 70},
+        {.campo = QStringLiteral("AUDIO_SEMELHANCA"),
+         .titulo = QStringLiteral("Semelhança"),
+         .largura = 70},
         {.campo = QStringLiteral("COBERTURA"),
          .titulo = QStringLiteral("Cobertura"),
          .largura = 100,
          .alerta = true},
     };
+}
+
+// An airing the check searched for and did not hear.
+bool naoEncontradaNoAudio(const TMemTable &tabela, int linha)
+{
+    static const QString naoEncontrado =
+        conferencia::TextoSituacao(conferencia::TSituacaoAudio::NaoEncontrado);
+    return tabela.texto(linha, RelIrradiacao::AUDIO_SITUACAO) == naoEncontrado;
 }
 
 QList<TColunaGrid> colunasAgrupar()
@@ -97,7 +121,7 @@ QList<TColunaGrid> colunasAgrupar()
 void TFrmPrincipal::configurarGrades()
 {
     if (cdsRelIrradiacao)
-        TColunasGrid::aplicar(Grid, cdsRelIrradiacao, colunasRelIrradiacao());
+        TColunasGrid::aplicar(Grid, cdsRelIrradiacao, colunasRelIrradiacao(), naoEncontradaNoAudio);
     if (cdsAgrupar)
         TColunasGrid::aplicar(DBGrid1, cdsAgrupar, colunasAgrupar());
 }

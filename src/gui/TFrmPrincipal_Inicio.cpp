@@ -12,6 +12,7 @@
 #include "settings/Configuracao.h"
 #include "settings/IniFile.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalBlocker>
@@ -90,6 +91,21 @@ void TFrmPrincipal::CarregarINI()
     FQtdArquivosAnalisar = v.qtdArquivosAnalisar;
     FTempoAntes = v.tempoAntes;
     FTempoDepois = v.tempoDepois;
+    FPastaMateriais = v.pastaMateriais;
+    FToleranciaConferencia = v.toleranciaConferencia;
+    FClipeNoInicioMedido = v.clipeNoInicioMedido;
+    {
+        // Showing the file's value is not a change to write back.
+        const QSignalBlocker conferir(ckConferirAudio);
+        ckConferirAudio->setChecked(v.conferirAudio);
+    }
+}
+
+void TFrmPrincipal::ckConferirAudioClick()
+{
+    if (FArqConf)
+        Configuracao::gravarTexto(*FArqConf, Configuracao::ConferirAudio,
+                                  QLatin1String(ckConferirAudio->isChecked() ? "S" : "N"));
 }
 
 void TFrmPrincipal::Configurao1Click()

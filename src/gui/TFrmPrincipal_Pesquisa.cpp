@@ -9,11 +9,13 @@
 #include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
+#include "conferencia/ConferenciaTabela.h"
 #include "gui/TDateEdit.h"
 #include "gui/TLogPesquisa.h"
 #include "gui/TSpinEdit.h"
 #include "gui/TTrabalhoLongo.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -78,6 +80,7 @@ void TFrmPrincipal::btnPesquisarClick()
 
     // The grouping page would reuse the location fields; it waits for the end.
     TTrabalhoLongo trabalho(*this, FOcupado, {tabAgrupar});
+    const bool conferir = ckConferirAudio->isChecked(); // as it was when the search began
 
     TFiltroIrradiacao filtro;
     filtro.cliente = EdCliente->text();
@@ -133,18 +136,40 @@ void TFrmPrincipal::btnPesquisarClick()
             bomba.restart();
         }
     };
-    trabalho.executar([&] { PreencheArquivosIrradiacao(*cdsRelIrradiacao, config, eventos); },
-                      [this] {
-                          mLogPesquisa->limpar();
-                          for (QWidget *w : std::initializer_list<QWidget *>{
-                                   pnGrid, edTempoAntes, edTempoDepois, Progressao})
-                              w->setEnabled(true);
-                          // Nothing to generate or copy from an empty table.
-                          const bool comLinhas = cdsRelIrradiacao->count() > 0;
-                          btnGerar->setEnabled(comLinhas);
-                          btnCopiarArquivos->setEnabled(comLinhas);
-                          mLog->clear();
-                      });
+    // The check in the audio, as the command line's --verify does it; the
+    // progress bar starts again for it.
+    const auto conferirNoAudio = [&] {
+        mLog->appendPlainText(QStringLiteral("# Aguarde... conferindo as irradiações no áudio"));
+        Progressao->setValue(0);
+        TQuery qryMaterial(banco());
+        conferencia::ConferirTabela(
+            *cdsRelIrradiacao,
+            {FPastaOrigem, FPastaMateriais, FFatorPrecisao, FToleranciaConferencia},
+            [&](int prc) { return conferencia::LerArquivoDoMaterial(qryMaterial, prc); },
+            [&](int linha, int) {
+                Progressao->setValue(linha + 1);
+                // Each airing costs a decode of minutes of air: the window
+                // repaints between them.
+                QCoreApplication::processEvents();
+            });
+    };
+    trabalho.executar(
+        [&] {
+            PreencheArquivosIrradiacao(*cdsRelIrradiacao, config, eventos);
+            if (conferir)
+                conferirNoAudio();
+        },
+        [this] {
+            mLogPesquisa->limpar();
+            for (QWidget *w : std::initializer_list<QWidget *>{
+                     pnGrid, edTempoAntes, edTempoDepois, Progressao})
+                w->setEnabled(true);
+            // Nothing to generate or copy from an empty table.
+            const bool comLinhas = cdsRelIrradiacao->count() > 0;
+            btnGerar->setEnabled(comLinhas);
+            btnCopiarArquivos->setEnabled(comLinhas);
+            mLog->clear();
+        });
 }
 
 void TFrmPrincipal::btnLimparClick()

@@ -48,7 +48,8 @@ protected:
 const QByteArray kArquivo =
     "[GERAL]\nPasta Origem=/gravacoes\nTempo Gravacao=10\n"
     "Pasta Destino=/auditorias\nTempo Antes=15\nTempo Depois=25\n"
-    "Fator Precisao=-3\nVerudurar Padrao=S\n[MACRO]\nMacro=#DataIniAudio.mp3\n"
+    "Fator Precisao=-3\nVerudurar Padrao=S\nPasta Materiais=/comerciais\n"
+    "Tolerancia Conferencia=45\nClipe no Inicio Medido=S\n[MACRO]\nMacro=#DataIniAudio.mp3\n"
     "[BANCO]\nCaminho=/dados/zeltadb.fdb\n";
 
 } // namespace
@@ -68,6 +69,9 @@ TEST_F(TFrmConfiguracaoTest, ShowsTheValuesAndSavesThemUnchanged)
     EXPECT_TRUE(d->ckPadrao->isChecked());
     EXPECT_EQ(d->edMacro->text(), "#DataIniAudio.mp3");
     EXPECT_EQ(d->edBancoDados->text(), "/dados/zeltadb.fdb");
+    EXPECT_EQ(d->edPastaMateriais->text(), "/comerciais");
+    EXPECT_EQ(d->edToleranciaConferencia->value(), 45);
+    EXPECT_TRUE(d->ckClipeNoInicioMedido->isChecked());
 
     QTest::mouseClick(d->btnSalvar, Qt::LeftButton);
     EXPECT_EQ(d->result(), QDialog::Accepted);
@@ -143,7 +147,9 @@ TEST_F(TFrmConfiguracaoTest, Windows1252WithAccentsComesBackTheSame)
                                  "dio/grava\xE7\xF5"
                                  "es\r\nTempo Gravacao=10\r\nPasta Destino=/S\xE3o Paulo\r\n"
                                  "Tempo Antes=10\r\nTempo Depois=10\r\nFator Precisao=0\r\n"
-                                 "Verudurar Padrao=S\r\nOutra=\xC7\r\n[MACRO]\r\n"
+                                 "Verudurar Padrao=S\r\nPasta Materiais=\r\n"
+                                 "Tolerancia Conferencia=60\r\nClipe no Inicio Medido=N\r\n"
+                                 "Outra=\xC7\r\n[MACRO]\r\n"
                                  "Macro=#DataIniAudio\x96"
                                  "a\xE7\xE3o.mp3\r\n[BANCO]\r\n"
                                  "Caminho=/dados/produ\xE7\xE3o.fdb\r\n";
@@ -211,4 +217,27 @@ TEST_F(TFrmConfiguracaoTest, AnEmptiedPrecisionFactorKeepsItsValue)
     QTest::mouseClick(d->btnSalvar, Qt::LeftButton);
     EXPECT_EQ(IniFile(caminho).readString("GERAL", "Fator Precisao"), "-3");
     EXPECT_EQ(d->edFatorPrecisao->text(), "-3");
+}
+
+// The check's three settings: what is typed and ticked is written; a file
+// without them shows and writes their defaults.
+TEST_F(TFrmConfiguracaoTest, TheAudioCheckSettingsAreShownAndSaved)
+{
+    auto d = abrir(kArquivo);
+    digitar(d->edPastaMateriais, QStringLiteral("/srv/materiais"));
+    digitar(d->edToleranciaConferencia, QStringLiteral("90"));
+    d->ckClipeNoInicioMedido->click();
+    QTest::mouseClick(d->btnSalvar, Qt::LeftButton);
+    const QByteArray gravado = lerBytes(caminho);
+    for (const char *linha : {"Pasta Materiais=/srv/materiais\n", "Tolerancia Conferencia=90\n",
+                              "Clipe no Inicio Medido=N\n"})
+        EXPECT_TRUE(gravado.contains(linha)) << linha << "\n" << gravado.toStdString();
+
+    auto semChaves = abrir("[GERAL]\nPasta Origem=/gravacoes\n");
+    EXPECT_TRUE(semChaves->edPastaMateriais->text().isEmpty());
+    EXPECT_EQ(semChaves->edToleranciaConferencia->value(), 60);
+    EXPECT_FALSE(semChaves->ckClipeNoInicioMedido->isChecked());
+    QTest::mouseClick(semChaves->btnSalvar, Qt::LeftButton);
+    EXPECT_TRUE(lerBytes(caminho).contains("Tolerancia Conferencia=60\nClipe no Inicio Medido=N\n"))
+        << lerBytes(caminho).toStdString();
 }

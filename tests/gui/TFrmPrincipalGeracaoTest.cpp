@@ -1,5 +1,8 @@
 // "Gerar Verudurar" driven through the window: a search on a real database
 // and real recordings, then the clips.
+#include "gui/TFrmPrincipal.h"
+#include "gui/TSpinEdit.h"
+#include "settings/Configuracao.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
 #include "db/TDMBanco.h"
@@ -270,4 +273,46 @@ TEST_F(JanelaGeracao, ANonNumericPositionEndsTheRunAfterItsClosingStepsAndIsShow
     EXPECT_FALSE(w->btnGerar->isEnabled());
 }
 
+// "Clipe no Inicio Medido" from the settings: a confirmed airing's clip is
+// cut around its measured start, as the command line cuts it.
+TEST_F(JanelaGeracao, AConfirmedAiringsClipFollowsTheMeasuredStartWhenTheSettingSaysSo)
+{
+    iniciar();
+    TMemTable &t = *w->cdsRelIrradiacao;
+    t.setValor(0, R::AUDIO_SITUACAO, QStringLiteral("Confirmado"));
+    t.setValor(0, R::AUDIO_INICIO, QStringLiteral("10:05:12.000")); // 8 s after the located 10:05:04
+    const auto gerar = [&] {
+        dialogs.setNextAnswer(true);
+        w->btnGerar->setEnabled(true);
+        QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+        const QStringList nomes = QDir(destino.path()).entryList(QDir::Files);
+        EXPECT_EQ(nomes.size(), 1);
+        if (nomes.size() != 1)
+            return QByteArray();
+        QFile f(QDir(destino.path()).filePath(nomes[0]));
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        f.close();
+        f.remove();
+        return bytes;
+    };
+    EXPECT_FALSE(w->FClipeNoInicioMedido);
+    const QByteArray noRegistro = gerar();
+
+    Configuracao::gravarTexto(*w->FArqConf, Configuracao::ClipeNoInicioMedido, QStringLiteral("S"));
+    w->CarregarINI();
+    w->FPastaDestino = destino.path(); // as iniciar() set them
+    w->FTempoAntes = 6;
+    w->FTempoDepois = 8;
+    ASSERT_TRUE(w->FClipeNoInicioMedido);
+    const QByteArray noMedido = gerar();
+    EXPECT_FALSE(noRegistro.isEmpty());
+    EXPECT_FALSE(noMedido.isEmpty());
+    EXPECT_NE(noRegistro, noMedido);
+
+    // The same setting, asked again from scratch, gives the same clip.
+    EXPECT_EQ(gerar(), noMedido);
+}
+
 } // namespace
+

@@ -16,8 +16,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QColor>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -392,6 +395,152 @@ TEST_F(JanelaPesquisa, TheGridViewsShowTheSearchResults)
     w->Resumida1->trigger();
     EXPECT_EQ(w->width(), 632);
     EXPECT_TRUE(w->Grid->isColumnHidden(anterior));
+}
+
+// "Conferir no áudio": kept in the settings as it is toggled; ticked, the
+// search fills the four audio columns (no materials folder here: the check
+// says why it could not listen) with the progress bar counting the rows.
+TEST_F(JanelaPesquisa, TheAudioCheckBoxIsKeptAndTicksTheCheckIntoTheSearch)
+{
+    iniciar();
+    const QString ini = exe.filePath("ZeltaVedirudZevevurez.ini");
+    const auto chave = [&] {
+        QFile f(ini);
+        f.open(QIODevice::ReadOnly);
+        const QString texto = QString::fromLatin1(f.readAll());
+        const qsizetype i = texto.indexOf("Conferir Audio=");
+        return i < 0 ? QString() : texto.mid(i, 16);
+    };
+    EXPECT_FALSE(w->ckConferirAudio->isChecked());
+    EXPECT_EQ(w->ckConferirAudio->text(), "Conferir no áudio");
+
+    // Unticked, the search leaves the four fields empty.
+    selecionar("Loja d'Azul");
+    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
+    ASSERT_EQ(w->cdsRelIrradiacao->count(), 3);
+    for (int linha = 0; linha < 3; ++linha)
+        EXPECT_TRUE(w->cdsRelIrradiacao->texto(linha, R::AUDIO_SITUACAO).isEmpty());
+    QTest::mouseClick(w->btnLimpar, Qt::LeftButton);
+
+    w->ckConferirAudio->click();
+    EXPECT_EQ(chave(), "Conferir Audio=S");
+    int valorDurante = -1;
+    bool ocupadoDurante = false;
+    QObject::connect(w->cdsRelIrradiacao, &TMemTable::dataChanged, w.get(), [&] {
+        if (!w->cdsRelIrradiacao->texto(0, R::AUDIO_SITUACAO).isEmpty() && valorDurante < 0) {
+            valorDurante = w->Progressao->value();
+            ocupadoDurante = w->FOcupado && !w->tabAgrupar->isEnabled();
+        }
+    });
+    selecionar("Loja d'Azul");
+    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join('\n').toStdString();
+    const TMemTable &t = *w->cdsRelIrradiacao;
+    ASSERT_EQ(t.count(), 3);
+    // The check starts the bar again: its first row is written at 0.
+    EXPECT_EQ(valorDurante, 0);
+    EXPECT_TRUE(ocupadoDurante);
+    for (int linha = 0; linha < 3; ++linha)
+        EXPECT_FALSE(t.texto(linha, R::AUDIO_SITUACAO).isEmpty()) << linha;
+    EXPECT_EQ(t.texto(0, R::AUDIO_SITUACAO), "Sem áudio do material");
+    EXPECT_EQ(w->Progressao->value(), 3);
+    EXPECT_FALSE(w->FOcupado);
+    esperaHabilitados(resultados(), true);
+
+    // The four columns come after the others, visible, with their titles.
+    const QStringList titulos = {"Situação no Áudio", "Início Medido", "Desvio (ms)", "Semelhança"};
+    const QStringList campos = {R::AUDIO_SITUACAO, R::AUDIO_INICIO, R::AUDIO_DESVIO_MS,
+                                R::AUDIO_SEMELHANCA};
+    const int ultimaAntes = w->Grid->horizontalHeader()->visualIndex(t.indiceCampo(R::BITRARE));
+    for (int i = 0; i < campos.size(); ++i) {
+        const int c = t.indiceCampo(campos[i]);
+        EXPECT_FALSE(w->Grid->isColumnHidden(c)) << campos[i].toStdString();
+        EXPECT_EQ(w->Grid->horizontalHeader()->visualIndex(c), ultimaAntes + 1 + i);
+        EXPECT_EQ(w->Grid->model()->headerData(c, Qt::Horizontal).toString(), titulos[i]);
+    }
+    EXPECT_EQ(w->Grid->model()->index(0, t.indiceCampo(R::AUDIO_SITUACAO)).data().toString(),
+              "Sem áudio do material");
+
+    w->ckConferirAudio->click();
+    EXPECT_EQ(chave(), "Conferir Audio=N");
+}
+
+// Rows the check did not hear stand out, whole; the others keep their look.
+TEST_F(JanelaPesquisa, RowsNotHeardAreShownInTheWarningColour)
+{
+    iniciar();
+    selecionar("Loja d'Azul");
+    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
+    TMemTable &t = *w->cdsRelIrradiacao;
+    ASSERT_EQ(t.count(), 3);
+    t.setValor(0, R::AUDIO_SITUACAO, QStringLiteral("Não encontrado"));
+    t.setValor(1, R::AUDIO_SITUACAO, QStringLiteral("Confirmado"));
+    const QAbstractItemModel &m = *w->Grid->model();
+    const int certo = t.indiceCampo(R::ARQUIVO_CERTO);
+    const QColor alerta =
+        m.index(0, t.indiceCampo(R::HOR_DATA)).data(Qt::BackgroundRole).value<QColor>();
+    ASSERT_TRUE(alerta.isValid());
+    for (const QString &campo : {R::HOR_DATA, R::ARQUIVO_CERTO, R::AUDIO_SITUACAO}) {
+        const int c = t.indiceCampo(campo);
+        EXPECT_EQ(m.index(0, c).data(Qt::BackgroundRole).value<QColor>(), alerta)
+            << campo.toStdString();
+        EXPECT_NE(m.index(1, c).data(Qt::BackgroundRole).value<QColor>(), alerta)
+            << campo.toStdString();
+        EXPECT_NE(m.index(2, c).data(Qt::BackgroundRole).value<QColor>(), alerta)
+            << campo.toStdString();
+    }
+    // Highlighted columns of other rows keep their yellow.
+    EXPECT_EQ(m.index(1, certo).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 225));
+}
+
+// "Gerar Verudurar" asks once more, with the count, when the check did not
+// hear some airings; No leaves everything as it was.
+TEST_F(JanelaPesquisa, GeneratingAsksOnceMoreWhenAiringsWereNotHeard)
+{
+    iniciar();
+    selecionar("Loja d'Azul");
+    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
+    TMemTable &t = *w->cdsRelIrradiacao;
+    ASSERT_EQ(t.count(), 3);
+    const struct
+    {
+        const char *nome;
+        int naoEncontradas;
+        QString texto; // of the second question; empty: none
+    } casos[] = {
+        {"none", 0, {}},
+        {"one", 1,
+         "1 irradiação não foi encontrada no áudio. Deseja gerar a auditoria mesmo assim?"},
+        {"two", 2,
+         "2 irradiações não foram encontradas no áudio. Deseja gerar a auditoria mesmo assim?"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (int linha = 0; linha < 3; ++linha)
+            t.setValor(linha, R::AUDIO_SITUACAO,
+                       linha < c.naoEncontradas ? QStringLiteral("Não encontrado")
+                                                : QStringLiteral("Confirmado"));
+        dialogs.clear();
+        if (c.texto.isEmpty()) {
+            dialogs.setNextAnswer(false); // only the first question: nothing runs
+        } else {
+            dialogs.setNextAnswer(true);  // start the generation
+            dialogs.setNextAnswer(false); // not with airings not heard
+        }
+        w->btnGerar->setEnabled(true);
+        w->mLog->clear();
+        QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+        const int esperadas = c.texto.isEmpty() ? 1 : 2;
+        ASSERT_EQ(dialogs.shown().size(), esperadas) << dialogs.texts().join('\n').toStdString();
+        if (!c.texto.isEmpty()) {
+            EXPECT_EQ(dialogs.shown()[1].kind, "question");
+            EXPECT_EQ(dialogs.shown()[1].caption, "Confirmação!");
+            EXPECT_EQ(dialogs.shown()[1].text, c.texto);
+        }
+        EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
+        EXPECT_TRUE(w->btnGerar->isEnabled());
+        EXPECT_EQ(t.count(), 3);
+    }
 }
 
 } // namespace

@@ -451,10 +451,11 @@ TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
 {
     auto w = criar(false);
     QList<TCampo> campos;
-    for (const char *nome :
-         {"HOR_CODIGO", "HOR_BREAK", "PRC_CODIGO", "HOR_DATA", "COM_TEMPO", "HOR_HORTOCADO",
-          "CLI_NOME", "ARQUIVO_CERTO", "SAMPLERATE", "BITRARE", "DURACAO", "POSICAO_TOCADO",
-          "ARQUIVO_ANTERIOR", "ARQUIVO_PROXIMO", "COBERTURA"})
+    for (const char *nome : {"HOR_CODIGO", "HOR_BREAK", "PRC_CODIGO", "HOR_DATA", "COM_TEMPO",
+                             "HOR_HORTOCADO", "CLI_NOME", "ARQUIVO_CERTO", "SAMPLERATE", "BITRARE",
+                             "DURACAO", "POSICAO_TOCADO", "ARQUIVO_ANTERIOR", "ARQUIVO_PROXIMO",
+                             "AUDIO_SITUACAO", "AUDIO_INICIO", "AUDIO_DESVIO_MS", "AUDIO_SEMELHANCA",
+                             "COBERTURA"})
         campos.append({QString::fromLatin1(nome), QMetaType::QString, 40});
     w->cdsRelIrradiacao = new TMemTable(campos, w.get());
     w->configurarGrades();
@@ -481,6 +482,10 @@ TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
         {"DURACAO", "Duração", 57, true, true},
         {"SAMPLERATE", "SampleRate", 64, false, true},
         {"BITRARE", "BitRate", 40, false, true},
+        {"AUDIO_SITUACAO", "Situação no Áudio", 130, true, false},
+        {"AUDIO_INICIO", "Início Medido", 85, true, true},
+        {"AUDIO_DESVIO_MS", "Desvio (ms)", 70, true, true},
+        {"AUDIO_SEMELHANCA", "Semelhança", 70, true, true},
         {"COBERTURA", "Cobertura", 100, true, true},
     };
     for (int posicao = 0; posicao < int(std::size(colunas)); ++posicao) {
