@@ -15,13 +15,11 @@ namespace comprovante {
 
 std::optional<TEnvoltoria> LerEnvoltoria(const QString &caminho, int colunas)
 {
-    // A picture needs no full-quality audio: mono at a quarter of the rate
-    // spares most of the synthesis, the bulk of decoding.
+    // A picture needs no full-quality audio: mono spares part of the synthesis.
     TMpg123 mp3;
     if (!mp3.get() || colunas <= 0)
         return std::nullopt;
     mpg123_param(mp3.get(), MPG123_ADD_FLAGS, MPG123_FORCE_MONO, 0.);
-    mpg123_param(mp3.get(), MPG123_DOWN_SAMPLE, 2, 0.);
     if (!mp3.abre(caminho))
         return std::nullopt;
     long taxa = 0;

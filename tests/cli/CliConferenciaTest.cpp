@@ -72,23 +72,23 @@ TEST_F(CliConferencia, SearchVerifyAddsTheFourFieldsAfterTheFourteen)
     const TExecucao semConferir =
         rodar({"search", "--client", "Farmácia Saúde Já", "--description", "Prova"});
     ASSERT_EQ(semConferir.status, 0) << semConferir.erro.toStdString();
-    EXPECT_EQ(semConferir.saida.section(u'\n', 0, 0), kCabecalho);
+    EXPECT_EQ(semConferir.saida.section(u'\n', 0, 0), kCabecalho + ",COBERTURA");
 
     const TExecucao r =
         rodar({"search", "--client", "Farmácia Saúde Já", "--description", "Prova", "--verify"});
     ASSERT_EQ(r.status, 0) << r.erro.toStdString();
     const QStringList linhas = r.saida.split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(linhas[0],
-              kCabecalho + ",AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,AUDIO_SEMELHANCA");
+              kCabecalho + ",AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,AUDIO_SEMELHANCA,COBERTURA");
     ASSERT_EQ(linhas.size(), 4);
     for (const QString &linha : linhas.mid(1)) {
         const QStringList campos = linha.split(u',');
-        ASSERT_EQ(campos.size(), 18) << linha.toStdString();
+        ASSERT_EQ(campos.size(), 19) << linha.toStdString();
         EXPECT_EQ(campos[14], "Confirmado") << linha.toStdString();
     }
     // The airing logged at 08:04:38 really sounded at 08:04:42.
     const auto tarde = linhas.filter(",08:04:38,").value(0).split(u',');
-    ASSERT_EQ(tarde.size(), 18);
+    ASSERT_EQ(tarde.size(), 19);
     EXPECT_EQ(tarde[14], "Confirmado");
     EXPECT_EQ(tarde[15], "08:04:42.000");
     EXPECT_EQ(tarde[16], "4000");

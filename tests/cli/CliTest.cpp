@@ -200,8 +200,8 @@ TEST_F(CliTest, SettingsMinutesOutOfTheSpinBoxesRangeAreBroughtIntoIt)
     ini.writeString("GERAL", "Tempo Antes", "-5");
     ini.writeString("GERAL", "Tempo Depois", "40000000");
     const QString destino = pasta("clipes");
-    const TExecucao r =
-        rodar({"audit", "--client", "João Calçados", "--description", "Prova", "--dest", destino});
+    const TExecucao r = rodar({"audit", "--client", "João Calçados", "--description", "Prova",
+                               "--dest", destino, "--no-report"});
     EXPECT_EQ(QDir(destino).entryList(QDir::Files),
               QStringList{"Prova01-03-16-13h55-14h05–executado14h05.mp3"})
         << r.saida.toStdString() << r.erro.toStdString();
@@ -432,7 +432,8 @@ TEST_F(CliTestComprovante, AuditWritesTheFourFilesOfTheProofBesideTheClips)
     const QStringList csv = ler(d.filePath(kRaiz + ".csv")).split(u'\n');
     ASSERT_EQ(csv.size(), 5) << "a header, three airings, the last line's end";
     EXPECT_TRUE(csv[0].endsWith(
-        ",ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO,ARQUIVO_CLIPE,SHA256_CLIPE,SITUACAO_CLIPE"));
+        ",ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO,AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,"
+        "AUDIO_SEMELHANCA,COBERTURA,ARQUIVO_CLIPE,SHA256_CLIPE,SITUACAO_CLIPE"));
     EXPECT_TRUE(csv[1].contains("\"João \"\"Calçados\"\" D'Ávila\"")) << csv[1].toStdString();
     const auto dobradas = [](QString t) { return t.replace(u'"', QStringLiteral("\"\"")); };
     EXPECT_TRUE(csv[1].contains(",,,\"Falha ao gerar " + dobradas(kFalho) + ": "))

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -285,8 +286,13 @@ TEST_F(JanelaGeracao, AConfirmedAiringsClipFollowsTheMeasuredStartWhenTheSetting
         dialogs.setNextAnswer(true);
         w->btnGerar->setEnabled(true);
         QTest::mouseClick(w->btnGerar, Qt::LeftButton);
-        const QStringList nomes = QDir(destino.path()).entryList(QDir::Files);
-        EXPECT_EQ(nomes.size(), 1);
+        // The clip; the proof set written beside it goes too.
+        const QStringList nomes = QDir(destino.path()).entryList({QStringLiteral("*.mp3")}, QDir::Files);
+        const auto limpar = qScopeGuard([&] {
+            for (const QString &n : QDir(destino.path()).entryList(QDir::Files))
+                QFile::remove(QDir(destino.path()).filePath(n));
+        });
+        EXPECT_EQ(nomes.size(), 1) << w->mLog->toPlainText().toStdString();
         if (nomes.size() != 1)
             return QByteArray();
         QFile f(QDir(destino.path()).filePath(nomes[0]));
@@ -300,7 +306,9 @@ TEST_F(JanelaGeracao, AConfirmedAiringsClipFollowsTheMeasuredStartWhenTheSetting
     const QByteArray noRegistro = gerar();
 
     Configuracao::gravarTexto(*w->FArqConf, Configuracao::ClipeNoInicioMedido, QStringLiteral("S"));
+    const QString macro = w->FMacro;
     w->CarregarINI();
+    w->FMacro = macro;
     w->FPastaDestino = destino.path(); // as iniciar() set them
     w->FTempoAntes = 6;
     w->FTempoDepois = 8;

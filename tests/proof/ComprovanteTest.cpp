@@ -132,11 +132,7 @@ TEST_F(ComprovanteTest, PlayerStartsAFewSecondsBeforeTheLoggedSpot)
 // Fields a search adds after the fourteen are carried by name.
 TEST_F(ComprovanteTest, ExtraFieldsOfTheTableAreCarriedAndTheMeasuredStartShaded)
 {
-    QList<TCampo> campos = R::campos();
-    for (const char *nome :
-         {"AUDIO_SITUACAO", "AUDIO_INICIO", "AUDIO_DESVIO_MS", "AUDIO_SEMELHANCA", "COBERTURA"})
-        campos.append({QString::fromLatin1(nome), QMetaType::QString, 20});
-    TMemTable t(campos);
+    TMemTable t(R::campos());
     preencher(t);
     t.setValor(0, "AUDIO_SITUACAO", "Confirmado");
     t.setValor(0, "AUDIO_INICIO", "14:05:20.400");
