@@ -44,8 +44,8 @@ QDate criaPasta(const QString &pasta, int quantos)
     QDateTime t(QDate(2015, 1, 1), QTime(0, 0), Qt::UTC);
     for (int i = 0; i < quantos; ++i) {
         const QDateTime fim = t.addSecs(600);
-        QFile(pasta + '/'
-              + NomeGravacao(t, fim, i % 2 ? TLayoutNome::Minutos25 : TLayoutNome::Segundos29))
+        QFile(pasta + '/' +
+              NomeGravacao(t, fim, i % 2 ? TLayoutNome::Minutos25 : TLayoutNome::Segundos29))
             .open(QIODevice::WriteOnly);
         t = fim;
     }
@@ -67,7 +67,8 @@ void listagemELocalizacao()
     const double tIndice = mediana(5, [&] { indice = std::make_unique<TIndicePasta>(dir.path()); });
     const double tFresca = mediana(5, [&] { pasta.lista(mascara); });
     const double tDiaIndice = mediana(200, [&] { indice->lista(mascara); });
-    const double tHora = mediana(20, [&] { indice->lista("*" + dia.toString("ddMMyy") + "14*.mp3"); });
+    const double tHora =
+        mediana(20, [&] { indice->lista("*" + dia.toString("ddMMyy") + "14*.mp3"); });
     std::printf("day listing (%lld names), fresh enumeration:   %10.1f us\n",
                 static_cast<long long>(pasta.lista(mascara).size()), tFresca);
     std::printf("folder index, taken once per search:          %10.1f us\n", tIndice);
@@ -99,7 +100,8 @@ void estimativaPrimeiroQuadro(const QString &semTag)
     const double estimada = double(mpg123_length(mh.get())) / rate;
     mpg123_scan(mh.get());
     const double contada = double(mpg123_length(mh.get())) / rate;
-    std::printf("no Info frame, 10 min: first-frame estimate %.3f s, frames counted %.3f s (off by %.3f s)\n",
+    std::printf("no Info frame, 10 min: first-frame estimate %.3f s, frames counted %.3f s (off by "
+                "%.3f s)\n",
                 estimada, contada, estimada - contada);
 }
 
@@ -111,7 +113,8 @@ void cabecalhos()
     const QDateTime inicio(QDate(2016, 3, 1), QTime(14, 0), Qt::UTC);
     const auto t0 = Clock::now();
     const QString comTag = fx.write({.start = inicio, .seconds = 600, .name = "com-tag.mp3"});
-    const QString semTag = fx.write({.start = inicio, .seconds = 600, .name = "sem-tag.mp3", .infoTag = false});
+    const QString semTag =
+        fx.write({.start = inicio, .seconds = 600, .name = "sem-tag.mp3", .infoTag = false});
     std::printf("two 10-minute recordings encoded in %.1f s\n",
                 std::chrono::duration<double>(Clock::now() - t0).count());
 
@@ -134,7 +137,8 @@ void cabecalhos()
                 LerInformacoesDoArquivo(leitor, dir.path(), nome);
         });
         std::printf("%d headers %s: %8.1f ms, %6.3f ms per header (duration %.0f s)\n", kCabecalhos,
-                    tag ? "with Info frame   " : "without (scanned)", total / 1000, total / 1000 / kCabecalhos,
+                    tag ? "with Info frame   " : "without (scanned)", total / 1000,
+                    total / 1000 / kCabecalhos,
                     LerInformacoesDoArquivo(leitor, dir.path(), nomes[0]).Duracao);
     }
     estimativaPrimeiroQuadro(semTag);

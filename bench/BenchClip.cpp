@@ -35,8 +35,8 @@
 namespace {
 
 constexpr int kTaxa = 44100;
-constexpr int kDuracao = 600;        // each recording
-constexpr int kPosicao = 300;        // the airing, inside the covering recording
+constexpr int kDuracao = 600; // each recording
+constexpr int kPosicao = 300; // the airing, inside the covering recording
 constexpr int kAntes = 600, kDepois = 600;
 constexpr std::int64_t kJanela = std::int64_t(kAntes + kDepois) * kTaxa; // sample frames
 
@@ -51,8 +51,8 @@ double cpu(int quem)
 {
     rusage r{};
     getrusage(quem, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec)
-           + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
 // Runs the contenders in turns (one of each per round, so that a change in
@@ -85,7 +85,8 @@ void janelaDe(const char *quem, const QString &clipe, double inicioEsperado)
     const std::int64_t n = Mp3Fixture::decodedLength(clipe);
     const auto desvio = [&](std::int64_t offset) {
         const auto t = Mp3Fixture::timeCodeAt(clipe, offset);
-        return t ? QStringLiteral("%1 ms").arg(1000.0 * (*t - inicioEsperado - double(offset) / kTaxa), 0, 'f', 2)
+        return t ? QStringLiteral("%1 ms").arg(
+                       1000.0 * (*t - inicioEsperado - double(offset) / kTaxa), 0, 'f', 2)
                  : QStringLiteral("unreadable");
     };
     std::printf("  %-12s length %lld samples (window %lld, error %+lld = %+.1f ms); "
@@ -97,8 +98,9 @@ void janelaDe(const char *quem, const QString &clipe, double inicioEsperado)
 
 void imprimir(const char *quem, const Medida &m)
 {
-    std::printf("  %-12s %7.2f s wall  %6.1fx real time  (CPU: encoder %.2f s, this process %.2f s)\n",
-                quem, m.parede, (kAntes + kDepois) / m.parede, m.cpuFilhos, m.cpuNosso);
+    std::printf(
+        "  %-12s %7.2f s wall  %6.1fx real time  (CPU: encoder %.2f s, this process %.2f s)\n",
+        quem, m.parede, (kAntes + kDepois) / m.parede, m.cpuFilhos, m.cpuNosso);
 }
 
 // The window as raw PCM, decoded through our channel, for lame alone.
@@ -107,9 +109,12 @@ void escreverPcm(const QStringList &partes, const QString &destino)
     QFile saida(destino);
     saida.open(QIODevice::WriteOnly);
     std::vector<char> bloco(80004);
-    const struct { int inicio, fim; } trechos[] = {{kDuracao - (kAntes - kPosicao), kDuracao},
-                                                   {0, kDuracao},
-                                                   {0, kPosicao + kDepois - kDuracao}};
+    const struct
+    {
+        int inicio, fim;
+    } trechos[] = {{kDuracao - (kAntes - kPosicao), kDuracao},
+                   {0, kDuracao},
+                   {0, kPosicao + kDepois - kDuracao}};
     for (int i = 0; i < 3; ++i) {
         auto canal = audio::TCanal::StreamCreateFile(partes[i]);
         canal->SetPosition(canal->Seconds2Bytes(trechos[i].inicio));
@@ -132,7 +137,8 @@ void rodarComoEncoder(const QStringList &argumentos)
 }
 
 // Milliseconds to open a recording and seek exactly to `segundos` in it.
-double buscaProfunda(const QString &arquivo, audio::TCanal::Leitor leitor, double segundos, int vezes)
+double buscaProfunda(const QString &arquivo, audio::TCanal::Leitor leitor, double segundos,
+                     int vezes)
 {
     QElapsedTimer t;
     t.start();
@@ -146,9 +152,11 @@ double buscaProfunda(const QString &arquivo, audio::TCanal::Leitor leitor, doubl
 // Ours, lame alone and ffmpeg on the same 20-minute window of three recordings.
 void compararClipes(const QString &pastaTemp, const QString &ffmpeg, int vezes)
 {
-    const QString origem = QDir(pastaTemp).filePath("origem"), destino = QDir(pastaTemp).filePath("destino");
+    const QString origem = QDir(pastaTemp).filePath("origem"),
+                  destino = QDir(pastaTemp).filePath("destino");
     const QString lame = QStringLiteral(ZELTA_ENCODER_LINK);
-    std::printf("Writing three %d-second recordings (%d Hz stereo, 128 kbit/s)...\n", kDuracao, kTaxa);
+    std::printf("Writing three %d-second recordings (%d Hz stereo, 128 kbit/s)...\n", kDuracao,
+                kTaxa);
     Mp3Fixture::Recording r;
     r.start = QDateTime(QDate(2016, 3, 1), QTime(10, 0, 0));
     r.seconds = kDuracao;
@@ -156,7 +164,7 @@ void compararClipes(const QString &pastaTemp, const QString &ffmpeg, int vezes)
     const double inicioEsperado = Mp3Fixture::secondsOfDay(r.start) + kDuracao + kPosicao - kAntes;
 
     // Our pipeline, through the clip generation itself.
-    namespace R = RelIrradiacao;
+    namespace R = relirradiacao;
     std::unique_ptr<TMemTable> tabela(R::novaTabela());
     const int l = tabela->append();
     tabela->setValor(l, R::HOR_DATA, QDateTime(QDate(2016, 3, 1), QTime(0, 0), Qt::UTC));
@@ -196,12 +204,17 @@ void compararClipes(const QString &pastaTemp, const QString &ffmpeg, int vezes)
         QFile lista(QDir(pastaTemp).filePath("lista.txt"));
         lista.open(QIODevice::WriteOnly);
         lista.write(QStringLiteral("file '%1'\ninpoint %2\nfile '%3'\nfile '%4'\noutpoint %5\n")
-                        .arg(gravacoes[0]).arg(kDuracao - (kAntes - kPosicao)).arg(gravacoes[1])
-                        .arg(gravacoes[2]).arg(kPosicao + kDepois - kDuracao).toUtf8());
+                        .arg(gravacoes[0])
+                        .arg(kDuracao - (kAntes - kPosicao))
+                        .arg(gravacoes[1])
+                        .arg(gravacoes[2])
+                        .arg(kPosicao + kDepois - kDuracao)
+                        .toUtf8());
         lista.close();
         concorrentes.push_back([&, lista = lista.fileName()] {
-            rodarComoEncoder({ffmpeg, "-nostdin", "-loglevel", "error", "-y", "-f", "concat", "-safe",
-                              "0", "-i", lista, "-c:a", "libmp3lame", "-b:a", "128k", clipeFf});
+            rodarComoEncoder({ffmpeg, "-nostdin", "-loglevel", "error", "-y", "-f", "concat",
+                              "-safe", "0", "-i", lista, "-c:a", "libmp3lame", "-b:a", "128k",
+                              clipeFf});
         });
     }
     const std::vector<Medida> medidas = medir(vezes, concorrentes);
@@ -233,7 +246,8 @@ void compararBuscas(const QString &pastaTemp)
     const int buscas = 20;
     std::printf("Open and exact seek in it (mean of %d):\n", buscas);
     for (const double s : {3590.0, 1800.0, 5.0}) {
-        const double bufferizado = buscaProfunda(hora, audio::TCanal::Leitor::Bufferizado, s, buscas);
+        const double bufferizado =
+            buscaProfunda(hora, audio::TCanal::Leitor::Bufferizado, s, buscas);
         const double padrao = buscaProfunda(hora, audio::TCanal::Leitor::Padrao, s, buscas);
         std::printf("  to %6.0f s: buffered reader %6.2f ms, default reader %6.2f ms (%.1fx)\n", s,
                     bufferizado, padrao, padrao / bufferizado);
@@ -249,9 +263,12 @@ int main(int argc, char **argv)
     int vezes = 3;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == "--ffmpeg") ffmpeg = args[++i];
-        else if (args[i] == "--work") trabalho = args[++i];
-        else if (args[i] == "--repeat") vezes = std::max(1, args[++i].toInt());
+        if (args[i] == "--ffmpeg")
+            ffmpeg = args[++i];
+        else if (args[i] == "--work")
+            trabalho = args[++i];
+        else if (args[i] == "--repeat")
+            vezes = std::max(1, args[++i].toInt());
     }
     QTemporaryDir temp((trabalho.isEmpty() ? QDir::tempPath() : trabalho) + "/bench_clip-XXXXXX");
     QDir(temp.path()).mkpath("origem");

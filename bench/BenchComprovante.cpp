@@ -22,7 +22,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace R = RelIrradiacao;
+namespace R = relirradiacao;
 
 int main(int argc, char **argv)
 {

@@ -77,12 +77,12 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     ar.gravaAr(kInicio, 30, 10, insercoes);
 
-    std::unique_ptr<TMemTable> tabela(RelIrradiacao::novaTabela());
+    std::unique_ptr<TMemTable> tabela(relirradiacao::novaTabela());
     for (int i = 0; i < kAiradas; ++i) {
         const int linha = tabela->append();
-        tabela->setValor(linha, RelIrradiacao::PRC_CODIGO, i % 2);
-        tabela->setValor(linha, RelIrradiacao::HOR_DATA, QDateTime(kDia, QTime(0, 0), Qt::UTC));
-        tabela->setValor(linha, RelIrradiacao::HOR_HORTOCADO,
+        tabela->setValor(linha, relirradiacao::PRC_CODIGO, i % 2);
+        tabela->setValor(linha, relirradiacao::HOR_DATA, QDateTime(kDia, QTime(0, 0), Qt::UTC));
+        tabela->setValor(linha, relirradiacao::HOR_HORTOCADO,
                          kInicio.addSecs(60 + 16 * i).time().toString("HH:mm:ss"));
     }
     const conferencia::TConfigConferencia config{ar.pastaGravacoes(),

@@ -121,9 +121,9 @@ int main(int argc, char **argv)
     Medida nosso, soLame;
     for (int i = 0; i < vezes; ++i) {
         medir(nosso, [&] {
-            resultado = agrupar::GerarAgrupamento(tabela, {origem, destino, lame, 1},
-                                                  [](const QString &) {},
-                                                  [] { QCoreApplication::processEvents(); });
+            resultado = agrupar::GerarAgrupamento(
+                tabela, {origem, destino, lame, 1}, [](const QString &) {},
+                [] { QCoreApplication::processEvents(); });
         });
         medir(soLame, [&] {
             audio::TProcessoFilho p;

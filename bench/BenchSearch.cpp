@@ -1,31 +1,31 @@
 // The airing search end to end through the core: 2,000 airings of one client
 // in a real database, located among a folder of 10-minute recordings of a
 // month (4,320 files) and of a year (52,560 files), each covering recording's
-// header read; then the same through the window. Every name is a hard link to one real 10-minute recording, so
-// the folders cost no disk space.
+// header read; then the same through the window. Every name is a hard link to one real 10-minute
+// recording, so the folders cost no disk space.
 //
 //   bench_search [--work DIR] [--repeat N]
 
-#include "gui/TFrmPrincipal.h"
-#include "audit/ConsultaIrradiacao.h"
-#include "audit/PesquisaIrradiacao.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
+#include "audit/ConsultaIrradiacao.h"
+#include "audit/PesquisaIrradiacao.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
+#include "gui/TFrmPrincipal.h"
 
 #include "support/DbFixture.h"
 #include "support/Mp3Fixture.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -57,11 +57,12 @@ QString insercoes(int dias)
         const int b = i / 4;
         const QDate dia = kInicio.addDays(qint64(b) * dias / breaks);
         const QTime horaBreak = QTime(6, 2, 13).addSecs((b * 37 % 96) * 600);
-        sql += QStringLiteral("insert into TB_HORARIOS (HOR_CODIGO, PRC_CODIGO, HOR_DATA, HOR_BREAK, "
-                              "HOR_HORTOCADO, HOR_STATUS) values (%1, 1, '%2', '%3', '%4', 'T');\n")
-                   .arg(i + 1)
-                   .arg(dia.toString(Qt::ISODate), horaBreak.toString("HH:mm"),
-                        horaBreak.addSecs((i % 4) * 30).toString("HH:mm:ss"));
+        sql +=
+            QStringLiteral("insert into TB_HORARIOS (HOR_CODIGO, PRC_CODIGO, HOR_DATA, HOR_BREAK, "
+                           "HOR_HORTOCADO, HOR_STATUS) values (%1, 1, '%2', '%3', '%4', 'T');\n")
+                .arg(i + 1)
+                .arg(dia.toString(Qt::ISODate), horaBreak.toString("HH:mm"),
+                     horaBreak.addSecs((i % 4) * 30).toString("HH:mm:ss"));
     }
     return sql;
 }
@@ -72,8 +73,9 @@ void preenchePasta(const QString &pasta, const QString &modelo, int dias)
     const QDateTime inicio(kInicio, QTime(0, 0));
     const int porDia = 24 * 60 / kMinutosGravacao;
     for (int i = 0; i < dias * porDia; ++i) {
-        const QString nome = Mp3Fixture::recordingName(inicio.addSecs(qint64(i) * kMinutosGravacao * 60),
-                                                       kMinutosGravacao * 60, Mp3Fixture::Layout::Seconds29);
+        const QString nome =
+            Mp3Fixture::recordingName(inicio.addSecs(qint64(i) * kMinutosGravacao * 60),
+                                      kMinutosGravacao * 60, Mp3Fixture::Layout::Seconds29);
         std::filesystem::create_hard_link(modelo.toStdString(), (pasta + '/' + nome).toStdString());
     }
 }
@@ -91,12 +93,14 @@ void caso(const char *nome, const QString &pasta, int diasAirings, int repeticoe
         banco.setDatabaseName(db.path());
         banco.connect();
         TQuery consulta(banco);
-        std::unique_ptr<TMemTable> tabela(RelIrradiacao::novaTabela());
+        std::unique_ptr<TMemTable> tabela(relirradiacao::novaTabela());
         QSet<QString> gravacoes;
         qint64 linhasLog = 0;
         TEventosPesquisa eventos;
         eventos.logPesquisa = [&linhasLog](const QString &) { ++linhasLog; };
-        eventos.linhaPronta = [&gravacoes](const TLinhaPesquisada &l) { gravacoes.insert(l.localizacao.ArquivoCerto); };
+        eventos.linhaPronta = [&gravacoes](const TLinhaPesquisada &l) {
+            gravacoes.insert(l.localizacao.ArquivoCerto);
+        };
         const TConfigPesquisa config{pasta, 10, "S"};
 
         QElapsedTimer total, fase;
@@ -123,12 +127,14 @@ void caso(const char *nome, const QString &pasta, int diasAirings, int repeticoe
 
         int semGravacao = 0;
         for (int i = 0; i < tabela->count(); ++i)
-            semGravacao += tabela->texto(i, RelIrradiacao::ARQUIVO_CERTO) == RelIrradiacao::SEM_GRAVACAO;
+            semGravacao +=
+                tabela->texto(i, relirradiacao::ARQUIVO_CERTO) == relirradiacao::SEM_GRAVACAO;
         std::printf("%-34s %6d files  %5d airings  %4lld headers  %2d unlocated  query %6.3f s  "
                     "index %6.3f s  loop %6.3f s (headers alone %6.3f s)  total %6.3f s  "
                     "per airing %6.3f ms  trace %lld lines\n",
-                    nome, int(QDir(pasta).count()), linhas, qint64(gravacoes.size()), semGravacao, tConsulta,
-                    tIndice, tLaco, tCabecalhos, tTotal, 1000 * tTotal / std::max(1, linhas), linhasLog);
+                    nome, int(QDir(pasta).count()), linhas, qint64(gravacoes.size()), semGravacao,
+                    tConsulta, tIndice, tLaco, tCabecalhos, tTotal,
+                    1000 * tTotal / std::max(1, linhas), linhasLog);
     }
 }
 
@@ -158,10 +164,11 @@ void janela(const char *nome, const QString &pasta, int diasAirings)
     const double s = segundos(t);
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
-    std::printf("%-34s %6d files  %5d airings  total %6.3f s  per airing %6.3f ms  peak memory %ld MB%s\n",
-                nome, int(QDir(pasta).count()), w.cdsRelIrradiacao->count(), s,
-                1000 * s / std::max(1, w.cdsRelIrradiacao->count()), r.ru_maxrss / 1024,
-                dialogos.shown().isEmpty() ? "" : "  (a message was shown)");
+    std::printf(
+        "%-34s %6d files  %5d airings  total %6.3f s  per airing %6.3f ms  peak memory %ld MB%s\n",
+        nome, int(QDir(pasta).count()), w.cdsRelIrradiacao->count(), s,
+        1000 * s / std::max(1, w.cdsRelIrradiacao->count()), r.ru_maxrss / 1024,
+        dialogos.shown().isEmpty() ? "" : "  (a message was shown)");
 }
 
 } // namespace
@@ -189,7 +196,8 @@ int main(int argc, char **argv)
     QElapsedTimer t;
     t.start();
     const QString modelo = Mp3Fixture(dir.filePath("modelo"))
-                               .write({.start = QDateTime(kInicio, QTime(0, 0)), .seconds = kMinutosGravacao * 60,
+                               .write({.start = QDateTime(kInicio, QTime(0, 0)),
+                                       .seconds = kMinutosGravacao * 60,
                                        .name = "modelo.mp3"});
     std::printf("one real 10-minute recording encoded in %.1f s\n", segundos(t));
     t.restart();

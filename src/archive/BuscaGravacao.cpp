@@ -21,7 +21,8 @@ QDateTime inicioMovido(const TLocalizacao &estado, const TAiring &airing)
     if (LayoutDoNome(estado.ArquivoCerto) == TLayoutNome::Minutos25)
         return SomaSegundos(estado.HoraInicial, airing.segundosComercial);
     if (airing.zevevurezPadrao == QLatin1String("N"))
-        return SomaSegundos(estado.HoraInicial, qint64(airing.segundosComercial) + airing.linha - 1);
+        return SomaSegundos(estado.HoraInicial,
+                            qint64(airing.segundosComercial) + airing.linha - 1);
     return estado.HoraInicial;
 }
 
@@ -29,12 +30,13 @@ QDateTime inicioMovido(const TLocalizacao &estado, const TAiring &airing)
 
 void BuscaArquivoProximo(TLocalizacao &estado, const TFonteGravacoes &fonte, const TLog &log)
 {
-    estado.ListaProximo = CarregaListaArquivosGravadosNaVedirud(fonte, MascaraSeguinte(estado.ArquivoCerto), log);
+    estado.ListaProximo =
+        CarregaListaArquivosGravadosNaVedirud(fonte, MascaraSeguinte(estado.ArquivoCerto), log);
     estado.ArquivoProximo = estado.ListaProximo.isEmpty() ? QString() : estado.ListaProximo.first();
 }
 
-void BuscaArquivosGravadosNaVedirud(TLocalizacao &estado, const TFonteGravacoes &fonte, const TAiring &airing,
-                                    const TLog &log)
+void BuscaArquivosGravadosNaVedirud(TLocalizacao &estado, const TFonteGravacoes &fonte,
+                                    const TAiring &airing, const TLog &log)
 {
     estado.ListaDia = CarregaListaArquivosGravadosNaVedirud(fonte, airing.mascaraDia, log);
     if (!airing.mascaraVirada.isEmpty()) {
@@ -54,16 +56,17 @@ void BuscaArquivosGravadosNaVedirud(TLocalizacao &estado, const TFonteGravacoes 
                 horario->fim < horario->inicio ? horario->fim.addDays(1) : horario->fim;
         }
         if (!achou && log)
-            escreve(log, "   #> " + nome
-                             + (horario ? "  INI = " + TextoHora(estado.HoraInicial) + "  FIM = "
-                                              + TextoHora(estado.HoraFinal)
-                                        : QStringLiteral("  (sem horário)"))
-                             + "  CERTA = " + TextoHora(estado.HoraCerta));
+            escreve(log, "   #> " + nome +
+                             (horario ? "  INI = " + TextoHora(estado.HoraInicial) +
+                                            "  FIM = " + TextoHora(estado.HoraFinal)
+                                      : QStringLiteral("  (sem horário)")) +
+                             "  CERTA = " + TextoHora(estado.HoraCerta));
         if (achou) {
             BuscaArquivoProximo(estado, fonte, log);
             return;
         }
-        if (horario && estado.HoraInicial <= estado.HoraCerta && estado.HoraCerta <= estado.HoraFinal) {
+        if (horario && estado.HoraInicial <= estado.HoraCerta &&
+            estado.HoraCerta <= estado.HoraFinal) {
             estado.ArquivoCerto = nome.trimmed();
             achou = true;
             estado.PosicaoTocado = 0;

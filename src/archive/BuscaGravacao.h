@@ -27,11 +27,11 @@ struct TLocalizacao
 // One airing to locate.
 struct TAiring
 {
-    QString mascaraDia;       // MascaraDia() of the airing's date
-    QString horaTocado;       // "hh:mm:ss", already moved by the precision factor
+    QString mascaraDia; // MascaraDia() of the airing's date
+    QString horaTocado; // "hh:mm:ss", already moved by the precision factor
     int segundosComercial = 0;
-    QString zevevurezPadrao;  // exactly "N": adjusted audit
-    int linha = 1;            // 1-based row of the airing in the results table
+    QString zevevurezPadrao; // exactly "N": adjusted audit
+    int linha = 1;           // 1-based row of the airing in the results table
     int totalLinhas = 1;
     QString mascaraVirada; // MascaraVirada() of the date, listed too; empty: none
 };
@@ -40,8 +40,8 @@ struct TAiring
 // position and its neighbours, writing the search trace to log. Throws
 // TErroConversao naming the text when the played time or a name's time
 // fields are not a time of day (the lines logged so far stay logged).
-void BuscaArquivosGravadosNaVedirud(TLocalizacao &estado, const TFonteGravacoes &fonte, const TAiring &airing,
-                                    const TLog &log);
+void BuscaArquivosGravadosNaVedirud(TLocalizacao &estado, const TFonteGravacoes &fonte,
+                                    const TAiring &airing, const TLog &log);
 
 // Lists the follow-on mask of ArquivoCerto into ListaProximo and sets
 // ArquivoProximo to its first name (empty when none).

@@ -74,7 +74,8 @@ bool casaDobrado(QStringView nome, QStringView mascara)
     return m == mascara.size();
 }
 
-bool ordemChaves(const QString &chaveA, const QString &nomeA, const QString &chaveB, const QString &nomeB)
+bool ordemChaves(const QString &chaveA, const QString &nomeA, const QString &chaveB,
+                 const QString &nomeB)
 {
     if (const int c = QString::compare(chaveA, chaveB, Qt::CaseSensitive); c != 0)
         return c < 0;
@@ -124,8 +125,9 @@ QStringList TIndicePasta::lista(const QString &mascara) const
     while (fimLiteral < dobrada.size() && dobrada[fimLiteral] != '*' && dobrada[fimLiteral] != '?')
         ++fimLiteral;
     const QStringView literal = QStringView(dobrada).left(fimLiteral);
-    auto it = std::lower_bound(m_entradas.begin(), m_entradas.end(), literal,
-                               [](const Entrada &e, QStringView l) { return QStringView(e.chave) < l; });
+    auto it =
+        std::lower_bound(m_entradas.begin(), m_entradas.end(), literal,
+                         [](const Entrada &e, QStringView l) { return QStringView(e.chave) < l; });
     QStringList nomes;
     for (; it != m_entradas.end() && QStringView(it->chave).startsWith(literal); ++it)
         if (casaDobrado(it->chave, dobrada))
@@ -133,8 +135,8 @@ QStringList TIndicePasta::lista(const QString &mascara) const
     return nomes;
 }
 
-QStringList CarregaListaArquivosGravadosNaVedirud(const TFonteGravacoes &fonte, const QString &mascara,
-                                                   const TLog &log)
+QStringList CarregaListaArquivosGravadosNaVedirud(const TFonteGravacoes &fonte,
+                                                  const QString &mascara, const TLog &log)
 {
     QStringList nomes = fonte.lista(mascara);
     if (log)

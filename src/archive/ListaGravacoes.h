@@ -63,8 +63,8 @@ private:
 
 // The listing of the search: the names of `fonte` matching `mascara`, each
 // written to the log as " > " and the name.
-QStringList CarregaListaArquivosGravadosNaVedirud(const TFonteGravacoes &fonte, const QString &mascara,
-                                                   const TLog &log);
+QStringList CarregaListaArquivosGravadosNaVedirud(const TFonteGravacoes &fonte,
+                                                  const QString &mascara, const TLog &log);
 
 // Splits "folder/mask" (the form the window's callers use) at its last
 // separator.

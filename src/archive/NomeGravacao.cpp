@@ -18,17 +18,20 @@ struct Campos
 std::optional<Campos> camposDe(const QString &nome)
 {
     switch (LayoutDoNome(nome)) {
-    case TLayoutNome::Minutos25: return Campos{7, 18, false};
-    case TLayoutNome::Segundos29: return Campos{7, 20, true};
-    case TLayoutNome::Outro: break;
+    case TLayoutNome::Minutos25:
+        return Campos{7, 18, false};
+    case TLayoutNome::Segundos29:
+        return Campos{7, 20, true};
+    case TLayoutNome::Outro:
+        break;
     }
     return std::nullopt;
 }
 
 QString textoHora(const QString &nome, int pos, bool segundos)
 {
-    return nome.mid(pos - 1, 2) + ':' + nome.mid(pos + 1, 2) + ':'
-           + (segundos ? nome.mid(pos + 3, 2) : QStringLiteral("00"));
+    return nome.mid(pos - 1, 2) + ':' + nome.mid(pos + 1, 2) + ':' +
+           (segundos ? nome.mid(pos + 3, 2) : QStringLiteral("00"));
 }
 
 QDateTime leHoraDoNome(const QString &nome, int pos, bool segundos)
@@ -37,11 +40,14 @@ QDateTime leHoraDoNome(const QString &nome, int pos, bool segundos)
     // Only two digits per field form a time here (the reading of typed times
     // would also take " 9" for an hour).
     auto digito = [](QChar c) { return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -100; };
-    auto campo = [&](int i) { return std::max(-1, digito(texto[3 * i]) * 10 + digito(texto[3 * i + 1])); };
+    auto campo = [&](int i) {
+        return std::max(-1, digito(texto[3 * i]) * 10 + digito(texto[3 * i + 1]));
+    };
     const QTime hora(campo(0), campo(1), campo(2));
     if (!hora.isValid())
-        throw TErroConversao(
-            QStringLiteral("'%1' não é um horário válido (arquivo %2)").arg(texto, nome).toStdString());
+        throw TErroConversao(QStringLiteral("'%1' não é um horário válido (arquivo %2)")
+                                 .arg(texto, nome)
+                                 .toStdString());
     return HoraDoDia(hora);
 }
 
@@ -94,9 +100,12 @@ TPeriodoNome PeriodoDoNome(const QString &nome)
 TLayoutNome LayoutDoNome(const QString &nome)
 {
     switch (nome.size()) {
-    case 25: return TLayoutNome::Minutos25;
-    case 29: return TLayoutNome::Segundos29;
-    default: return TLayoutNome::Outro;
+    case 25:
+        return TLayoutNome::Minutos25;
+    case 29:
+        return TLayoutNome::Segundos29;
+    default:
+        return TLayoutNome::Outro;
     }
 }
 
@@ -112,9 +121,12 @@ std::optional<THorarioNome> HorarioDoNome(const QString &nome)
 QString CarimboFinal(const QString &nome)
 {
     switch (LayoutDoNome(nome)) {
-    case TLayoutNome::Minutos25: return nome.mid(11, 10);
-    case TLayoutNome::Segundos29: return nome.mid(13, 12);
-    case TLayoutNome::Outro: break;
+    case TLayoutNome::Minutos25:
+        return nome.mid(11, 10);
+    case TLayoutNome::Segundos29:
+        return nome.mid(13, 12);
+    case TLayoutNome::Outro:
+        break;
     }
     return {};
 }
@@ -153,6 +165,7 @@ QString NomeGravacao(const QDateTime &inicio, const QDateTime &fim, TLayoutNome 
 {
     if (layout == TLayoutNome::Outro)
         return {};
-    const QString f = layout == TLayoutNome::Minutos25 ? QStringLiteral("ddMMyyHHmm") : QStringLiteral("ddMMyyHHmmss");
+    const QString f = layout == TLayoutNome::Minutos25 ? QStringLiteral("ddMMyyHHmm")
+                                                       : QStringLiteral("ddMMyyHHmmss");
     return inicio.toString(f) + 'a' + fim.toString(f) + ".mp3";
 }

@@ -3,7 +3,8 @@
 #include "archive/TMPEGaudio.h"
 #include "common/TempoAritmetica.h"
 
-TInfoArquivo LerInformacoesDoArquivo(TMPEGaudio &leitor, const QString &pasta, const QString &arquivo)
+TInfoArquivo LerInformacoesDoArquivo(TMPEGaudio &leitor, const QString &pasta,
+                                     const QString &arquivo)
 {
     TInfoArquivo info;
     info.Nome = arquivo;

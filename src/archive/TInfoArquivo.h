@@ -22,4 +22,5 @@ class TMPEGaudio;
 // Header information of the recording `arquivo` (a bare name, possibly empty)
 // in `pasta`. A missing, unreadable or non-MPEG file gives the name as passed
 // and zeros; a valid one the trimmed name and its values.
-TInfoArquivo LerInformacoesDoArquivo(TMPEGaudio &leitor, const QString &pasta, const QString &arquivo);
+TInfoArquivo LerInformacoesDoArquivo(TMPEGaudio &leitor, const QString &pasta,
+                                     const QString &arquivo);

@@ -15,20 +15,28 @@ namespace {
 QString textoModo(int modo)
 {
     switch (modo) {
-    case MPG123_M_MONO: return QStringLiteral("Mono");
-    case MPG123_M_JOINT: return QStringLiteral("Joint Stereo");
-    case MPG123_M_DUAL: return QStringLiteral("Dual Channel");
-    default: return QStringLiteral("Stereo");
+    case MPG123_M_MONO:
+        return QStringLiteral("Mono");
+    case MPG123_M_JOINT:
+        return QStringLiteral("Joint Stereo");
+    case MPG123_M_DUAL:
+        return QStringLiteral("Dual Channel");
+    default:
+        return QStringLiteral("Stereo");
     }
 }
 
 QString textoLayer(int layer)
 {
     switch (layer) {
-    case 1: return QStringLiteral("Layer I");
-    case 2: return QStringLiteral("Layer II");
-    case 3: return QStringLiteral("Layer III");
-    default: return QStringLiteral("Unknown");
+    case 1:
+        return QStringLiteral("Layer I");
+    case 2:
+        return QStringLiteral("Layer II");
+    case 3:
+        return QStringLiteral("Layer III");
+    default:
+        return QStringLiteral("Unknown");
     }
 }
 
@@ -93,8 +101,8 @@ bool TMPEGaudio::le(const QString &caminho)
     long rate = 0;
     int canais = 0, codificacao = 0;
     mpg123_frameinfo2 info{};
-    if (!m_mpg.abre(caminho) || mpg123_getformat(mh, &rate, &canais, &codificacao) != MPG123_OK
-        || mpg123_info2(mh, &info) != MPG123_OK || info.rate <= 0)
+    if (!m_mpg.abre(caminho) || mpg123_getformat(mh, &rate, &canais, &codificacao) != MPG123_OK ||
+        mpg123_info2(mh, &info) != MPG123_OK || info.rate <= 0)
         return false;
 
     // Only a LAME/Info frame makes the length exact without a scan (the
@@ -108,7 +116,8 @@ bool TMPEGaudio::le(const QString &caminho)
     std::int64_t amostras = -1;
     if (atraso >= 0) {
         amostras = mpg123_length(mh);
-        m_truncado = amostras >= 0 && faltaFinal(inicio, info, double(amostras) / info.rate, m_fileLength);
+        m_truncado =
+            amostras >= 0 && faltaFinal(inicio, info, double(amostras) / info.rate, m_fileLength);
     }
     if (atraso < 0 || m_truncado)
         amostras = amostrasContadas(caminho);
@@ -118,11 +127,16 @@ bool TMPEGaudio::le(const QString &caminho)
     m_sampleRate = std::uint16_t(info.rate);
     m_duration = double(amostras) / double(info.rate);
     switch (info.vbr) {
-    case MPG123_ABR: m_bitRate = std::uint16_t(info.abr_rate); break;
-    case MPG123_VBR:
-        m_bitRate = m_duration > 0 ? std::uint16_t(std::lround(m_fileLength * 8 / m_duration / 1000)) : 0;
+    case MPG123_ABR:
+        m_bitRate = std::uint16_t(info.abr_rate);
         break;
-    default: m_bitRate = std::uint16_t(info.bitrate); break;
+    case MPG123_VBR:
+        m_bitRate =
+            m_duration > 0 ? std::uint16_t(std::lround(m_fileLength * 8 / m_duration / 1000)) : 0;
+        break;
+    default:
+        m_bitRate = std::uint16_t(info.bitrate);
+        break;
     }
     m_vbr = info.vbr != MPG123_CBR;
     m_mono = info.mode == MPG123_M_MONO;

@@ -14,8 +14,14 @@ int g_buffer = 500;
 int g_updatePeriod = 100;
 } // namespace
 
-int ErrorGetCode() { return t_ultimoErro; }
-void SetError(int codigo) { t_ultimoErro = codigo; }
+int ErrorGetCode()
+{
+    return t_ultimoErro;
+}
+void SetError(int codigo)
+{
+    t_ultimoErro = codigo;
+}
 
 void IgnorarSigpipe()
 {
@@ -48,7 +54,10 @@ void Free()
     SetError(OK);
 }
 
-bool Initialized() { return g_iniciado; }
+bool Initialized()
+{
+    return g_iniciado;
+}
 
 bool SetDevice(int device)
 {
@@ -75,23 +84,38 @@ TInfo GetInfo()
 int GetConfig(int option)
 {
     switch (option) {
-    case CONFIG_BUFFER: SetError(OK); return g_buffer;
-    case CONFIG_UPDATEPERIOD: SetError(OK); return g_updatePeriod;
-    default: SetError(ERROR_ILLPARAM); return -1;
+    case CONFIG_BUFFER:
+        SetError(OK);
+        return g_buffer;
+    case CONFIG_UPDATEPERIOD:
+        SetError(OK);
+        return g_updatePeriod;
+    default:
+        SetError(ERROR_ILLPARAM);
+        return -1;
     }
 }
 
 bool SetConfig(int option, int value)
 {
     switch (option) {
-    case CONFIG_BUFFER: g_buffer = value; break;
-    case CONFIG_UPDATEPERIOD: g_updatePeriod = value; break;
-    default: SetError(ERROR_ILLPARAM); return false;
+    case CONFIG_BUFFER:
+        g_buffer = value;
+        break;
+    case CONFIG_UPDATEPERIOD:
+        g_updatePeriod = value;
+        break;
+    default:
+        SetError(ERROR_ILLPARAM);
+        return false;
     }
     SetError(OK);
     return true;
 }
 
-void Stop() { SetError(OK); }
+void Stop()
+{
+    SetError(OK);
+}
 
 } // namespace audio

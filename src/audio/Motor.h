@@ -21,18 +21,18 @@ enum Erro : int {
     ERROR_UNKNOWN = -1,
     OK = 0,
     ERROR_MEM = 1,
-    ERROR_FILEOPEN = 2,   // file missing or unreadable; encoder program cannot start
-    ERROR_HANDLE = 5,     // operation on a freed or stopped object
-    ERROR_FORMAT = 6,     // a sample format the encoder cannot take
-    ERROR_POSITION = 7,   // position beyond the stream's end
+    ERROR_FILEOPEN = 2, // file missing or unreadable; encoder program cannot start
+    ERROR_HANDLE = 5,   // operation on a freed or stopped object
+    ERROR_FORMAT = 6,   // a sample format the encoder cannot take
+    ERROR_POSITION = 7, // position beyond the stream's end
     ERROR_INIT = 8,
-    ERROR_ALREADY = 14,   // Init on a started engine
+    ERROR_ALREADY = 14, // Init on a started engine
     ERROR_ILLPARAM = 20,
-    ERROR_DEVICE = 23,    // only the no-sound device 0 exists
+    ERROR_DEVICE = 23, // only the no-sound device 0 exists
     ERROR_CREATE = 33,
     ERROR_NOTAVAIL = 37,
-    ERROR_FILEFORM = 41,  // not MPEG audio
-    ERROR_ENDED = 45,     // the channel has ended / the encoder has exited
+    ERROR_FILEFORM = 41, // not MPEG audio
+    ERROR_ENDED = 45,    // the channel has ended / the encoder has exited
 };
 
 // Last error of an engine operation on this thread; OK after a success.
@@ -42,8 +42,8 @@ void SetError(int codigo);
 
 struct TInfo
 {
-    int minbuf = 0;  // recommended minimum buffer length, ms
-    int freq = 0;    // frequency given to Init
+    int minbuf = 0; // recommended minimum buffer length, ms
+    int freq = 0;   // frequency given to Init
 };
 
 enum Config : int { CONFIG_BUFFER = 0, CONFIG_UPDATEPERIOD = 1 };

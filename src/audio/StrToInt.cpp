@@ -19,8 +19,8 @@ int StrToInt(const QString &texto)
     }
     if (negativo)
         valor = -valor;
-    if (i == inicioDigitos || i != t.size() || valor > std::numeric_limits<int>::max()
-        || valor < std::numeric_limits<int>::min())
+    if (i == inicioDigitos || i != t.size() || valor > std::numeric_limits<int>::max() ||
+        valor < std::numeric_limits<int>::min())
         throw std::invalid_argument(
             QStringLiteral("'%1' não é um valor inteiro válido").arg(texto).toStdString());
     return static_cast<int>(valor);

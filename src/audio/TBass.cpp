@@ -58,8 +58,7 @@ QString TBass::BassErrorString(int ACodigoErro)
 {
     if (ACodigoErro == -7)
         return BassErrorString(audio::ErrorGetCode());
-    return textosErro().value(ACodigoErro)
-           + QStringLiteral(" (%1)").arg(ACodigoErro);
+    return textosErro().value(ACodigoErro) + QStringLiteral(" (%1)").arg(ACodigoErro);
 }
 
 void TBass::Error(IDialogs &dialogs, const QString &Msg)
@@ -67,9 +66,15 @@ void TBass::Error(IDialogs &dialogs, const QString &Msg)
     dialogs.error(QStringLiteral("Erro"), Msg + QStringLiteral("\r\n") + BassErrorString(-7));
 }
 
-void TBass::SetBASSCarregada(bool Value) { g_bassCarregada = Value; }
+void TBass::SetBASSCarregada(bool Value)
+{
+    g_bassCarregada = Value;
+}
 
-bool TBass::GetBASSCarregada() { return g_bassCarregada; }
+bool TBass::GetBASSCarregada()
+{
+    return g_bassCarregada;
+}
 
 void TBass::SetBASSFree()
 {

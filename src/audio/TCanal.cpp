@@ -42,9 +42,9 @@ std::unique_ptr<TCanal> TCanal::StreamCreateFile(const QString &caminho, Leitor 
 
     long taxa = 0;
     int canais = 0, codificacao = 0;
-    mpg123_frameinfo info {};
-    if (mpg123_getformat(mh, &taxa, &canais, &codificacao) != MPG123_OK
-        || mpg123_info(mh, &info) != MPG123_OK || taxa <= 0) {
+    mpg123_frameinfo info{};
+    if (mpg123_getformat(mh, &taxa, &canais, &codificacao) != MPG123_OK ||
+        mpg123_info(mh, &info) != MPG123_OK || taxa <= 0) {
         SetError(ERROR_FILEFORM);
         return nullptr;
     }

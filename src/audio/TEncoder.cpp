@@ -20,7 +20,10 @@ int g_limiteSemLeituraMs = 60000;
 constexpr qint64 kLogMaximo = 4 * 1024 * 1024;
 } // namespace
 
-void TEncoder::SetLogPath(const QString &caminho) { g_logPath = caminho; }
+void TEncoder::SetLogPath(const QString &caminho)
+{
+    g_logPath = caminho;
+}
 void TEncoder::SetLimiteSemLeitura(int milissegundos)
 {
     g_limiteSemLeituraMs = milissegundos;

@@ -29,7 +29,11 @@ constexpr int kTamanhoTubo = 1024 * 1024;
 struct TFd
 {
     int fd = -1;
-    ~TFd() { if (fd >= 0) ::close(fd); }
+    ~TFd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
 };
 
 std::vector<std::string> montarAmbiente(const QStringList &extra)

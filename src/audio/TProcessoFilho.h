@@ -20,9 +20,9 @@ class TProcessoFilho
 public:
     struct Opcoes
     {
-        QString arquivoLog;          // stdout and stderr appended here (/dev/null if it cannot be opened)
-        QStringList ambienteExtra;   // "NAME=value" entries set over the inherited environment
-        int reducaoPrioridade = 0;   // added to the child's nice value
+        QString arquivoLog; // stdout and stderr appended here (/dev/null if it cannot be opened)
+        QStringList ambienteExtra; // "NAME=value" entries set over the inherited environment
+        int reducaoPrioridade = 0; // added to the child's nice value
         int limiteSemLeituraMs =
             -1; // a child that takes no input this long is ended; < 0: no limit
     };

@@ -81,7 +81,7 @@ int CarregaIrradiacoes(TQuery &consulta, const TFiltroIrradiacao &filtro, TMemTa
     // The grid hears of the rows once, not row by row.
     tabela.desabilitarControles();
     const auto solta = qScopeGuard([&tabela] { tabela.habilitarControles(); });
-    const QList<QString> campos = RelIrradiacao::camposDaConsulta();
+    const QList<QString> campos = relirradiacao::camposDaConsulta();
     for (consulta.first(); !consulta.eof(); consulta.next()) {
         const int linha = tabela.append();
         for (const QString &campo : campos)

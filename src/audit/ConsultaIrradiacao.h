@@ -13,11 +13,11 @@ class TQuery;
 // leave that part of the selection open.
 struct TFiltroIrradiacao
 {
-    QString cliente;      // client name (required by the window)
-    QString material;     // material name
-    QString codContrato;  // contract code as the hidden field holds it
-    QDate dataInicial;    // first day searched
-    QDate dataFinal;      // last day searched (00:00 of that day)
+    QString cliente;     // client name (required by the window)
+    QString material;    // material name
+    QString codContrato; // contract code as the hidden field holds it
+    QDate dataInicial;   // first day searched
+    QDate dataFinal;     // last day searched (00:00 of that day)
 };
 
 // Statement and parameter values for a selection. Every value the user chose

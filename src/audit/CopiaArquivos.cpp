@@ -14,8 +14,8 @@ namespace {
 
 QString Falha(const char *motivo, const QString &caminho, const QString &detalhe = {})
 {
-    QString texto = QString::fromUtf8(motivo) + QStringLiteral(" ") +
-                    QDir::toNativeSeparators(caminho);
+    QString texto =
+        QString::fromUtf8(motivo) + QStringLiteral(" ") + QDir::toNativeSeparators(caminho);
     if (!detalhe.isEmpty())
         texto += QStringLiteral(" (") + detalhe + QStringLiteral(")");
     return texto;
@@ -66,8 +66,8 @@ Resultado CopiarGravacoes(TMemTable &tabela, const QString &pastaOrigem,
         if (motivo.isEmpty()) {
             ++resultado.copiados;
         } else {
-            const QString linha =
-                QStringLiteral("  !! Falha ao copiar o arquivo ") + nome + QStringLiteral(": ") + motivo;
+            const QString linha = QStringLiteral("  !! Falha ao copiar o arquivo ") + nome +
+                                  QStringLiteral(": ") + motivo;
             resultado.falhas.append(linha);
             if (log)
                 log(linha);
@@ -78,14 +78,14 @@ Resultado CopiarGravacoes(TMemTable &tabela, const QString &pastaOrigem,
 
     for (int linha = 0; linha < tabela.count(); ++linha) {
         tabela.setAtual(linha);
-        const QString certo = tabela.texto(linha, RelIrradiacao::ARQUIVO_CERTO);
-        if (certo == RelIrradiacao::SEM_GRAVACAO)
+        const QString certo = tabela.texto(linha, relirradiacao::ARQUIVO_CERTO);
+        if (certo == relirradiacao::SEM_GRAVACAO)
             continue;
         const QStringList nomes =
             escopo == Escopo::SomenteCerto
                 ? QStringList{certo}
-                : QStringList{tabela.texto(linha, RelIrradiacao::ARQUIVO_ANTERIOR), certo,
-                              tabela.texto(linha, RelIrradiacao::ARQUIVO_PROXIMO)};
+                : QStringList{tabela.texto(linha, relirradiacao::ARQUIVO_ANTERIOR), certo,
+                              tabela.texto(linha, relirradiacao::ARQUIVO_PROXIMO)};
         for (const QString &nome : nomes)
             // An empty name is no recording: the search found none there.
             if (!nome.trimmed().isEmpty())

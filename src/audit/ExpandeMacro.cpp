@@ -26,8 +26,8 @@ TPecasMacro PecasMacro(const QDateTime &horData, const QString &horTocado, int t
     const QString data = horData.date().toString(QStringLiteral("dd/MM/yyyy"));
     TPecasMacro pecas;
     pecas.data = data.mid(0, 2) + u'-' + data.mid(3, 2) + u'-' + data.mid(8, 2);
-    pecas.intervalo = horaMinuto(TextoHora(SomaSegundos(tocado, -tempoAntes))) + u'-'
-                      + horaMinuto(TextoHora(SomaSegundos(tocado, tempoDepois)));
+    pecas.intervalo = horaMinuto(TextoHora(SomaSegundos(tocado, -tempoAntes))) + u'-' +
+                      horaMinuto(TextoHora(SomaSegundos(tocado, tempoDepois)));
     pecas.insercao = horaMinuto(horTocado);
     return pecas;
 }

@@ -27,17 +27,21 @@ namespace {
 const QString &campoDoArquivo(TGravacao g)
 {
     switch (g) {
-    case TGravacao::Anterior: return RelIrradiacao::ARQUIVO_ANTERIOR;
-    case TGravacao::Proxima: return RelIrradiacao::ARQUIVO_PROXIMO;
-    case TGravacao::Certa: break;
+    case TGravacao::Anterior:
+        return relirradiacao::ARQUIVO_ANTERIOR;
+    case TGravacao::Proxima:
+        return relirradiacao::ARQUIVO_PROXIMO;
+    case TGravacao::Certa:
+        break;
     }
-    return RelIrradiacao::ARQUIVO_CERTO;
+    return relirradiacao::ARQUIVO_CERTO;
 }
 
 QString semGravacao(TGravacao g)
 {
-    return g == TGravacao::Anterior ? QStringLiteral("não há gravação anterior à que cobre a irradiação")
-                                    : QStringLiteral("não há gravação seguinte à que cobre a irradiação");
+    return g == TGravacao::Anterior
+               ? QStringLiteral("não há gravação anterior à que cobre a irradiação")
+               : QStringLiteral("não há gravação seguinte à que cobre a irradiação");
 }
 
 // The name a clip is written under: a name already used in this run gets
@@ -78,12 +82,13 @@ double duracaoExigida(const QString &arquivo, qint64 L, qint64 fimJanela)
 TResultadoLinha gerarClipe(const TMemTable &tabela, int linha, const TConfig &config,
                            const TEventos &eventos, QSet<QString> &usados, QString &linhaFalha)
 {
-    using namespace RelIrradiacao;
+    using namespace relirradiacao;
     const auto texto = [&](const QString &campo) { return tabela.texto(linha, campo); };
     const qint64 P = CalcularPosicaoDoClipe(tabela, linha, config.clipeNoInicioMedido);
     const qint64 L = StrToInt(texto(DURACAO));
-    const TPecasMacro pecas = PecasMacro(tabela.valor(linha, HOR_DATA).toDateTime(),
-                                         texto(HOR_HORTOCADO), config.tempoAntes, config.tempoDepois);
+    const TPecasMacro pecas =
+        PecasMacro(tabela.valor(linha, HOR_DATA).toDateTime(), texto(HOR_HORTOCADO),
+                   config.tempoAntes, config.tempoDepois);
     const QString nome =
         nomeUnico(NomeArquivoValido(ExpandeMacro(config.macro, pecas.data, pecas.intervalo,
                                                  pecas.insercao, config.descricao)),
@@ -137,10 +142,10 @@ TResultadoLinha gerarClipe(const TMemTable &tabela, int linha, const TConfig &co
             if (parte.fim)
                 trecho.fim = static_cast<double>(*parte.fim);
             if (parte.gravacao == TGravacao::Certa)
-            if (parte.gravacao == TGravacao::Certa) {
-                trecho.duracaoMinima = duracaoExigida(arquivo, L, P + config.tempoDepois);
-                resultado.inicioNoEixo = double(parte.inicio) - mp3.Segundos();
-            }
+                if (parte.gravacao == TGravacao::Certa) {
+                    trecho.duracaoMinima = duracaoExigida(arquivo, L, P + config.tempoDepois);
+                    resultado.inicioNoEixo = double(parte.inicio) - mp3.Segundos();
+                }
             if (!mp3.Acrescentar(trecho))
                 break;
         }
@@ -165,7 +170,7 @@ TResultadoLinha gerarClipe(const TMemTable &tabela, int linha, const TConfig &co
 
 qint64 CalcularPosicaoDoClipe(const TMemTable &tabela, int linha, bool noInicioMedido)
 {
-    using namespace RelIrradiacao;
+    using namespace relirradiacao;
     const QString posicao = tabela.texto(linha, POSICAO_TOCADO);
     // The no-recording text is itself 29 characters long, like a recording's name.
     if (!noInicioMedido || tabela.texto(linha, ARQUIVO_CERTO) == SEM_GRAVACAO)
@@ -191,7 +196,7 @@ TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &ev
     QSet<QString> usados;
     for (int linha = 0; linha < tabela.count(); ++linha) {
         tabela.setAtual(linha);
-        if (tabela.texto(linha, RelIrradiacao::ARQUIVO_CERTO) == RelIrradiacao::SEM_GRAVACAO) {
+        if (tabela.texto(linha, relirradiacao::ARQUIVO_CERTO) == relirradiacao::SEM_GRAVACAO) {
             resumo.linhas.append(TResultadoLinha{});
             continue;
         }

@@ -45,9 +45,9 @@ struct TResultadoLinha
 
 struct TResumo
 {
-    int gerados = 0; // clips written whole
-    int falhas = 0;  // clips that could not be written (each with its log line)
-    QStringList linhasFalha; // those log lines, one per clip not written, naming it
+    int gerados = 0;               // clips written whole
+    int falhas = 0;                // clips that could not be written (each with its log line)
+    QStringList linhasFalha;       // those log lines, one per clip not written, naming it
     QList<TResultadoLinha> linhas; // one per row of the table, in its order
 };
 

@@ -12,8 +12,7 @@ QList<TGravacao> GravacoesDoClipe(int qtdArquivosAnalisar, qint64 P, qint64 L)
     return {TGravacao::Anterior, TGravacao::Certa, TGravacao::Proxima};
 }
 
-QList<TParteClipe> PlanoJanelaClipe(int qtdArquivosAnalisar, qint64 P, qint64 L, qint64 A,
-                                    qint64 D)
+QList<TParteClipe> PlanoJanelaClipe(int qtdArquivosAnalisar, qint64 P, qint64 L, qint64 A, qint64 D)
 {
     QList<TParteClipe> partes;
     for (const TGravacao g : GravacoesDoClipe(qtdArquivosAnalisar, P, L)) {

@@ -13,9 +13,9 @@ enum class TGravacao { Anterior, Certa, Proxima };
 struct TParteClipe
 {
     TGravacao gravacao;
-    qint64 inicio = 0;           // in the recording's own seconds; with doFim counted back from its end
-    std::optional<qint64> fim;   // none: to the recording's end
-    bool doFim = false;          // the recording's last `inicio` seconds
+    qint64 inicio = 0; // in the recording's own seconds; with doFim counted back from its end
+    std::optional<qint64> fim; // none: to the recording's end
+    bool doFim = false;        // the recording's last `inicio` seconds
 
     bool operator==(const TParteClipe &) const = default;
 };

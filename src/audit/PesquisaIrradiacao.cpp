@@ -18,7 +18,9 @@ namespace {
 class TCabecalhos
 {
 public:
-    TCabecalhos(QString pasta, TCacheDuracoes *cache) : m_pasta(std::move(pasta)), m_leitor(cache) {}
+    TCabecalhos(QString pasta, TCacheDuracoes *cache) : m_pasta(std::move(pasta)), m_leitor(cache)
+    {
+    }
 
     const TInfoArquivo &de(const QString &arquivo)
     {
@@ -52,7 +54,7 @@ QString anteriorContigua(const TLocalizacao &local, const TFonteGravacoes &fonte
 
 void marcaSemGravacao(TMemTable &tabela, int linha)
 {
-    namespace R = RelIrradiacao;
+    namespace R = relirradiacao;
     for (const QString &campo : {R::ARQUIVO_ANTERIOR, R::ARQUIVO_PROXIMO})
         tabela.setValor(linha, campo, QString());
     tabela.setValor(linha, R::ARQUIVO_CERTO, R::SEM_GRAVACAO);
@@ -65,7 +67,7 @@ void marcaSemGravacao(TMemTable &tabela, int linha)
 void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config,
                                 const TEventosPesquisa &eventos)
 {
-    namespace R = RelIrradiacao;
+    namespace R = relirradiacao;
     const TLog log = eventos.logPesquisa ? eventos.logPesquisa : [](const QString &) {};
     const TIndicePasta indice(config.pastaOrigem);
     TCabecalhos cabecalhos(config.pastaOrigem, config.cache);
@@ -112,8 +114,9 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
             tabela.setValor(linha, R::BITRARE, QString::number(info.BitRate));
             tabela.setValor(linha, R::DURACAO, QString::number(info.Duracao, 'g', 15));
             tabela.setValor(linha, R::POSICAO_TOCADO, QString::number(local.PosicaoTocado));
-            tabela.setValor(linha, R::COBERTURA,
-                            cobertura::CoberturaDaIrradiacao(local.ArquivoCerto, info, local.HoraCerta));
+            tabela.setValor(
+                linha, R::COBERTURA,
+                cobertura::CoberturaDaIrradiacao(local.ArquivoCerto, info, local.HoraCerta));
 
             if (eventos.linhaPronta)
                 eventos.linhaPronta({linha, total, local, info});
@@ -143,7 +146,8 @@ std::optional<TErroPesquisa> ValidaPesquisa(const QString &cliente, const QStrin
     if (cliente.isEmpty())
         return TErroPesquisa{QStringLiteral("O cliente é obrigatório!"), TCampoPesquisa::Cliente};
     if (descricao.isEmpty())
-        return TErroPesquisa{QStringLiteral("A descrição do arquivo é obrigatória!"), TCampoPesquisa::Descricao};
+        return TErroPesquisa{QStringLiteral("A descrição do arquivo é obrigatória!"),
+                             TCampoPesquisa::Descricao};
     if (pastaOrigem.isEmpty() || !QDir(pastaOrigem).exists())
         return TErroPesquisa{QStringLiteral("Pasta de origem dos arquivos de censura inexistente!"),
                              TCampoPesquisa::PastaOrigem};

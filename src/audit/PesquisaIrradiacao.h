@@ -60,10 +60,10 @@ struct TEventosPesquisa
 // the recordings of its day, reads that recording's header and writes
 // ARQUIVO_CERTO, ARQUIVO_ANTERIOR, ARQUIVO_PROXIMO, POSICAO_TOCADO, DURACAO,
 // SAMPLERATE, BITRARE and COBERTURA (the archive's finding at the airing's
-// moment: a gap, an unreadable or a short recording). The folder is indexed once and each header read
-// once per call. A bad COM_TEMPO, HOR_HORTOCADO or recording name throws an
-// error naming the value and ends the search at that row; the rows before it
-// keep their values. The table's cursor ends on its first row.
+// moment: a gap, an unreadable or a short recording). The folder is indexed once and each header
+// read once per call. A bad COM_TEMPO, HOR_HORTOCADO or recording name throws an error naming the
+// value and ends the search at that row; the rows before it keep their values. The table's cursor
+// ends on its first row.
 void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config,
                                 const TEventosPesquisa &eventos = {});
 

@@ -1,6 +1,6 @@
 #include "audit/TabelaRelIrradiacao.h"
 
-namespace RelIrradiacao {
+namespace relirradiacao {
 
 QList<TCampo> campos()
 {
@@ -9,24 +9,15 @@ QList<TCampo> campos()
         return TCampo{nome, QMetaType::QString, tamanho};
     };
     return {
-        inteiro(HOR_CODIGO),
-        texto(HOR_BREAK, 5),
-        inteiro(PRC_CODIGO),
-        TCampo{HOR_DATA, QMetaType::QDateTime, 0},
-        texto(COM_TEMPO, 5),
-        texto(HOR_HORTOCADO, 8),
-        texto(CLI_NOME, 120),
-        texto(ARQUIVO_CERTO, 40),
-        texto(SAMPLERATE, 10),
-        texto(BITRARE, 10),
-        texto(DURACAO, 10),
-        texto(POSICAO_TOCADO, 10),
-        texto(ARQUIVO_ANTERIOR, 40),
-        texto(ARQUIVO_PROXIMO, 40),
-        texto(AUDIO_SITUACAO, 25),
-        texto(AUDIO_INICIO, 12),
-        texto(AUDIO_DESVIO_MS, 10),
-        texto(AUDIO_SEMELHANCA, 4),
+        inteiro(HOR_CODIGO),         texto(HOR_BREAK, 5),
+        inteiro(PRC_CODIGO),         TCampo{HOR_DATA, QMetaType::QDateTime, 0},
+        texto(COM_TEMPO, 5),         texto(HOR_HORTOCADO, 8),
+        texto(CLI_NOME, 120),        texto(ARQUIVO_CERTO, 40),
+        texto(SAMPLERATE, 10),       texto(BITRARE, 10),
+        texto(DURACAO, 10),          texto(POSICAO_TOCADO, 10),
+        texto(ARQUIVO_ANTERIOR, 40), texto(ARQUIVO_PROXIMO, 40),
+        texto(AUDIO_SITUACAO, 25),   texto(AUDIO_INICIO, 12),
+        texto(AUDIO_DESVIO_MS, 10),  texto(AUDIO_SEMELHANCA, 4),
         texto(COBERTURA, 20),
     };
 }
@@ -46,4 +37,4 @@ TMemTable *novaTabela(QObject *parent)
     return new TMemTable(campos(), parent);
 }
 
-} // namespace RelIrradiacao
+} // namespace relirradiacao

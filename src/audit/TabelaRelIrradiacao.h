@@ -11,7 +11,7 @@ class QObject;
 // fields copied from the airing query, seven written by the search and four
 // written by the check in the recorded audio (empty when not checked). The
 // command-line program builds the same table from the same list.
-namespace RelIrradiacao {
+namespace relirradiacao {
 
 inline const QString HOR_CODIGO = QStringLiteral("HOR_CODIGO");
 inline const QString HOR_BREAK = QStringLiteral("HOR_BREAK");
@@ -51,4 +51,4 @@ QList<QString> camposDaConsulta();
 // A new, empty table with those fields.
 TMemTable *novaTabela(QObject *parent = nullptr);
 
-} // namespace RelIrradiacao
+} // namespace relirradiacao

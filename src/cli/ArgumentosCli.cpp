@@ -42,12 +42,18 @@ std::optional<int> lerInteiro(const QString &texto, int minimo, int maximo)
 
 TOpcao texto(QString TArgumentos::*campo)
 {
-    return {true, [campo](TArgumentos &a, const QString &v) { a.*campo = v; return QString(); }};
+    return {true, [campo](TArgumentos &a, const QString &v) {
+                a.*campo = v;
+                return QString();
+            }};
 }
 
 TOpcao textoFiltro(QString TFiltroIrradiacao::*campo)
 {
-    return {true, [campo](TArgumentos &a, const QString &v) { a.filtro.*campo = v; return QString(); }};
+    return {true, [campo](TArgumentos &a, const QString &v) {
+                a.filtro.*campo = v;
+                return QString();
+            }};
 }
 
 TOpcao data(const QString &nome, QDate TFiltroIrradiacao::*campo)
@@ -66,8 +72,9 @@ TOpcao minutos(const QString &nome, std::optional<int> TArgumentos::*campo)
     return {true, [nome, campo](TArgumentos &a, const QString &v) {
                 const auto n = lerInteiro(v, MinutosMinimo, MinutosMaximo);
                 if (!n)
-                    return erroValor(nome, v,
-                                     QStringLiteral("minutos de %1 a %2").arg(MinutosMinimo).arg(MinutosMaximo));
+                    return erroValor(
+                        nome, v,
+                        QStringLiteral("minutos de %1 a %2").arg(MinutosMinimo).arg(MinutosMaximo));
                 a.*campo = n;
                 return QString();
             }};
@@ -87,7 +94,10 @@ TOpcao dataHora(QString TArgumentos::*dataCampo, QString TArgumentos::*horaCampo
 
 TOpcao flag(bool TArgumentos::*campo)
 {
-    return {false, [campo](TArgumentos &a, const QString &) { a.*campo = true; return QString(); }};
+    return {false, [campo](TArgumentos &a, const QString &) {
+                a.*campo = true;
+                return QString();
+            }};
 }
 
 using TTabela = QHash<QString, TOpcao>;
@@ -99,9 +109,11 @@ TTabela opcoesSelecao()
         {QStringLiteral("--description"), texto(&TArgumentos::descricao)},
         {QStringLiteral("--material"), textoFiltro(&TFiltroIrradiacao::material)},
         {QStringLiteral("--contract"),
-         {true, [](TArgumentos &a, const QString &v) {
+         {true,
+          [](TArgumentos &a, const QString &v) {
               if (!lerInteiro(v, 0, std::numeric_limits<int>::max()))
-                  return erroValor(QStringLiteral("--contract"), v, QStringLiteral("o código do contrato"));
+                  return erroValor(QStringLiteral("--contract"), v,
+                                   QStringLiteral("o código do contrato"));
               a.filtro.codContrato = v;
               return QString();
           }}},
@@ -122,8 +134,10 @@ TTabela opcoesDoComando(TComando c)
         break;
     case TComando::Auditar:
         t = opcoesSelecao();
-        t.insert(QStringLiteral("--before"), minutos(QStringLiteral("--before"), &TArgumentos::minutosAntes));
-        t.insert(QStringLiteral("--after"), minutos(QStringLiteral("--after"), &TArgumentos::minutosDepois));
+        t.insert(QStringLiteral("--before"),
+                 minutos(QStringLiteral("--before"), &TArgumentos::minutosAntes));
+        t.insert(QStringLiteral("--after"),
+                 minutos(QStringLiteral("--after"), &TArgumentos::minutosDepois));
         t.insert(QStringLiteral("--dest"), texto(&TArgumentos::destino));
         t.insert(QStringLiteral("--verify"), flag(&TArgumentos::conferir));
         t.insert(QStringLiteral("--no-report"), flag(&TArgumentos::semComprovante));
@@ -135,21 +149,26 @@ TTabela opcoesDoComando(TComando c)
         t.insert(QStringLiteral("--temp"), flag(&TArgumentos::temporaria));
         break;
     case TComando::Agrupar:
-        t.insert(QStringLiteral("--from"), dataHora(&TArgumentos::dataInicial, &TArgumentos::horaInicial));
-        t.insert(QStringLiteral("--to"), dataHora(&TArgumentos::dataFinal, &TArgumentos::horaFinal));
-        t.insert(QStringLiteral("--hours"), {true, [](TArgumentos &a, const QString &v) {
-                                                 const auto n = lerInteiro(v, 0, HorasMaximo);
-                                                 if (!n)
-                                                     return erroValor(QStringLiteral("--hours"), v,
-                                                                      QStringLiteral("horas de 0 a %1").arg(HorasMaximo));
-                                                 a.horas = *n;
-                                                 return QString();
-                                             }});
+        t.insert(QStringLiteral("--from"),
+                 dataHora(&TArgumentos::dataInicial, &TArgumentos::horaInicial));
+        t.insert(QStringLiteral("--to"),
+                 dataHora(&TArgumentos::dataFinal, &TArgumentos::horaFinal));
+        t.insert(QStringLiteral("--hours"),
+                 {true, [](TArgumentos &a, const QString &v) {
+                      const auto n = lerInteiro(v, 0, HorasMaximo);
+                      if (!n)
+                          return erroValor(QStringLiteral("--hours"), v,
+                                           QStringLiteral("horas de 0 a %1").arg(HorasMaximo));
+                      a.horas = *n;
+                      return QString();
+                  }});
         t.insert(QStringLiteral("--dest"), texto(&TArgumentos::destino));
         break;
     case TComando::Cobertura:
-        t.insert(QStringLiteral("--from"), dataHora(&TArgumentos::dataInicial, &TArgumentos::horaInicial));
-        t.insert(QStringLiteral("--to"), dataHora(&TArgumentos::dataFinal, &TArgumentos::horaFinal));
+        t.insert(QStringLiteral("--from"),
+                 dataHora(&TArgumentos::dataInicial, &TArgumentos::horaInicial));
+        t.insert(QStringLiteral("--to"),
+                 dataHora(&TArgumentos::dataFinal, &TArgumentos::horaFinal));
         t.insert(QStringLiteral("--deep"), flag(&TArgumentos::profundo));
         t.insert(QStringLiteral("--json"), flag(&TArgumentos::json));
         break;
@@ -264,7 +283,8 @@ QString TextoUso()
     return QStringLiteral(
         "Uso:\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] search --client NOME --description TEXTO\n"
-        "        [--material NOME] [--contract CÓDIGO] [--from DD/MM/AAAA] [--to DD/MM/AAAA] [--json]\n"
+        "        [--material NOME] [--contract CÓDIGO] [--from DD/MM/AAAA] [--to DD/MM/AAAA] "
+        "[--json]\n"
         "        [--verify]\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] audit  (a mesma seleção)\n"
         "        [--before MIN] [--after MIN] [--dest PASTA] [--verify] [--no-report]\n"
@@ -280,7 +300,8 @@ QString TextoUso()
         "os\n"
         "valores padrão quando falta. --before e --after: minutos de 10 a 1440 (padrão: a\n"
         "configuração). --verify confere cada irradiação no áudio gravado (Pasta Materiais,\n"
-        "Tolerancia Conferencia). audit grava ao lado dos clipes o comprovante (PDF, página, CSV e\n"
+        "Tolerancia Conferencia). audit grava ao lado dos clipes o comprovante (PDF, página, CSV "
+        "e\n"
         "lista SHA-256), salvo com --no-report. Saída: 0 feito; 1 alguma saída não pôde ser\n"
         "gravada, ou com audit --verify alguma irradiação não encontrada no áudio (verify: algum\n"
         "arquivo alterado ou ausente); 2 erro de uso ou de validação (verify: lista ilegível ou\n"

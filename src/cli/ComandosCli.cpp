@@ -24,10 +24,10 @@
 #include "grouping/IntervaloAgrupamento.h"
 #include "grouping/PesquisaAgrupamento.h"
 #include "grouping/TabelaAgrupar.h"
-#include "settings/Configuracao.h"
-#include "settings/IniFile.h"
 #include "proof/Comprovante.h"
 #include "proof/ListaSha256.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -53,29 +53,30 @@ struct TErroValidacao
 // Everything a command needs from the settings and the executable's folder.
 struct TAmbiente
 {
-    Configuracao::TValores valores;
+    configuracao::TValores valores;
     QString pastaTemp;
     QString lamePath;
 };
 
 TAmbiente carregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel)
 {
-    const Configuracao::TPastas pastas = Configuracao::criarPastasDeTrabalho(pastaExecutavel);
-    QString arquivo = pastaExecutavel + QLatin1String(Configuracao::NomeArquivo);
+    const configuracao::TPastas pastas = configuracao::criarPastasDeTrabalho(pastaExecutavel);
+    QString arquivo = pastaExecutavel + QLatin1String(configuracao::NomeArquivo);
     if (!a.configuracao.isEmpty()) {
         // A file named by the user is never made up: a typing error would
         // otherwise run on the defaults.
         arquivo = a.configuracao;
         if (!QFileInfo(arquivo).isFile())
-            throw TErroValidacao{QStringLiteral("Arquivo de configuração inexistente: %1").arg(arquivo)};
+            throw TErroValidacao{
+                QStringLiteral("Arquivo de configuração inexistente: %1").arg(arquivo)};
     }
-    const std::unique_ptr<IniFile> ini = Configuracao::abrir(arquivo, pastas.destino);
-    TAmbiente amb{Configuracao::carregar(*ini), pastas.temp, CaminhoEncoder(pastaExecutavel)};
+    const std::unique_ptr<IniFile> ini = configuracao::abrir(arquivo, pastas.destino);
+    TAmbiente amb{configuracao::carregar(*ini), pastas.temp, CaminhoEncoder(pastaExecutavel)};
     // The encoder's messages stay in the program's own folder.
     audio::TEncoder::SetLogPath(QDir(pastas.temp).filePath(QStringLiteral("ZeltaEncoder.log")));
     // The file's minutes reach the run through the audit page's spin boxes
     // (10 to 1440) in the window: the same range here.
-    Configuracao::TValores &v = amb.valores;
+    configuracao::TValores &v = amb.valores;
     v.tempoAntes = std::clamp(v.tempoAntesMinutos, kMinutosMinimo, kMinutosMaximo) * 60;
     v.tempoDepois = std::clamp(v.tempoDepoisMinutos, kMinutosMinimo, kMinutosMaximo) * 60;
     TCacheDuracoes::UsarArquivoDoPrograma(TCacheDuracoes::ArquivoEm(pastas.temp));
@@ -91,7 +92,8 @@ TAmbiente carregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel)
 QString pastaPedida(const QString &pasta)
 {
     if (!QDir().mkpath(pasta))
-        throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1").arg(pasta).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível criar a pasta %1").arg(pasta).toStdString());
     return QDir(pasta).absolutePath();
 }
 
@@ -108,7 +110,7 @@ void iniciarMotor(TTerminal &t)
 std::unique_ptr<TMemTable> pesquisar(const TArgumentos &a, const TAmbiente &amb, TDMBanco &banco,
                                      TTerminal &t, int *linhasProntas = nullptr)
 {
-    const Configuracao::TValores &v = amb.valores;
+    const configuracao::TValores &v = amb.valores;
     if (const auto erro = ValidaPesquisa(a.filtro.cliente, a.descricao, v.pastaOrigem))
         throw TErroValidacao{erro->mensagem};
 
@@ -117,14 +119,15 @@ std::unique_ptr<TMemTable> pesquisar(const TArgumentos &a, const TAmbiente &amb,
     try {
         banco.connect();
     } catch (const TErroBanco &e) {
-        t.erro << QStringLiteral("Não foi possível conectar com o banco de dados do zelta play!") << '\n'
+        t.erro << QStringLiteral("Não foi possível conectar com o banco de dados do zelta play!")
+               << '\n'
                << QString::fromUtf8(e.what()) << '\n';
         return nullptr;
     }
 
-    std::unique_ptr<TMemTable> tabela(RelIrradiacao::novaTabela());
+    std::unique_ptr<TMemTable> tabela(relirradiacao::novaTabela());
     TQuery consulta(banco);
-    consulta.setCamposObrigatorios(RelIrradiacao::camposDaConsulta());
+    consulta.setCamposObrigatorios(relirradiacao::camposDaConsulta());
     TProgresso progresso(t, QStringLiteral("Pesquisando irradiações"));
     TEventosPesquisa eventos;
     eventos.linhaPronta = [&](const TLinhaPesquisada &l) { progresso.passo(l.linha + 1, l.total); };
@@ -157,7 +160,7 @@ std::unique_ptr<TMemTable> pesquisar(const TArgumentos &a, const TAmbiente &amb,
 // Without --verify the output stays as it was: the check's fields are left out.
 QList<QString> camposOmitidos(const TArgumentos &a)
 {
-    return a.conferir ? QList<QString>() : RelIrradiacao::camposConferencia();
+    return a.conferir ? QList<QString>() : relirradiacao::camposConferencia();
 }
 
 int comandoPesquisar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
@@ -169,23 +172,28 @@ int comandoPesquisar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
         return FalhaSaida;
     // After a row that stopped the search, the rows before it, as the window keeps them.
     const QList<QString> omitidos = camposOmitidos(a);
-    t.saida << (a.json ? TabelaJson(*tabela, omitidos, prontas) : TabelaCsv(*tabela, omitidos, prontas));
+    t.saida << (a.json ? TabelaJson(*tabela, omitidos, prontas)
+                       : TabelaCsv(*tabela, omitidos, prontas));
     return prontas == tabela->count() ? Feito : FalhaSaida;
 }
 
 // One line per airing the check did not hear, for standard error.
 QStringList linhasNaoEncontradas(const TMemTable &tabela)
 {
-    namespace R = RelIrradiacao;
-    const QString naoEncontrado = conferencia::TextoSituacao(conferencia::TSituacaoAudio::NaoEncontrado);
+    namespace R = relirradiacao;
+    const QString naoEncontrado =
+        conferencia::TextoSituacao(conferencia::TSituacaoAudio::NaoEncontrado);
     QStringList linhas;
     for (int linha = 0; linha < tabela.count(); ++linha)
         if (tabela.texto(linha, R::AUDIO_SITUACAO) == naoEncontrado)
             linhas << QStringLiteral("%1 no áudio: %2 %3 %4 (HOR_CODIGO %5, semelhança %6)")
                           .arg(naoEncontrado,
-                               tabela.valor(linha, R::HOR_DATA).toDate().toString(QStringLiteral("dd/MM/yyyy")),
-                               tabela.texto(linha, R::HOR_HORTOCADO), tabela.texto(linha, R::CLI_NOME),
-                               tabela.texto(linha, R::HOR_CODIGO), tabela.texto(linha, R::AUDIO_SEMELHANCA));
+                               tabela.valor(linha, R::HOR_DATA)
+                                   .toDate()
+                                   .toString(QStringLiteral("dd/MM/yyyy")),
+                               tabela.texto(linha, R::HOR_HORTOCADO),
+                               tabela.texto(linha, R::CLI_NOME), tabela.texto(linha, R::HOR_CODIGO),
+                               tabela.texto(linha, R::AUDIO_SEMELHANCA));
     return linhas;
 }
 
@@ -196,7 +204,7 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     const auto tabela = pesquisar(a, amb, banco, t);
     if (!tabela)
         return FalhaSaida;
-    const Configuracao::TValores &v = amb.valores;
+    const configuracao::TValores &v = amb.valores;
 
     clipes::TConfig config;
     config.pastaOrigem = v.pastaOrigem;
@@ -236,7 +244,7 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     for (const QString &falha : falhas)
         t.erro << falha.trimmed() << '\n';
     // An airing without a recording has no clip either: that is no success.
-    namespace R = RelIrradiacao;
+    namespace R = relirradiacao;
     int semClipe = 0;
     for (int linha = 0; linha < tabela->count(); ++linha)
         if (tabela->texto(linha, R::ARQUIVO_CERTO) == R::SEM_GRAVACAO) {
@@ -252,8 +260,7 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     const QStringList naoEncontradas = linhasNaoEncontradas(*tabela);
     for (const QString &linha : naoEncontradas)
         t.erro << linha << '\n';
-    return falhas.isEmpty() && semClipe == 0 && naoEncontradas.isEmpty() ? Feito
-                                                                                     : FalhaSaida;
+    return falhas.isEmpty() && semClipe == 0 && naoEncontradas.isEmpty() ? Feito : FalhaSaida;
 }
 
 // Every file of a SHA-256 list checked: 1 when one changed or is missing,
@@ -277,7 +284,7 @@ int comandoCopiar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     const auto tabela = pesquisar(a, amb, banco, t);
     if (!tabela)
         return FalhaSaida;
-    const Configuracao::TValores &v = amb.valores;
+    const configuracao::TValores &v = amb.valores;
     const QString destino = a.temporaria ? amb.pastaTemp : pastaPedida(a.destino);
     const auto log = [&t](const QString &linha) { t.saida << linha << '\n' << Qt::flush; };
 
@@ -288,8 +295,9 @@ int comandoCopiar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
         a.temporaria ? copia::Escopo::AnteriorCertoProximo : copia::Escopo::SomenteCerto, log,
         [&] { progresso.passo(++copiados, 0); });
     if (a.temporaria)
-        log(QStringLiteral("Quantidade de arquivos para analisar por irradiação com base no tempo de "
-                           "gravação: [ %1 ]")
+        log(QStringLiteral(
+                "Quantidade de arquivos para analisar por irradiação com base no tempo de "
+                "gravação: [ %1 ]")
                 .arg(v.qtdArquivosAnalisar));
     t.saida << (a.temporaria ? QStringLiteral("Arquivos copiados para pasta Temporária!")
                              : QStringLiteral("Arquivos copiados para a pasta escolhida!"))
@@ -301,13 +309,14 @@ int comandoCopiar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 
 int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
-    const auto intervalo = agrupar::ValidarIntervalo(a.dataInicial, a.horaInicial, a.dataFinal, a.horaFinal);
+    const auto intervalo =
+        agrupar::ValidarIntervalo(a.dataInicial, a.horaInicial, a.dataFinal, a.horaFinal);
     if (intervalo.erro)
         throw TErroValidacao{intervalo.erro->mensagem};
     if (a.horas <= 0)
         throw TErroValidacao{QStringLiteral("O tempo do arquivo deve ser maior que zero!")};
     iniciarMotor(t);
-    const Configuracao::TValores &v = amb.valores;
+    const configuracao::TValores &v = amb.valores;
     if (v.pastaOrigem.isEmpty() || !QDir(v.pastaOrigem).exists()) {
         t.erro << QStringLiteral("Pasta de origem dos arquivos de censura inexistente!") << '\n';
         return FalhaSaida;
@@ -320,8 +329,10 @@ int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
         TMPEGaudio leitor;
         agrupar::PesquisarAgrupamento(
             tabela, TIndicePasta(v.pastaOrigem), *intervalo.intervalo,
-            [&](const QString &nome) { return LerInformacoesDoArquivo(leitor, v.pastaOrigem, nome); }, {},
-            [&] { progresso.passo(++lidas, 0); });
+            [&](const QString &nome) {
+                return LerInformacoesDoArquivo(leitor, v.pastaOrigem, nome);
+            },
+            {}, [&] { progresso.passo(++lidas, 0); });
     }
 
     if (tabela.isEmpty()) {
@@ -333,11 +344,13 @@ int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     TProgresso progresso(t, QStringLiteral("Agrupando gravações"));
     QObject::connect(&tabela, &TMemTable::atualChanged, &tabela,
                      [&](int linha) { progresso.passo(linha + 1, tabela.count()); });
-    const agrupar::OpcoesAgrupamento opcoes{v.pastaOrigem,
-                                            a.destino.isEmpty() ? v.pastaDestino : pastaPedida(a.destino),
-                                            amb.lamePath, a.horas};
+    const agrupar::OpcoesAgrupamento opcoes{
+        v.pastaOrigem, a.destino.isEmpty() ? v.pastaDestino : pastaPedida(a.destino), amb.lamePath,
+        a.horas};
     const agrupar::ResultadoAgrupamento r = agrupar::GerarAgrupamento(
-        tabela, opcoes, [&t](const QString &linha) { t.saida << linha << '\n' << Qt::flush; }, [] {});
+        tabela, opcoes, [&t](const QString &linha) { t.saida << linha << '\n'
+                                                             << Qt::flush; },
+        [] {});
     for (const QString &falha : r.falhas)
         t.erro << falha.trimmed() << '\n';
     return r.falhas.isEmpty() && !r.arquivos.isEmpty() ? Feito : FalhaSaida;
@@ -347,14 +360,16 @@ int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 // the summary on standard error; 0 only when the period is whole.
 int comandoCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
-    const auto intervalo = agrupar::ValidarIntervalo(a.dataInicial, a.horaInicial, a.dataFinal, a.horaFinal);
+    const auto intervalo =
+        agrupar::ValidarIntervalo(a.dataInicial, a.horaInicial, a.dataFinal, a.horaFinal);
     if (intervalo.erro)
         throw TErroValidacao{intervalo.erro->mensagem};
     if (intervalo.intervalo->fim <= intervalo.intervalo->inicio)
         throw TErroValidacao{QStringLiteral("A data e hora final deve ser posterior à inicial!")};
     const QString &pasta = amb.valores.pastaOrigem;
     if (pasta.isEmpty() || !QDir(pasta).exists())
-        throw TErroValidacao{QStringLiteral("Pasta de origem dos arquivos de censura inexistente!")};
+        throw TErroValidacao{
+            QStringLiteral("Pasta de origem dos arquivos de censura inexistente!")};
 
     cobertura::TResultado r;
     {
@@ -362,7 +377,8 @@ int comandoCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
         cobertura::TOpcoes opcoes;
         opcoes.profundo = a.profundo;
         opcoes.progresso = [&](int feitos, int total) { progresso.passo(feitos, total); };
-        r = cobertura::VerificarCobertura(pasta, intervalo.intervalo->inicio, intervalo.intervalo->fim, opcoes);
+        r = cobertura::VerificarCobertura(pasta, intervalo.intervalo->inicio,
+                                          intervalo.intervalo->fim, opcoes);
     }
     const std::unique_ptr<TMemTable> tabela(cobertura::TabelaAchados(r.achados));
     t.saida << (a.json ? TabelaJson(*tabela) : TabelaCsv(*tabela));
@@ -398,11 +414,16 @@ int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal 
     try {
         const TAmbiente amb = carregarAmbiente(a, pastaExecutavel);
         switch (a.comando) {
-        case TComando::Pesquisar: return comandoPesquisar(a, amb, t);
-        case TComando::Auditar: return comandoAuditar(a, amb, t);
-        case TComando::Copiar: return comandoCopiar(a, amb, t);
-        case TComando::Agrupar: return comandoAgrupar(a, amb, t);
-        case TComando::Cobertura: return comandoCobertura(a, amb, t);
+        case TComando::Pesquisar:
+            return comandoPesquisar(a, amb, t);
+        case TComando::Auditar:
+            return comandoAuditar(a, amb, t);
+        case TComando::Copiar:
+            return comandoCopiar(a, amb, t);
+        case TComando::Agrupar:
+            return comandoAgrupar(a, amb, t);
+        case TComando::Cobertura:
+            return comandoCobertura(a, amb, t);
         case TComando::Conferir:
             break;
         }

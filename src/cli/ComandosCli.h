@@ -13,9 +13,9 @@ namespace cli {
 
 // Exit statuses.
 enum TSaida : int {
-    Feito = 0,       // everything asked for was done
-    FalhaSaida = 1,  // some output could not be written (each named on standard error)
-    ErroUso = 2,     // a usage or validation error, with the usage text
+    Feito = 0,      // everything asked for was done
+    FalhaSaida = 1, // some output could not be written (each named on standard error)
+    ErroUso = 2,    // a usage or validation error, with the usage text
 };
 
 // The whole program: reads the arguments (after the program's name), runs

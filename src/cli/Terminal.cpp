@@ -49,8 +49,9 @@ void TProgresso::passo(int feitos, int total)
 {
     if (!m_terminal.progresso)
         return;
-    const QString linha = total > 0 ? QStringLiteral("%1 %2/%3").arg(m_rotulo).arg(feitos).arg(total)
-                                    : QStringLiteral("%1 %2").arg(m_rotulo).arg(feitos);
+    const QString linha = total > 0
+                              ? QStringLiteral("%1 %2/%3").arg(m_rotulo).arg(feitos).arg(total)
+                              : QStringLiteral("%1 %2").arg(m_rotulo).arg(feitos);
     m_largura = std::max(m_largura, int(linha.size()));
     m_terminal.erro << '\r' << linha << Qt::flush;
 }

@@ -37,8 +37,8 @@ private:
     QTextStream &m_erro;
 };
 
-// "label n/total" (or "label n" without a total) rewritten in place on standard error; silent unless the
-// terminal asked for progress. Clears its line when done.
+// "label n/total" (or "label n" without a total) rewritten in place on standard error; silent
+// unless the terminal asked for progress. Clears its line when done.
 class TProgresso
 {
 public:

@@ -40,8 +40,9 @@ int main(int argc, char **argv)
     QTextStream saida(stdout);
     QTextStream erro(stderr);
     cli::TTerminal terminal{saida, erro, isatty(STDERR_FILENO) == 1};
-    const int status = cli::Executar(QCoreApplication::arguments().mid(1),
-                                     QCoreApplication::applicationDirPath() + QLatin1Char('/'), terminal);
+    const int status =
+        cli::Executar(QCoreApplication::arguments().mid(1),
+                      QCoreApplication::applicationDirPath() + QLatin1Char('/'), terminal);
     saida.flush();
     erro.flush();
     return status;

@@ -36,13 +36,15 @@ QDateTime HoraDoDia(const QTime &hora)
 
 QDateTime LeHora(const QString &texto)
 {
-    static const QRegularExpression formato(R"(^\s*([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2}))?\s*$)");
+    static const QRegularExpression formato(
+        R"(^\s*([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2}))?\s*$)");
     const QRegularExpressionMatch m = formato.match(texto);
-    const QTime hora = m.hasMatch()
-                           ? QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
-                           : QTime();
+    const QTime hora =
+        m.hasMatch() ? QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
+                     : QTime();
     if (!hora.isValid())
-        throw TErroConversao(QStringLiteral("'%1' não é um horário válido").arg(texto).toStdString());
+        throw TErroConversao(
+            QStringLiteral("'%1' não é um horário válido").arg(texto).toStdString());
     return HoraDoDia(hora);
 }
 

@@ -65,6 +65,6 @@ bool TeclaValida(QChar AKey)
 QString AgoraParaLog()
 {
     const QDateTime agora = QDateTime::currentDateTime();
-    return agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" às ")
-           + agora.toString(QStringLiteral("HH:mm:ss"));
+    return agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" às ") +
+           agora.toString(QStringLiteral("HH:mm:ss"));
 }

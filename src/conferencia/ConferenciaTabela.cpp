@@ -43,7 +43,7 @@ TResumoConferencia ConferirTabela(TMemTable &tabela, const TConfigConferencia &c
                                   const TArquivoMaterial &arquivoMaterial,
                                   const std::function<void(int, int)> &linhaPronta)
 {
-    namespace R = RelIrradiacao;
+    namespace R = relirradiacao;
     TResumoConferencia resumo;
     TMateriais materiais(config.pastaMateriais);
     const TIndicePasta gravacoes(config.pastaOrigem);
@@ -106,7 +106,7 @@ int ContarNaoEncontradas(const TMemTable &tabela)
     const QString naoEncontrado = TextoSituacao(TSituacaoAudio::NaoEncontrado);
     int n = 0;
     for (int linha = 0; linha < tabela.count(); ++linha)
-        if (tabela.texto(linha, RelIrradiacao::AUDIO_SITUACAO) == naoEncontrado)
+        if (tabela.texto(linha, relirradiacao::AUDIO_SITUACAO) == naoEncontrado)
             ++n;
     return n;
 }

@@ -28,8 +28,8 @@ QString ordem(const QString &campoOrdem, Colunas permitidas)
 // finds nothing instead of failing.
 QString condicaoPesquisa(const QString &coluna)
 {
-    return QStringLiteral("upper(") % coluna
-        % QStringLiteral(" collate WIN_PTBR) like upper(cast(:PESQUISA as varchar(4000)))");
+    return QStringLiteral("upper(") % coluna %
+           QStringLiteral(" collate WIN_PTBR) like upper(cast(:PESQUISA as varchar(4000)))");
 }
 
 TQuery::Instrucao instrucao(const QString &sql, const QString &pesquisa)
@@ -44,33 +44,31 @@ const char *const kSqlClientes =
     "select Cli.*, Ati.ATI_NOME from TB_CLIENTES Cli\n"
     "left outer join TB_ATIVIDADE Ati on Cli.ATI_CODIGO = Ati.ATI_CODIGO";
 
-const char *const kSqlContrato =
-    "select con.*, cli.CLI_NOME\n"
-    "from TB_CONTRATO con\n"
-    "inner join TB_CLIENTES cli on cli.CLI_CODIGO = con.CLI_CODIGO";
+const char *const kSqlContrato = "select con.*, cli.CLI_NOME\n"
+                                 "from TB_CONTRATO con\n"
+                                 "inner join TB_CLIENTES cli on cli.CLI_CODIGO = con.CLI_CODIGO";
 
 // The material with its client, activity, vignettes and contract text.
 QString sqlMateriais(bool distintos, const QString &prefixoContrato)
 {
-    return QStringLiteral("select ") % QLatin1String(distintos ? "distinct " : "")
-        % QStringLiteral(
-              "mat.*, cli.CLI_NOME, ati.ATI_NOME, vch.VIN_NOME as CHAMADA, "
-              "vpa.VIN_NOME as PATROCINIO,\n"
-              "case when con.CON_PI is null or con.CON_PI = '' then '")
-        % prefixoContrato
-        % QStringLiteral("' || con.CON_NUMERO || ' - ' || ccl.CLI_NOME\n"
-                         "else '")
-        % prefixoContrato
-        % QStringLiteral(
-              "' || con.CON_NUMERO || ' - PI: ' || con.CON_PI || ' - ' || ccl.CLI_NOME end "
-              "as DSCONTRATO\n"
-              "from TB_MATERIAIS mat\n"
-              "left outer join TB_CLIENTES cli on cli.CLI_CODIGO = mat.CLI_CODIGO\n"
-              "left outer join TB_ATIVIDADE ati on ati.ATI_CODIGO = mat.ATI_CODIGO\n"
-              "left outer join TB_VINHETAS vch on vch.VIN_CODIGO = mat.VIN_CODIGOCHAMADA\n"
-              "left outer join TB_VINHETAS vpa on vpa.VIN_CODIGO = mat.VIN_CODIGOPATROCINIO\n"
-              "left outer join TB_CONTRATO con on con.CON_CODIGO = mat.CON_CODIGO\n"
-              "left outer join TB_CLIENTES ccl on ccl.CLI_CODIGO = con.CLI_CODIGO");
+    return QStringLiteral("select ") % QLatin1String(distintos ? "distinct " : "") %
+           QStringLiteral("mat.*, cli.CLI_NOME, ati.ATI_NOME, vch.VIN_NOME as CHAMADA, "
+                          "vpa.VIN_NOME as PATROCINIO,\n"
+                          "case when con.CON_PI is null or con.CON_PI = '' then '") %
+           prefixoContrato %
+           QStringLiteral("' || con.CON_NUMERO || ' - ' || ccl.CLI_NOME\n"
+                          "else '") %
+           prefixoContrato %
+           QStringLiteral(
+               "' || con.CON_NUMERO || ' - PI: ' || con.CON_PI || ' - ' || ccl.CLI_NOME end "
+               "as DSCONTRATO\n"
+               "from TB_MATERIAIS mat\n"
+               "left outer join TB_CLIENTES cli on cli.CLI_CODIGO = mat.CLI_CODIGO\n"
+               "left outer join TB_ATIVIDADE ati on ati.ATI_CODIGO = mat.ATI_CODIGO\n"
+               "left outer join TB_VINHETAS vch on vch.VIN_CODIGO = mat.VIN_CODIGOCHAMADA\n"
+               "left outer join TB_VINHETAS vpa on vpa.VIN_CODIGO = mat.VIN_CODIGOPATROCINIO\n"
+               "left outer join TB_CONTRATO con on con.CON_CODIGO = mat.CON_CODIGO\n"
+               "left outer join TB_CLIENTES ccl on ccl.CLI_CODIGO = con.CLI_CODIGO");
 }
 
 } // namespace
@@ -92,39 +90,69 @@ QString sqlInicialMateriais()
 
 QStringList camposClientes()
 {
-    return {"CLI_CODIGO", "CLI_NOME", "ATI_CODIGO", "CLI_ENDERECO", "CLI_BAIRRO", "CLI_CIDADE",
-            "CLI_ESTADO", "CLI_CGCCPF", "CLI_INSCRICAO", "CLI_CEP", "CLI_FONE", "CLI_FAX",
-            "CLI_RAZAOSOCIAL", "CLI_EMAIL", "CLI_WEB", "CLI_PESSOA", "CLI_CELULAR",
-            "CLI_ANIVDIA", "CLI_ANIVMES", "CLI_STATUS", "ATI_NOME", "CLI_CODIGOFINANCEIRO",
+    return {"CLI_CODIGO",      "CLI_NOME",
+            "ATI_CODIGO",      "CLI_ENDERECO",
+            "CLI_BAIRRO",      "CLI_CIDADE",
+            "CLI_ESTADO",      "CLI_CGCCPF",
+            "CLI_INSCRICAO",   "CLI_CEP",
+            "CLI_FONE",        "CLI_FAX",
+            "CLI_RAZAOSOCIAL", "CLI_EMAIL",
+            "CLI_WEB",         "CLI_PESSOA",
+            "CLI_CELULAR",     "CLI_ANIVDIA",
+            "CLI_ANIVMES",     "CLI_STATUS",
+            "ATI_NOME",        "CLI_CODIGOFINANCEIRO",
             "CLI_OBSERVACAO"};
 }
 
 QStringList camposContrato()
 {
-    return {"CON_CODIGO", "CON_NUMERO", "CON_PI", "CON_INICIO", "CON_TERMINO", "CLI_CODIGO",
-            "CON_PROPOSTO", "CON_REALIZADO", "CON_TIPOVEICULACAO", "CON_OBS", "CLI_NOME",
-            "CON_CODIGOFINANCEIRO"};
+    return {"CON_CODIGO",         "CON_NUMERO", "CON_PI",       "CON_INICIO",
+            "CON_TERMINO",        "CLI_CODIGO", "CON_PROPOSTO", "CON_REALIZADO",
+            "CON_TIPOVEICULACAO", "CON_OBS",    "CLI_NOME",     "CON_CODIGOFINANCEIRO"};
 }
 
 QStringList camposMateriais()
 {
-    return {"MAT_CODIGO", "MAT_NOME", "MAT_TEMPO", "MAT_TIPO", "MAT_BLOQUEADO",
-            "MAT_TERMINORABICHO", "MAT_DIARIO", "MAT_RABICHO", "MAT_TRILHARABICHO",
-            "MAT_TRILHA", "MAT_ARQUIVO", "MAT_PROPOSTO", "MAT_REALIZADO", "MAT_SEGUNDOS",
-            "MAT_VIGENCIA", "ATI_CODIGO", "CLI_CODIGO", "MAT_INICIO", "MAT_TERMINO", "CLI_NOME",
-            "ATI_NOME", "VIN_CODIGOCHAMADA", "VIN_CODIGOPATROCINIO", "MAT_POSICAOPATROCINIO",
-            "CHAMADA", "PATROCINIO", "MAT_SEGUNDOSCHAMADA", "MAT_SEGUNDOSPATROCINIO",
-            "CON_CODIGO", "DSCONTRATO", "MAT_RODIZIO"};
+    return {"MAT_CODIGO",
+            "MAT_NOME",
+            "MAT_TEMPO",
+            "MAT_TIPO",
+            "MAT_BLOQUEADO",
+            "MAT_TERMINORABICHO",
+            "MAT_DIARIO",
+            "MAT_RABICHO",
+            "MAT_TRILHARABICHO",
+            "MAT_TRILHA",
+            "MAT_ARQUIVO",
+            "MAT_PROPOSTO",
+            "MAT_REALIZADO",
+            "MAT_SEGUNDOS",
+            "MAT_VIGENCIA",
+            "ATI_CODIGO",
+            "CLI_CODIGO",
+            "MAT_INICIO",
+            "MAT_TERMINO",
+            "CLI_NOME",
+            "ATI_NOME",
+            "VIN_CODIGOCHAMADA",
+            "VIN_CODIGOPATROCINIO",
+            "MAT_POSICAOPATROCINIO",
+            "CHAMADA",
+            "PATROCINIO",
+            "MAT_SEGUNDOSCHAMADA",
+            "MAT_SEGUNDOSPATROCINIO",
+            "CON_CODIGO",
+            "DSCONTRATO",
+            "MAT_RODIZIO"};
 }
 
 TQuery::Instrucao clientes(const QString &pesquisa, int filtro, const QString &campoOrdem)
 {
     static const char *const status[] = {"C", "E", "N", "P"};
-    QString sql = QLatin1String(kSqlClientes) % QStringLiteral("\nwhere ")
-        % condicaoPesquisa(QStringLiteral("Cli.CLI_NOME"));
+    QString sql = QLatin1String(kSqlClientes) % QStringLiteral("\nwhere ") %
+                  condicaoPesquisa(QStringLiteral("Cli.CLI_NOME"));
     if (filtro >= Cliente && filtro <= PossivelCliente)
-        sql += QStringLiteral("\nand Cli.CLI_STATUS = '") % QLatin1String(status[filtro])
-            % u'\'';
+        sql += QStringLiteral("\nand Cli.CLI_STATUS = '") % QLatin1String(status[filtro]) % u'\'';
     sql += ordem(campoOrdem, {{"CLI_NOME", "Cli.CLI_NOME"},
                               {"CLI_FONE", "Cli.CLI_FONE"},
                               {"CLI_CODIGO", "Cli.CLI_CODIGO"}});
@@ -136,16 +164,17 @@ TQuery::Instrucao contratos(const QString &pesquisa, int campo, int filtro,
 {
     static const char *const colunas[] = {"cli.CLI_NOME", "con.CON_NUMERO", "con.CON_PI"};
     const int c = campo >= ContratoCliente && campo <= ContratoPI ? campo : ContratoCliente;
-    QString sql = QLatin1String(kSqlContrato) % QStringLiteral("\nwhere ")
-        % condicaoPesquisa(QLatin1String(colunas[c]));
+    QString sql = QLatin1String(kSqlContrato) % QStringLiteral("\nwhere ") %
+                  condicaoPesquisa(QLatin1String(colunas[c]));
     if (filtro == ContratoVigentes)
-        sql += QStringLiteral(
-            "\nand ((con.CON_TIPOVEICULACAO = 'P' and con.CON_TERMINO >= :TERMINO)"
-            "\n  or (con.CON_TIPOVEICULACAO in ('I', 'S') and con.CON_REALIZADO < con.CON_PROPOSTO))");
+        sql +=
+            QStringLiteral("\nand ((con.CON_TIPOVEICULACAO = 'P' and con.CON_TERMINO >= :TERMINO)"
+                           "\n  or (con.CON_TIPOVEICULACAO in ('I', 'S') and con.CON_REALIZADO < "
+                           "con.CON_PROPOSTO))");
     else if (filtro == ContratoEncerrados)
-        sql += QStringLiteral(
-            "\nand ((con.CON_TIPOVEICULACAO = 'P' and con.CON_TERMINO < :TERMINO)"
-            "\n  or (con.CON_TIPOVEICULACAO in ('I', 'S') and con.CON_REALIZADO >= con.CON_PROPOSTO))");
+        sql += QStringLiteral("\nand ((con.CON_TIPOVEICULACAO = 'P' and con.CON_TERMINO < :TERMINO)"
+                              "\n  or (con.CON_TIPOVEICULACAO in ('I', 'S') and con.CON_REALIZADO "
+                              ">= con.CON_PROPOSTO))");
     sql += ordem(campoOrdem, {{"CON_NUMERO", "con.CON_NUMERO"},
                               {"CON_PI", "con.CON_PI"},
                               {"CLI_NOME", "cli.CLI_NOME"},
@@ -159,8 +188,8 @@ TQuery::Instrucao contratos(const QString &pesquisa, int campo, int filtro,
 TQuery::Instrucao materiais(const QString &pesquisa, int campo, int filtro, int status,
                             const QString &campoOrdem, const QDate &hoje)
 {
-    static const char *const colunas[] = {"mat.MAT_NOME",   "cli.CLI_NOME",    "con.CON_NUMERO",
-                                          "con.CON_PI",     "mat.MAT_ARQUIVO", "ati.ATI_NOME"};
+    static const char *const colunas[] = {"mat.MAT_NOME", "cli.CLI_NOME",    "con.CON_NUMERO",
+                                          "con.CON_PI",   "mat.MAT_ARQUIVO", "ati.ATI_NOME"};
     const int c = campo >= MaterialNome && campo <= MaterialArquivo ? campo : MaterialAtividade;
     const bool vigentes = filtro == MaterialVigentes;
     QString sql = sqlMateriais(true, QStringLiteral("Nº: "));
@@ -168,8 +197,8 @@ TQuery::Instrucao materiais(const QString &pesquisa, int campo, int filtro, int 
         sql += QStringLiteral(
             "\ninner join TB_PROGCOMERCIAL prc on prc.PRC_CODIGODISPOSITIVO = mat.MAT_CODIGO"
             " and prc.PRC_TIPODISPOSITIVO = mat.MAT_TIPO");
-    sql += QStringLiteral("\nwhere ") % condicaoPesquisa(QLatin1String(colunas[c]))
-        % QStringLiteral("\nand mat.MAT_TIPO = 'C'");
+    sql += QStringLiteral("\nwhere ") % condicaoPesquisa(QLatin1String(colunas[c])) %
+           QStringLiteral("\nand mat.MAT_TIPO = 'C'");
 
     bool usaHoje = true;
     if (vigentes && status == StatusNoAr)
@@ -177,10 +206,9 @@ TQuery::Instrucao materiais(const QString &pesquisa, int campo, int filtro, int 
     else if (vigentes && status == StatusForaDoAr)
         // not exists rather than "not in": a schedule row with a null device
         // code must not hide every material.
-        sql += QStringLiteral(
-            "\nand not exists (select 1 from TB_PROGCOMERCIAL fora"
-            " where fora.PRC_CODIGODISPOSITIVO = mat.MAT_CODIGO"
-            " and fora.PRC_DATAFINAL >= :TERMINO)");
+        sql += QStringLiteral("\nand not exists (select 1 from TB_PROGCOMERCIAL fora"
+                              " where fora.PRC_CODIGODISPOSITIVO = mat.MAT_CODIGO"
+                              " and fora.PRC_DATAFINAL >= :TERMINO)");
     else if (vigentes)
         sql += QStringLiteral(
             "\nand mat.MAT_BLOQUEADO = 'N'"

@@ -34,10 +34,21 @@ TQuery::Instrucao contratos(const QString &pesquisa, int campo, int filtro,
                             const QString &campoOrdem, const QDate &hoje);
 
 // ---- Material lookup ----
-enum CampoMaterial { MaterialNome, MaterialCliente, MaterialContrato, MaterialPI,
-                     MaterialArquivo, MaterialAtividade };
-enum FiltroMaterial { MaterialVigentes, MaterialEncerrados, MaterialBloqueados,
-                      MaterialRodizios, MaterialTodos };
+enum CampoMaterial {
+    MaterialNome,
+    MaterialCliente,
+    MaterialContrato,
+    MaterialPI,
+    MaterialArquivo,
+    MaterialAtividade
+};
+enum FiltroMaterial {
+    MaterialVigentes,
+    MaterialEncerrados,
+    MaterialBloqueados,
+    MaterialRodizios,
+    MaterialTodos
+};
 enum StatusMaterial { StatusTodos, StatusNoAr, StatusForaDoAr };
 // status counts only while filtro is MaterialVigentes.
 TQuery::Instrucao materiais(const QString &pesquisa, int campo, int filtro, int status,

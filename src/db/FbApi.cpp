@@ -89,8 +89,7 @@ QString mensagem(const FbException &e)
 namespace {
 
 // Runs a closing call; when it fails the reference is released instead.
-template <class T, class Fechar>
-void fecharOuSoltar(T *p, Fechar fechar)
+template <class T, class Fechar> void fecharOuSoltar(T *p, Fechar fechar)
 {
     IStatus *status = master()->getStatus();
     CheckStatusWrapper st(status);
@@ -137,10 +136,7 @@ void finalizar(IReferenceCounted *p)
     p->release();
 }
 
-Xpb::Xpb(Status &st, unsigned kind)
-    : m_st(st), m_b(util()->getXpbBuilder(&st, kind, nullptr, 0))
-{
-}
+Xpb::Xpb(Status &st, unsigned kind) : m_st(st), m_b(util()->getXpbBuilder(&st, kind, nullptr, 0)) {}
 
 Xpb &Xpb::tag(unsigned char t)
 {
@@ -170,8 +166,8 @@ const unsigned char *Xpb::buffer()
     return m_b->getBuffer(&m_st);
 }
 
-Ref<IAttachment> conectar(const QString &database, const QString &user,
-                          const QString &password, bool criar)
+Ref<IAttachment> conectar(const QString &database, const QString &user, const QString &password,
+                          bool criar)
 {
     try {
         Status st;
@@ -187,9 +183,9 @@ Ref<IAttachment> conectar(const QString &database, const QString &user,
                 .inteiro(isc_dpb_force_write, 0);
         Ref<IProvider> provider(master()->getDispatcher());
         const QByteArray nome = database.toUtf8();
-        IAttachment *att = criar
-            ? provider->createDatabase(&st, nome.constData(), dpb.tamanho(), dpb.buffer())
-            : provider->attachDatabase(&st, nome.constData(), dpb.tamanho(), dpb.buffer());
+        IAttachment *att =
+            criar ? provider->createDatabase(&st, nome.constData(), dpb.tamanho(), dpb.buffer())
+                  : provider->attachDatabase(&st, nome.constData(), dpb.tamanho(), dpb.buffer());
         return Ref<IAttachment>(att);
     } catch (const FbException &e) {
         throw TErroBanco(mensagem(e));

@@ -48,8 +48,7 @@ void finalizar(Firebird::IXpbBuilder *p);
 void finalizar(Firebird::IReferenceCounted *p);
 
 // Owns one interface pointer.
-template <class T>
-class Ref
+template <class T> class Ref
 {
 public:
     Ref() = default;

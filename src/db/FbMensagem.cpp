@@ -18,16 +18,14 @@ namespace {
 constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetWin1252 = 53;
 
-template <class T>
-T ler(const unsigned char *p)
+template <class T> T ler(const unsigned char *p)
 {
     T v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-template <class T>
-void escrever(unsigned char *p, T v)
+template <class T> void escrever(unsigned char *p, T v)
 {
     std::memcpy(p, &v, sizeof v);
 }
@@ -36,8 +34,8 @@ ISC_TIMESTAMP paraTimestamp(const QDate &data, const QTime &hora)
 {
     ISC_TIMESTAMP ts;
     ts.timestamp_date = util()->encodeDate(data.year(), data.month(), data.day());
-    ts.timestamp_time = util()->encodeTime(hora.hour(), hora.minute(), hora.second(),
-                                           hora.msec() * 10);
+    ts.timestamp_time =
+        util()->encodeTime(hora.hour(), hora.minute(), hora.second(), hora.msec() * 10);
     return ts;
 }
 
@@ -111,8 +109,8 @@ std::optional<MensagemEntrada> MensagemEntrada::montar(Status &st, IMessageMetad
         case QMetaType::ULong:
         case QMetaType::ULongLong: {
             const qlonglong x = v.toLongLong();
-            const bool cabe = x >= std::numeric_limits<qint32>::min()
-                && x <= std::numeric_limits<qint32>::max();
+            const bool cabe =
+                x >= std::numeric_limits<qint32>::min() && x <= std::numeric_limits<qint32>::max();
             b->setType(&st, i, cabe ? SQL_LONG : SQL_INT64);
             b->setLength(&st, i, cabe ? 4 : 8);
             b->setScale(&st, i, 0);

@@ -53,8 +53,8 @@ SqlParametros converterParametros(const QString &sql)
     qsizetype i = 0;
     while (i < sql.size()) {
         qsizetype fim = fimDeTrecho(sql, i);
-        if (fim == i && sql.at(i) == QLatin1Char(':') && i + 1 < sql.size()
-            && inicioDeNome(sql.at(i + 1))) {
+        if (fim == i && sql.at(i) == QLatin1Char(':') && i + 1 < sql.size() &&
+            inicioDeNome(sql.at(i + 1))) {
             fim = i + 2;
             while (fim < sql.size() && parteDeNome(sql.at(fim)))
                 ++fim;
@@ -67,8 +67,7 @@ SqlParametros converterParametros(const QString &sql)
         r.texto.append(QStringView(sql).mid(i, fim - i));
         i = fim;
     }
-    while (!r.texto.isEmpty()
-           && (r.texto.back().isSpace() || r.texto.back() == QLatin1Char(';')))
+    while (!r.texto.isEmpty() && (r.texto.back().isSpace() || r.texto.back() == QLatin1Char(';')))
         r.texto.chop(1);
     return r;
 }

@@ -12,8 +12,7 @@ struct TDMBanco::Conexao
     fb::Ref<ITransaction> tra;
 };
 
-TDMBanco::TDMBanco()
-    : Q_Clientes(*this), Q_Contrato(*this), Q_Materiais(*this)
+TDMBanco::TDMBanco() : Q_Clientes(*this), Q_Contrato(*this), Q_Materiais(*this)
 {
     // Always replaced before the first connection (ConectaBanco).
     m_database = QStringLiteral("C:\\Zelta\\Zelta Play\\Zeltadb\\ZELTADB.FDB");
@@ -69,7 +68,8 @@ ITransaction *TDMBanco::transacao()
                 .tag(isc_tpb_read_committed)
                 .tag(isc_tpb_rec_version)
                 .tag(isc_tpb_nowait);
-            m_conexao->tra = fb::Ref<ITransaction>(att->startTransaction(&st, tpb.tamanho(), tpb.buffer()));
+            m_conexao->tra =
+                fb::Ref<ITransaction>(att->startTransaction(&st, tpb.tamanho(), tpb.buffer()));
         } catch (const FbException &e) {
             throw TErroBanco(fb::mensagem(e));
         }

@@ -10,7 +10,7 @@
 namespace Firebird {
 class IAttachment;
 class ITransaction;
-}
+} // namespace Firebird
 
 // Data module: the connection to the playout database, its one read-only
 // transaction (read committed, record version, no wait; started by the first

@@ -9,9 +9,6 @@
 class TErroBanco : public std::runtime_error
 {
 public:
-    explicit TErroBanco(const QString &mensagem)
-        : std::runtime_error(mensagem.toStdString())
-    {
-    }
+    explicit TErroBanco(const QString &mensagem) : std::runtime_error(mensagem.toStdString()) {}
     QString mensagem() const { return QString::fromUtf8(what()); }
 };

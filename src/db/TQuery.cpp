@@ -81,8 +81,8 @@ void TQuery::buscar()
     IAttachment *att = m_banco.attachment();
     ITransaction *tra = m_banco.transacao();
     fb::Status st;
-    fb::Ref<IStatement> stmt(att->prepare(&st, tra, 0, texto->constData(), 1,
-                                          IStatement::PREPARE_PREFETCH_METADATA));
+    fb::Ref<IStatement> stmt(
+        att->prepare(&st, tra, 0, texto->constData(), 1, IStatement::PREPARE_PREFETCH_METADATA));
     fb::Ref<IMessageMetadata> saida(stmt->getOutputMetadata(&st));
     const unsigned nCampos = saida->getCount(&st);
     for (unsigned i = 0; i < nCampos; ++i) {
@@ -103,7 +103,8 @@ void TQuery::buscar()
     if (descrita->getCount(&st) != static_cast<unsigned>(valores.size()))
         throw TErroBanco(QStringLiteral("Parâmetros da consulta não reconhecidos: %1")
                              .arg(convertido.nomes.join(QStringLiteral(", "))));
-    std::optional<fb::MensagemEntrada> entrada = fb::MensagemEntrada::montar(st, descrita.get(), valores);
+    std::optional<fb::MensagemEntrada> entrada =
+        fb::MensagemEntrada::montar(st, descrita.get(), valores);
     if (!entrada)
         return; // a text the database cannot hold matches nothing
 

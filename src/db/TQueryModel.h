@@ -16,8 +16,8 @@ class TQueryModel : public QAbstractTableModel
 public:
     struct Coluna
     {
-        QString campo;  // field name in the query's result
-        QString titulo; // column title
+        QString campo;     // field name in the query's result
+        QString titulo;    // column title
         int largura = 100; // pixels
         // Display text of a value; empty for the plain text of the value.
         std::function<QString(const QVariant &)> formato = {};

@@ -1,7 +1,5 @@
 #include "demo/EstacaoDemo.h"
 
-#include "settings/Configuracao.h"
-#include "settings/IniFile.h"
 #include "archive/NomeGravacao.h"
 #include "audio/LinhaComando.h"
 #include "audio/Motor.h"
@@ -9,6 +7,8 @@
 #include "audio/TProcessoFilho.h"
 #include "db/ScriptSql.h"
 #include "demo/SinalDemo.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,8 @@ QString schemaSql()
 {
     QFile arquivo(QStringLiteral(":/demo/schema.sql"));
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw erro(QStringLiteral("esquema do banco ausente do programa: %1").arg(arquivo.fileName()));
+        throw erro(
+            QStringLiteral("esquema do banco ausente do programa: %1").arg(arquivo.fileName()));
     return QString::fromUtf8(arquivo.readAll());
 }
 
@@ -53,15 +54,17 @@ struct TGravacao
 // program itself gives it.
 void gravar(const TGravacao &g, int taxa, const TOpcoesDemo &opcoes)
 {
-    const QString linha = MontaLinhaComandoEncoder(opcoes.lamePath, g.caminho, NomeEstacao,
-                                                   QString::number(taxa), QString::number(opcoes.kbps));
+    const QString linha =
+        MontaLinhaComandoEncoder(opcoes.lamePath, g.caminho, NomeEstacao, QString::number(taxa),
+                                 QString::number(opcoes.kbps));
     audio::TProcessoFilho::Opcoes po;
     po.arquivoLog = audio::TEncoder::LogPath();
     po.ambienteExtra = {QStringLiteral("LC_ALL=C.UTF-8")};
     audio::TProcessoFilho lame;
     QString motivo;
     if (!lame.iniciar(DividirLinhaComando(linha), po, &motivo))
-        throw erro(QStringLiteral("o codificador %1 não pôde ser iniciado: %2").arg(opcoes.lamePath, motivo));
+        throw erro(QStringLiteral("o codificador %1 não pôde ser iniciado: %2")
+                       .arg(opcoes.lamePath, motivo));
     std::vector<std::int16_t> bloco;
     bool ok = true;
     for (std::int64_t feito = 0; ok && feito < g.frames; feito += taxa) {
@@ -126,7 +129,7 @@ TEstacaoDemo CaminhosDemo(const QString &pasta)
     e.gravacoes = d.absoluteFilePath(QStringLiteral("Gravacoes"));
     e.destino = d.absoluteFilePath(QStringLiteral("Verudurar"));
     e.materiais = d.absoluteFilePath(QStringLiteral("Materiais"));
-    e.configuracao = d.absoluteFilePath(QLatin1String(Configuracao::NomeArquivo));
+    e.configuracao = d.absoluteFilePath(QLatin1String(configuracao::NomeArquivo));
     return e;
 }
 
@@ -147,20 +150,24 @@ TEstacaoDemo CriarEstacaoDemo(const TOpcoesDemo &opcoes)
             throw erro(QStringLiteral("não foi possível criar a pasta %1").arg(p));
 
     const QList<TInsercao> insercoes = Insercoes(opcoes.periodo);
-    fb::criarBanco(e.banco, {schemaSql(), ScriptDados(NomeEstacao, insercoes, QDate::currentDate())});
+    fb::criarBanco(e.banco,
+                   {schemaSql(), ScriptDados(NomeEstacao, insercoes, QDate::currentDate())});
 
-    const QDateTime dia(opcoes.periodo.inicio.date(), QTime(0, 0), opcoes.periodo.inicio.timeSpec());
+    const QDateTime dia(opcoes.periodo.inicio.date(), QTime(0, 0),
+                        opcoes.periodo.inicio.timeSpec());
     const TSinalDemo sinal(insercoes, dia, opcoes.taxa);
     QList<TGravacao> gravacoes;
     for (int i = 0; i < opcoes.periodo.gravacoes; ++i) {
-        const QDateTime inicio = opcoes.periodo.inicio.addSecs(qint64(i) * opcoes.periodo.segundosGravacao);
+        const QDateTime inicio =
+            opcoes.periodo.inicio.addSecs(qint64(i) * opcoes.periodo.segundosGravacao);
         const QDateTime fim = inicio.addSecs(opcoes.periodo.segundosGravacao);
         const std::int64_t primeiro = dia.secsTo(inicio) * opcoes.taxa;
-        gravacoes.append({QDir(e.gravacoes).filePath(NomeGravacao(inicio, fim, TLayoutNome::Segundos29)),
-                          std::int64_t(opcoes.periodo.segundosGravacao) * opcoes.taxa,
-                          [&sinal, primeiro](std::int64_t de, int frames, std::vector<std::int16_t> &b) {
-                              sinal.Sintetizar(primeiro + de, frames, b);
-                          }});
+        gravacoes.append(
+            {QDir(e.gravacoes).filePath(NomeGravacao(inicio, fim, TLayoutNome::Segundos29)),
+             std::int64_t(opcoes.periodo.segundosGravacao) * opcoes.taxa,
+             [&sinal, primeiro](std::int64_t de, int frames, std::vector<std::int16_t> &b) {
+                 sinal.Sintetizar(primeiro + de, frames, b);
+             }});
     }
     for (int s = 0; s < Spots().size(); ++s)
         gravacoes.append({QDir(e.materiais).filePath(Spots()[s].arquivo),
@@ -175,10 +182,12 @@ TEstacaoDemo CriarEstacaoDemo(const TOpcoesDemo &opcoes)
     QFile::remove(parcial);
     {
         IniFile ini(parcial);
-        Configuracao::criarINIDefault(ini, QDir::toNativeSeparators(e.destino));
-        Configuracao::gravarTexto(ini, Configuracao::PastaOrigem, QDir::toNativeSeparators(e.gravacoes));
-        Configuracao::gravarTexto(ini, Configuracao::PastaMateriais, QDir::toNativeSeparators(e.materiais));
-        Configuracao::gravarTexto(ini, Configuracao::Caminho, QDir::toNativeSeparators(e.banco));
+        configuracao::criarINIDefault(ini, QDir::toNativeSeparators(e.destino));
+        configuracao::gravarTexto(ini, configuracao::PastaOrigem,
+                                  QDir::toNativeSeparators(e.gravacoes));
+        configuracao::gravarTexto(ini, configuracao::PastaMateriais,
+                                  QDir::toNativeSeparators(e.materiais));
+        configuracao::gravarTexto(ini, configuracao::Caminho, QDir::toNativeSeparators(e.banco));
     }
     if (!QFile::rename(parcial, e.configuracao))
         throw erro(QStringLiteral("não foi possível gravar %1").arg(e.configuracao));

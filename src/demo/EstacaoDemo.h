@@ -25,11 +25,11 @@ inline const QString NomeEstacao = QStringLiteral("Rádio Demonstração FM");
 struct TOpcoesDemo
 {
     QString pasta;
-    QString lamePath;     // the encoder program
-    TPeriodo periodo;     // see PeriodoPadrao
-    int taxa = 22050;     // the logger's sample rate, Hz
-    int kbps = 64;        // and bit rate
-    int processos = 2;    // encoders run at once
+    QString lamePath;  // the encoder program
+    TPeriodo periodo;  // see PeriodoPadrao
+    int taxa = 22050;  // the logger's sample rate, Hz
+    int kbps = 64;     // and bit rate
+    int processos = 2; // encoders run at once
     // After each recording written (from the worker threads, one at a time).
     std::function<void(int feitas, int total)> progresso;
 };

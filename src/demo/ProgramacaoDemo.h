@@ -12,12 +12,12 @@ namespace demo {
 
 struct TSpot
 {
-    int codigo = 0;        // client, contract, material and schedule entry share it
+    int codigo = 0; // client, contract, material and schedule entry share it
     QString cliente;
     QString material;
-    int segundos = 0;      // the spot's length (MAT_TEMPO)
-    QList<double> notas;   // the jingle's melody, Hz; the first note opens the spot
-    QString arquivo;       // its audio file in the demo's Materiais folder
+    int segundos = 0;    // the spot's length (MAT_TEMPO)
+    QList<double> notas; // the jingle's melody, Hz; the first note opens the spot
+    QString arquivo;     // its audio file in the demo's Materiais folder
 };
 
 // MAT_ARQUIVO of a spot: its file as the playout machine names it.
@@ -29,22 +29,22 @@ const QList<TSpot> &Spots();
 // The stretch of the day the logger recorded, and how often a break comes.
 struct TPeriodo
 {
-    QDateTime inicio;             // start of the first recording (wall clock, held as Qt::UTC)
-    int gravacoes = 18;           // consecutive recordings
-    int segundosGravacao = 600;   // length of each
-    int intervaloBreaks = 900;    // seconds between commercial breaks
+    QDateTime inicio;           // start of the first recording (wall clock, held as Qt::UTC)
+    int gravacoes = 18;         // consecutive recordings
+    int segundosGravacao = 600; // length of each
+    int intervaloBreaks = 900;  // seconds between commercial breaks
 
     QDateTime fim() const { return inicio.addSecs(qint64(gravacoes) * segundosGravacao); }
 };
 
 struct TInsercao
 {
-    int codigo = 0;        // HOR_CODIGO
-    int spot = 0;          // index into Spots()
-    QDateTime breakHora;   // the break the insertion was scheduled in
-    QDateTime tocado;      // when it played (whole seconds); invalid when it did not
-    int atrasoAr = 0;      // seconds after `tocado` the spot really sounded
-    bool noAr = true;      // false: logged as played, but never on the air
+    int codigo = 0;      // HOR_CODIGO
+    int spot = 0;        // index into Spots()
+    QDateTime breakHora; // the break the insertion was scheduled in
+    QDateTime tocado;    // when it played (whole seconds); invalid when it did not
+    int atrasoAr = 0;    // seconds after `tocado` the spot really sounded
+    bool noAr = true;    // false: logged as played, but never on the air
 };
 
 // A break every intervaloBreaks seconds from the first recording's start,
@@ -60,6 +60,7 @@ QList<TInsercao> Insercoes(const TPeriodo &periodo);
 // the station, activities, the clients with a contract and a material each,
 // one schedule entry per material and the insertions. Contracts, materials and
 // schedules run until a year after `hoje`, so the lookups list them as on air.
-QString ScriptDados(const QString &nomeEstacao, const QList<TInsercao> &insercoes, const QDate &hoje);
+QString ScriptDados(const QString &nomeEstacao, const QList<TInsercao> &insercoes,
+                    const QDate &hoje);
 
 } // namespace demo

@@ -54,29 +54,34 @@ TSinalDemo::TSinalDemo(const QList<TInsercao> &insercoes, const QDateTime &dia, 
         if (!i.tocado.isValid() || !i.noAr)
             continue;
         const std::int64_t inicio = (dia.secsTo(i.tocado) + i.atrasoAr) * taxa;
-        m_jingles.push_back({inicio, inicio + std::int64_t(Spots()[i.spot].segundos) * taxa, i.spot});
+        m_jingles.push_back(
+            {inicio, inicio + std::int64_t(Spots()[i.spot].segundos) * taxa, i.spot});
     }
     std::sort(m_jingles.begin(), m_jingles.end(),
               [](const TJingle &a, const TJingle &b) { return a.inicio < b.inicio; });
 }
 
-void TSinalDemo::Sintetizar(std::int64_t inicio, int frames, std::vector<std::int16_t> &destino) const
+void TSinalDemo::Sintetizar(std::int64_t inicio, int frames,
+                            std::vector<std::int16_t> &destino) const
 {
     const std::uint64_t acorde[] = {incremento(110.0, m_taxa), incremento(164.81, m_taxa),
-                                           incremento(220.0, m_taxa)};
+                                    incremento(220.0, m_taxa)};
     const std::uint64_t ondulacao = incremento(1.0 / 8, m_taxa); // the bed swells every 8 s
 
     std::vector<float> mix(static_cast<std::size_t>(frames));
     for (int k = 0; k < frames; ++k) {
         const std::int64_t n = inicio + k;
-        const float cama = (seno(acorde[0], n) + seno(acorde[1], n) + 0.5f * seno(acorde[2], n)) / 2.5f;
+        const float cama =
+            (seno(acorde[0], n) + seno(acorde[1], n) + 0.5f * seno(acorde[2], n)) / 2.5f;
         const float volume = 0.65f + 0.35f * seno(ondulacao, n);
-        mix[std::size_t(k)] = kAmplitudeFundo * (0.7f * volume * cama + 0.3f * 0.5f * (ruido(n) + ruido(n - 1)));
+        mix[std::size_t(k)] =
+            kAmplitudeFundo * (0.7f * volume * cama + 0.3f * 0.5f * (ruido(n) + ruido(n - 1)));
     }
 
     const std::int64_t fimBloco = inicio + frames;
-    auto j = std::lower_bound(m_jingles.begin(), m_jingles.end(), inicio - std::int64_t(60) * m_taxa,
-                              [](const TJingle &a, std::int64_t v) { return a.inicio < v; });
+    auto j =
+        std::lower_bound(m_jingles.begin(), m_jingles.end(), inicio - std::int64_t(60) * m_taxa,
+                         [](const TJingle &a, std::int64_t v) { return a.inicio < v; });
     for (; j != m_jingles.end() && j->inicio < fimBloco; ++j)
         if (j->fim > inicio)
             somarJingle(*j, inicio, frames, mix);
@@ -104,12 +109,14 @@ void TSinalDemo::paraPcm(const std::vector<float> &mix, std::vector<std::int16_t
 
 // The melody's notes in turn, each struck and decaying, with two harmonics;
 // the last second holds the whole chord and the edges fade, so no click.
-void TSinalDemo::somarJingle(const TJingle &j, std::int64_t inicio, int frames, std::vector<float> &mix) const
+void TSinalDemo::somarJingle(const TJingle &j, std::int64_t inicio, int frames,
+                             std::vector<float> &mix) const
 {
     const QList<double> &notas = Spots()[j.spot].notas;
     std::vector<std::array<std::uint64_t, 3>> inc;
     for (double f : notas)
-        inc.push_back({incremento(f, m_taxa), incremento(2 * f, m_taxa), incremento(3 * f, m_taxa)});
+        inc.push_back(
+            {incremento(f, m_taxa), incremento(2 * f, m_taxa), incremento(3 * f, m_taxa)});
     const auto timbre = [&](std::size_t nota, std::int64_t t) {
         return seno(inc[nota][0], t) + 0.4f * seno(inc[nota][1], t) + 0.2f * seno(inc[nota][2], t);
     };

@@ -26,7 +26,8 @@ public:
 
     // The same for a spot's audio alone (its material file), `inicio` frames
     // after its start; silence after its end.
-    void SintetizarSpot(int spot, std::int64_t inicio, int frames, std::vector<std::int16_t> &destino) const;
+    void SintetizarSpot(int spot, std::int64_t inicio, int frames,
+                        std::vector<std::int16_t> &destino) const;
 
     int taxa() const { return m_taxa; }
 
@@ -44,7 +45,8 @@ private:
         int spot = 0;
     };
 
-    void somarJingle(const TJingle &j, std::int64_t inicio, int frames, std::vector<float> &mix) const;
+    void somarJingle(const TJingle &j, std::int64_t inicio, int frames,
+                     std::vector<float> &mix) const;
     void paraPcm(const std::vector<float> &mix, std::vector<std::int16_t> &destino) const;
 
     int m_taxa;

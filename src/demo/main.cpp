@@ -8,8 +8,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTextStream>
+#include <QThread>
 
 #include <exception>
 
@@ -61,7 +61,8 @@ int main(int argc, char **argv)
             out << "    " << s.cliente << " (" << s.material << ")\n";
         return 0;
     } catch (const std::exception &ex) {
-        err << "\nNão foi possível criar a estação de demonstração: " << QString::fromUtf8(ex.what()) << '\n';
+        err << "\nNão foi possível criar a estação de demonstração: "
+            << QString::fromUtf8(ex.what()) << '\n';
         return 1;
     }
 }

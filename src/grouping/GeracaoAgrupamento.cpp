@@ -110,10 +110,10 @@ ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupam
             if (saida.mp3 && taxa != saida.taxa && taxa != 0) {
                 // Nothing is lost: a notice, not a failure.
                 log(QStringLiteral("  !! A gravação ") + arquivo +
-                      QStringLiteral(" tem taxa de amostragem de %1 Hz, diferente dos %2 Hz de ")
-                          .arg(taxa)
-                          .arg(saida.taxa) +
-                      saida.nome + QStringLiteral(": ela começa o arquivo seguinte."));
+                    QStringLiteral(" tem taxa de amostragem de %1 Hz, diferente dos %2 Hz de ")
+                        .arg(taxa)
+                        .arg(saida.taxa) +
+                    saida.nome + QStringLiteral(": ela começa o arquivo seguinte."));
                 proxima();
             }
             if (!saida.mp3) {

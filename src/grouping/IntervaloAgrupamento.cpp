@@ -64,8 +64,7 @@ ResultadoIntervalo ValidarIntervalo(const QString &dataInicial, const QString &h
 
 QString MascaraDaFaixa(const QDateTime &faixa)
 {
-    return QLatin1Char('*') + faixa.toString(QStringLiteral("ddMMyyHH")) +
-           QStringLiteral("*.mp3");
+    return QLatin1Char('*') + faixa.toString(QStringLiteral("ddMMyyHH")) + QStringLiteral("*.mp3");
 }
 
 QList<FaixaHoraria> FaixasDoIntervalo(const QDateTime &inicio, const QDateTime &fim)

@@ -15,7 +15,7 @@
 
 namespace {
 const QColor kFundoDestaque(255, 255, 225); // the tooltip yellow of the old grids
-const QColor kFundoAlerta(255, 199, 166); // a row or value that needs the user's eye
+const QColor kFundoAlerta(255, 199, 166);   // a row or value that needs the user's eye
 
 // As an int, which every Qt 6 view reads.
 QVariant alinhamento(const TColunaGrid &c)

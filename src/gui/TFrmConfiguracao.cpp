@@ -70,7 +70,7 @@ TFrmConfiguracao::TFrmConfiguracao(IniFile &ini, const QString &zevevurezPadrao,
                                         "comercial para tentar aproximar do ponto tocado..."));
     edPastaMateriais = edit("edPastaMateriais");
     edToleranciaConferencia =
-        spin("edToleranciaConferencia", 0, 3600, 5, Configuracao::ToleranciaConferenciaPadrao);
+        spin("edToleranciaConferencia", 0, 3600, 5, configuracao::ToleranciaConferenciaPadrao);
     ckClipeNoInicioMedido = new QCheckBox(QStringLiteral("Clipe no início medido"));
     ckClipeNoInicioMedido->setObjectName(QStringLiteral("ckClipeNoInicioMedido"));
     ckClipeNoInicioMedido->setToolTip(QStringLiteral(
@@ -126,7 +126,7 @@ void TFrmConfiguracao::showEvent(QShowEvent *event)
 
 void TFrmConfiguracao::FormShow()
 {
-    using namespace Configuracao;
+    using namespace configuracao;
     const IniFile ini = m_ini.retrato();
     edPastaOrigem->setText(lerTexto(ini, PastaOrigem));
     edTempoGravacao->setValue(lerInteiro(ini, TempoGravacao, TempoGravacaoPadrao));
@@ -145,7 +145,7 @@ void TFrmConfiguracao::FormShow()
 
 void TFrmConfiguracao::btnSalvarClick()
 {
-    using namespace Configuracao;
+    using namespace configuracao;
     try {
         gravarTexto(m_ini, PastaOrigem, edPastaOrigem->text());
         gravarInteiro(m_ini, TempoGravacao, edTempoGravacao->valorAjustado());

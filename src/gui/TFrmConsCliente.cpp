@@ -7,11 +7,11 @@
 #include <QLineEdit>
 
 TFrmConsCliente::TFrmConsCliente(TDMBanco &banco, IDialogs &dialogs, QWidget *parent)
-    : TFrmConsulta(banco.Q_Clientes, dialogs, QStringLiteral("Clientes"), QSize(605, 333),
-                   {{QStringLiteral("CLI_NOME"), QStringLiteral("Nome"), 465},
-                    {QStringLiteral("CLI_FONE"), QStringLiteral("Fone"), 89,
-                     &TQueryModel::formatoFone}},
-                   QStringLiteral("Cli_Codigo"), parent)
+    : TFrmConsulta(
+          banco.Q_Clientes, dialogs, QStringLiteral("Clientes"), QSize(605, 333),
+          {{QStringLiteral("CLI_NOME"), QStringLiteral("Nome"), 465},
+           {QStringLiteral("CLI_FONE"), QStringLiteral("Fone"), 89, &TQueryModel::formatoFone}},
+          QStringLiteral("Cli_Codigo"), parent)
 {
     CBFiltro = adicionarCombo(QStringLiteral("Filtrar por:"),
                               {QStringLiteral("Cliente"), QStringLiteral("Ex-cliente"),

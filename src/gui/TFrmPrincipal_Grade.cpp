@@ -94,7 +94,7 @@ bool naoEncontradaNoAudio(const TMemTable &tabela, int linha)
 {
     static const QString naoEncontrado =
         conferencia::TextoSituacao(conferencia::TSituacaoAudio::NaoEncontrado);
-    return tabela.texto(linha, RelIrradiacao::AUDIO_SITUACAO) == naoEncontrado;
+    return tabela.texto(linha, relirradiacao::AUDIO_SITUACAO) == naoEncontrado;
 }
 
 QList<TColunaGrid> colunasAgrupar()

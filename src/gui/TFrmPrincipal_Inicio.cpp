@@ -29,7 +29,7 @@ void TFrmPrincipal::FormCreate()
         FDeviceID = 0;
         FMPEG = std::make_unique<TMPEGaudio>();
 
-        const Configuracao::TPastas pastas = Configuracao::criarPastasDeTrabalho(m_exeDir);
+        const configuracao::TPastas pastas = configuracao::criarPastasDeTrabalho(m_exeDir);
         FPastaDestino = pastas.destino;
         FPastaTemp = pastas.temp;
         // The encoder's messages stay in the program's own folder.
@@ -39,7 +39,7 @@ void TFrmPrincipal::FormCreate()
         TCacheDuracoes::UsarArquivoDoPrograma(TCacheDuracoes::ArquivoEm(FPastaTemp));
         FMPEG = std::make_unique<TMPEGaudio>();
 
-        const QString arquivo = m_exeDir + QLatin1String(Configuracao::NomeArquivo);
+        const QString arquivo = m_exeDir + QLatin1String(configuracao::NomeArquivo);
         const bool existia = QFileInfo::exists(arquivo);
         FArqConf = std::make_unique<IniFile>(arquivo);
         if (!existia)
@@ -66,12 +66,12 @@ void TFrmPrincipal::FormDestroy()
 
 void TFrmPrincipal::CriarINIDefault()
 {
-    Configuracao::criarINIDefault(*FArqConf, FPastaDestino);
+    configuracao::criarINIDefault(*FArqConf, FPastaDestino);
 }
 
 void TFrmPrincipal::CarregarINI()
 {
-    const Configuracao::TValores v = Configuracao::carregar(*FArqConf);
+    const configuracao::TValores v = configuracao::carregar(*FArqConf);
     FPastaOrigem = v.pastaOrigem;
     FTempoGravacao = v.tempoGravacao;
     FPastaDestino = v.pastaDestino;
@@ -104,7 +104,7 @@ void TFrmPrincipal::CarregarINI()
 void TFrmPrincipal::ckConferirAudioClick()
 {
     if (FArqConf)
-        Configuracao::gravarTexto(*FArqConf, Configuracao::ConferirAudio,
+        configuracao::gravarTexto(*FArqConf, configuracao::ConferirAudio,
                                   QLatin1String(ckConferirAudio->isChecked() ? "S" : "N"));
 }
 

@@ -7,9 +7,9 @@
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/Dialogs.h"
 #include "common/TMemTable.h"
+#include "conferencia/ConferenciaTabela.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
-#include "conferencia/ConferenciaTabela.h"
 #include "gui/TDateEdit.h"
 #include "gui/TLogPesquisa.h"
 #include "gui/TSpinEdit.h"
@@ -36,10 +36,10 @@ constexpr qint64 kIntervaloBombaMs = 30; // how often pending events run during 
 void TFrmPrincipal::CriarTabelaRelIrradiacao()
 {
     delete cdsRelIrradiacao;
-    cdsRelIrradiacao = RelIrradiacao::novaTabela(this);
+    cdsRelIrradiacao = relirradiacao::novaTabela(this);
     delete qryRelIrradiacao;
     qryRelIrradiacao = new TQuery(banco(), this);
-    qryRelIrradiacao->setCamposObrigatorios(RelIrradiacao::camposDaConsulta());
+    qryRelIrradiacao->setCamposObrigatorios(relirradiacao::camposDaConsulta());
     if (Grid)
         Grid->setModel(cdsRelIrradiacao);
 }
@@ -161,8 +161,8 @@ void TFrmPrincipal::btnPesquisarClick()
         },
         [this] {
             mLogPesquisa->limpar();
-            for (QWidget *w : std::initializer_list<QWidget *>{
-                     pnGrid, edTempoAntes, edTempoDepois, Progressao})
+            for (QWidget *w :
+                 std::initializer_list<QWidget *>{pnGrid, edTempoAntes, edTempoDepois, Progressao})
                 w->setEnabled(true);
             // Nothing to generate or copy from an empty table.
             const bool comLinhas = cdsRelIrradiacao->count() > 0;

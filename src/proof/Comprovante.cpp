@@ -37,7 +37,7 @@ double segundosEntre(const QTime &a, const QTime &b)
 // check confirmed it, else from the logged time, for the spot's length.
 void localizarSpot(const TMemTable &tabela, int r, TLinha &linha)
 {
-    using namespace RelIrradiacao;
+    using namespace relirradiacao;
     try {
         const auto horario = HorarioDoNome(tabela.texto(r, ARQUIVO_CERTO));
         if (!horario)
@@ -142,13 +142,13 @@ TResultado GravarComprovante(const TMemTable &tabela,
     TComprovante c;
     c.cabecalho = cabecalho;
     // The client as the database writes it, not as it was typed.
-    if (const QString nome = tabela.texto(0, RelIrradiacao::CLI_NOME); !nome.trimmed().isEmpty())
+    if (const QString nome = tabela.texto(0, relirradiacao::CLI_NOME); !nome.trimmed().isEmpty())
         c.cabecalho.cliente = nome;
     c.tabela = &tabela;
     for (int r = 0; r < tabela.count(); ++r) {
         c.linhas << montarLinha(
             tabela, r, r < resultados.size() ? resultados[r] : clipes::TResultadoLinha{}, dir);
-        const QDate dia = tabela.valor(r, RelIrradiacao::HOR_DATA).toDate();
+        const QDate dia = tabela.valor(r, relirradiacao::HOR_DATA).toDate();
         if (dia.isValid()) {
             c.de = c.de.isValid() ? std::min(c.de, dia) : dia;
             c.ate = c.ate.isValid() ? std::max(c.ate, dia) : dia;

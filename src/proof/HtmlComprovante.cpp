@@ -54,7 +54,7 @@ QString NomeRecursoOnda(int r)
 
 QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino, QSize tamanhoOnda)
 {
-    using namespace RelIrradiacao;
+    using namespace relirradiacao;
     const TMemTable &t = *c.tabela;
     const bool pagina = destino == TDestinoHtml::Pagina;
     const TCabecalho &cab = c.cabecalho;

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace Configuracao {
+namespace configuracao {
 
 QString pastaOrigemPadrao()
 {
@@ -127,4 +127,4 @@ std::unique_ptr<IniFile> abrir(const QString &caminho, const QString &pastaDesti
     return ini;
 }
 
-} // namespace Configuracao
+} // namespace configuracao

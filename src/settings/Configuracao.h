@@ -9,7 +9,7 @@ class IniFile;
 // The program's settings: the keys of the settings file, their defaults, and
 // the values derived from them. Shared by the window and the command-line
 // program, which load the same file the same way.
-namespace Configuracao {
+namespace configuracao {
 
 // Name of the settings file beside the executable.
 inline constexpr char NomeArquivo[] = "ZeltaVedirudZevevurez.ini";
@@ -108,4 +108,4 @@ TPastas criarPastasDeTrabalho(const QString &exeDir);
 // file does not exist yet.
 std::unique_ptr<IniFile> abrir(const QString &caminho, const QString &pastaDestino);
 
-} // namespace Configuracao
+} // namespace configuracao

@@ -15,7 +15,8 @@ namespace {
 
 QStringList listaComLog(const TFonteGravacoes &fonte, const QString &mascara, QStringList &log)
 {
-    return CarregaListaArquivosGravadosNaVedirud(fonte, mascara, [&](const QString &l) { log << l; });
+    return CarregaListaArquivosGravadosNaVedirud(fonte, mascara,
+                                                 [&](const QString &l) { log << l; });
 }
 
 TEST(ListaGravacoes, MatchesWildcardsWithoutRegardToCase)
@@ -50,8 +51,9 @@ TEST(ListaGravacoes, MissingOrEmptyFolderListsNothingAndLogsNothing)
     for (const QString &pasta : {dir.path(), dir.filePath("nao-existe"), QString()}) {
         for (const bool indice : {false, true}) {
             QStringList log;
-            const auto fonte = indice ? std::unique_ptr<TFonteGravacoes>(new TIndicePasta(pasta))
-                                      : std::unique_ptr<TFonteGravacoes>(new TPastaGravacoes(pasta));
+            const auto fonte = indice
+                                   ? std::unique_ptr<TFonteGravacoes>(new TIndicePasta(pasta))
+                                   : std::unique_ptr<TFonteGravacoes>(new TPastaGravacoes(pasta));
             EXPECT_TRUE(listaComLog(*fonte, "*", log).isEmpty());
             EXPECT_TRUE(log.isEmpty());
         }
@@ -64,10 +66,10 @@ TEST(ListaGravacoes, ListsEveryMatchingEntrySortedWithOneLogLineEach)
 {
     QTemporaryDir dir;
     Mp3Fixture fx(dir.path());
-    for (const char *nome : {"0103161415a0103161430.mp3", "010316140000a010316141500.mp3",
-                             "0103161400A0103161415.MP3", "0103161400a0103161415-1.mp3",
-                             ".0103161300a0103161315.mp3", "0103162350a0203160005.mp3",
-                             "0203160005a0203160020.mp3", "notas.txt"})
+    for (const char *nome :
+         {"0103161415a0103161430.mp3", "010316140000a010316141500.mp3", "0103161400A0103161415.MP3",
+          "0103161400a0103161415-1.mp3", ".0103161300a0103161315.mp3", "0103162350a0203160005.mp3",
+          "0203160005a0203160020.mp3", "notas.txt"})
         fx.touch(nome);
     QFile::setPermissions(dir.filePath("0103161415a0103161430.mp3"), QFileDevice::ReadOwner);
     ASSERT_TRUE(QDir(dir.path()).mkdir("0103161430a0103161445.mp3"));
@@ -79,8 +81,9 @@ TEST(ListaGravacoes, ListsEveryMatchingEntrySortedWithOneLogLineEach)
                                "0103161430a0103161445.mp3"};
     for (const bool indice : {false, true}) {
         QStringList log;
-        const auto fonte = indice ? std::unique_ptr<TFonteGravacoes>(new TIndicePasta(dir.path()))
-                                  : std::unique_ptr<TFonteGravacoes>(new TPastaGravacoes(dir.path()));
+        const auto fonte = indice
+                               ? std::unique_ptr<TFonteGravacoes>(new TIndicePasta(dir.path()))
+                               : std::unique_ptr<TFonteGravacoes>(new TPastaGravacoes(dir.path()));
         EXPECT_EQ(listaComLog(*fonte, "010316*a010316*.mp3", log), esperado);
         QStringList linhas;
         for (const QString &n : esperado)
@@ -99,7 +102,8 @@ TEST(ListaGravacoes, IndexAnswersLikeAFreshListing)
     QDateTime t(QDate(2016, 2, 28), QTime(23, 0), Qt::UTC);
     for (int i = 0; i < 400; ++i) {
         const int minutos = 5 + int(rnd.bounded(20));
-        const auto layout = rnd.bounded(2) ? Mp3Fixture::Layout::Minutes25 : Mp3Fixture::Layout::Seconds29;
+        const auto layout =
+            rnd.bounded(2) ? Mp3Fixture::Layout::Minutes25 : Mp3Fixture::Layout::Seconds29;
         QString nome = Mp3Fixture::recordingName(t, minutos * 60 + int(rnd.bounded(3)), layout);
         if (rnd.bounded(10) == 0)
             nome = nome.toUpper();
@@ -113,8 +117,17 @@ TEST(ListaGravacoes, IndexAnswersLikeAFreshListing)
 
     const TPastaGravacoes pasta(dir.path());
     const TIndicePasta indice(dir.path());
-    const QStringList mascaras{"010316*a010316*.mp3", "290216*A290216*.MP3", "0103161415*.mp3",
-                               "*01031614*.mp3", "*.mp3", "*", "?1*", "", "0*a*0.mp3", "x*", "020316*a020316*.mp3"};
+    const QStringList mascaras{"010316*a010316*.mp3",
+                               "290216*A290216*.MP3",
+                               "0103161415*.mp3",
+                               "*01031614*.mp3",
+                               "*.mp3",
+                               "*",
+                               "?1*",
+                               "",
+                               "0*a*0.mp3",
+                               "x*",
+                               "020316*a020316*.mp3"};
     for (const QString &m : mascaras)
         EXPECT_EQ(indice.lista(m), pasta.lista(m)) << m.toStdString();
     EXPECT_EQ(indice.lista("*").size(), 401);

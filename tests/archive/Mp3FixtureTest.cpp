@@ -20,7 +20,8 @@ struct Format
 };
 
 class Mp3FixtureFormats : public ::testing::TestWithParam<Format>
-{};
+{
+};
 
 // The time code survives encoding in every format the tests use, to within
 // a few milliseconds anywhere in the file.
@@ -29,8 +30,12 @@ TEST_P(Mp3FixtureFormats, TimeCodeReadsBackAfterEncoding)
     const Format f = GetParam();
     QTemporaryDir dir;
     Mp3Fixture fx(dir.path());
-    const QString path = fx.write({.start = k1400.addSecs(-1), .seconds = 4, .sampleRate = f.sampleRate,
-                                   .channels = f.channels, .bitRate = f.bitRate, .infoTag = f.infoTag});
+    const QString path = fx.write({.start = k1400.addSecs(-1),
+                                   .seconds = 4,
+                                   .sampleRate = f.sampleRate,
+                                   .channels = f.channels,
+                                   .bitRate = f.bitRate,
+                                   .infoTag = f.infoTag});
     EXPECT_EQ(QFileInfo(path).fileName(), "010316135959a010316140003.mp3");
 
     const Mp3Fixture::Pcm pcm = Mp3Fixture::decode(path);
@@ -59,11 +64,13 @@ TEST_P(Mp3FixtureFormats, TimeCodeReadsBackAfterEncoding)
 
 INSTANTIATE_TEST_SUITE_P(Formats, Mp3FixtureFormats,
                          ::testing::Values(Format{44100, 2, 128, true}, Format{48000, 1, 64, true},
-                                           Format{22050, 1, 64, true}, Format{44100, 2, 128, false}),
+                                           Format{22050, 1, 64, true},
+                                           Format{44100, 2, 128, false}),
                          [](const auto &info) {
                              const Format &f = info.param;
-                             return "Hz" + std::to_string(f.sampleRate) + "_Ch" + std::to_string(f.channels) +
-                                    "_Kbps" + std::to_string(f.bitRate) + (f.infoTag ? "_Info" : "_NoInfo");
+                             return "Hz" + std::to_string(f.sampleRate) + "_Ch" +
+                                    std::to_string(f.channels) + "_Kbps" +
+                                    std::to_string(f.bitRate) + (f.infoTag ? "_Info" : "_NoInfo");
                          });
 
 TEST(Mp3Fixture, SeriesJoinsAndNamesBothLayoutsAndTags)
@@ -74,13 +81,15 @@ TEST(Mp3Fixture, SeriesJoinsAndNamesBothLayoutsAndTags)
     ASSERT_EQ(paths.size(), 2);
     EXPECT_EQ(QFileInfo(paths[0]).fileName(), "010316140000a010316140002.mp3");
     EXPECT_EQ(QFileInfo(paths[1]).fileName(), "010316140002a010316140004.mp3");
-    EXPECT_EQ(QFileInfo(paths[1]).size() - QFileInfo(fx.write({.start = k1400, .seconds = 2, .name = "x.mp3"})).size(),
+    EXPECT_EQ(QFileInfo(paths[1]).size() -
+                  QFileInfo(fx.write({.start = k1400, .seconds = 2, .name = "x.mp3"})).size(),
               4096);
     const auto t = Mp3Fixture::timeCodeAt(paths[1], 22050);
     ASSERT_TRUE(t.has_value());
     EXPECT_NEAR(*t, 14 * 3600 + 2.5, 0.003);
     EXPECT_EQ(Mp3Fixture::decodedLength(paths[1]), 2 * 44100);
-    EXPECT_EQ(Mp3Fixture::recordingName(k1400, 900, Mp3Fixture::Layout::Minutes25), "0103161400a0103161415.mp3");
+    EXPECT_EQ(Mp3Fixture::recordingName(k1400, 900, Mp3Fixture::Layout::Minutes25),
+              "0103161400a0103161415.mp3");
     EXPECT_EQ(Mp3Fixture::recordingName(k1400, 900, Mp3Fixture::Layout::Seconds29),
               "010316140000a010316141500.mp3");
 }

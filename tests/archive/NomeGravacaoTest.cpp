@@ -8,7 +8,10 @@
 
 namespace {
 
-QDateTime hora(int h, int m, int s) { return HoraDoDia(QTime(h, m, s)); }
+QDateTime hora(int h, int m, int s)
+{
+    return HoraDoDia(QTime(h, m, s));
+}
 
 TEST(NomeGravacao, DerivesTimesAndEndStampFromBothLayouts)
 {
@@ -20,10 +23,12 @@ TEST(NomeGravacao, DerivesTimesAndEndStampFromBothLayouts)
         QString carimbo;
     };
     const Caso casos[] = {
-        {"0103161400a0103161415.mp3", TLayoutNome::Minutos25, hora(14, 0, 0), hora(14, 15, 0), "0103161415"},
+        {"0103161400a0103161415.mp3", TLayoutNome::Minutos25, hora(14, 0, 0), hora(14, 15, 0),
+         "0103161415"},
         {"010316140005a010316141507.mp3", TLayoutNome::Segundos29, hora(14, 0, 5), hora(14, 15, 7),
          "010316141507"},
-        {"0103162350A0203160005.MP3", TLayoutNome::Minutos25, hora(23, 50, 0), hora(0, 5, 0), "0203160005"},
+        {"0103162350A0203160005.MP3", TLayoutNome::Minutos25, hora(23, 50, 0), hora(0, 5, 0),
+         "0203160005"},
     };
     for (const Caso &c : casos) {
         EXPECT_EQ(LayoutDoNome(c.nome), c.layout);
@@ -38,7 +43,8 @@ TEST(NomeGravacao, DerivesTimesAndEndStampFromBothLayouts)
 
 TEST(NomeGravacao, OtherLengthsCarryNoTimes)
 {
-    for (const QString nome : {"", "0103161400a0103161415-1.mp3", "0103161400a0103161415.mp", "x.mp3"}) {
+    for (const QString nome :
+         {"", "0103161400a0103161415-1.mp3", "0103161400a0103161415.mp", "x.mp3"}) {
         EXPECT_EQ(LayoutDoNome(nome), TLayoutNome::Outro);
         EXPECT_FALSE(HorarioDoNome(nome).has_value());
         EXPECT_EQ(CarimboFinal(nome), "");
@@ -67,7 +73,8 @@ TEST(NomeGravacao, InvalidTimeDigitsRaiseAnErrorNamingTheText)
             ADD_FAILURE() << c.nome.toStdString();
         } catch (const TErroConversao &e) {
             EXPECT_NE(std::string(e.what()).find(c.texto), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.nome.toStdString()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.nome.toStdString()), std::string::npos)
+                << e.what();
         }
     }
 }
@@ -77,8 +84,10 @@ TEST(NomeGravacao, MasksAndNames)
     EXPECT_EQ(MascaraDia(QDate(2016, 3, 1)), "010316*a010316*.mp3");
     EXPECT_EQ(MascaraDia(QDate(2009, 12, 31)), "311209*a311209*.mp3");
     const QDateTime ini(QDate(2016, 3, 1), QTime(14, 0, 5));
-    EXPECT_EQ(NomeGravacao(ini, ini.addSecs(900), TLayoutNome::Minutos25), "0103161400a0103161415.mp3");
-    EXPECT_EQ(NomeGravacao(ini, ini.addSecs(900), TLayoutNome::Segundos29), "010316140005a010316141505.mp3");
+    EXPECT_EQ(NomeGravacao(ini, ini.addSecs(900), TLayoutNome::Minutos25),
+              "0103161400a0103161415.mp3");
+    EXPECT_EQ(NomeGravacao(ini, ini.addSecs(900), TLayoutNome::Segundos29),
+              "010316140005a010316141505.mp3");
 }
 
 // Whole date-times of a name, for the coverage check: what is read of a
@@ -93,25 +102,27 @@ struct CasoPeriodo
 };
 
 const CasoPeriodo kPeriodos[] = {
-    {"Minutos", "0103161400a0103161415.mp3", true, true, "01/03/2016 14:00:00", "01/03/2016 14:15:00", true, true},
-    {"Segundos", "010316140005a010316141510.MP3", true, true, "01/03/2016 14:00:05", "01/03/2016 14:15:10", true,
-     true},
-    {"CruzaAMeiaNoite", "0103162355a0203160005.mp3", true, true, "01/03/2016 23:55:00", "02/03/2016 00:05:00",
-     true, true},
-    {"FimAntesDoInicio", "0103161415a0103161400.mp3", true, false, "01/03/2016 14:15:00", "01/03/2016 14:00:00",
-     true, true},
-    {"Minuto61", "0103161461a0103161475.mp3", true, false, "01/03/2016 00:00:00", "01/03/2016 00:00:00", false,
-     false},
+    {"Minutos", "0103161400a0103161415.mp3", true, true, "01/03/2016 14:00:00",
+     "01/03/2016 14:15:00", true, true},
+    {"Segundos", "010316140005a010316141510.MP3", true, true, "01/03/2016 14:00:05",
+     "01/03/2016 14:15:10", true, true},
+    {"CruzaAMeiaNoite", "0103162355a0203160005.mp3", true, true, "01/03/2016 23:55:00",
+     "02/03/2016 00:05:00", true, true},
+    {"FimAntesDoInicio", "0103161415a0103161400.mp3", true, false, "01/03/2016 14:15:00",
+     "01/03/2016 14:00:00", true, true},
+    {"Minuto61", "0103161461a0103161475.mp3", true, false, "01/03/2016 00:00:00",
+     "01/03/2016 00:00:00", false, false},
     {"DataImpossivel", "3102161400a3102161415.mp3", true, false, "", "", false, false},
-    {"SoOFimImpossivel", "0103161400a0103169915.mp3", true, false, "01/03/2016 14:00:00", "01/03/2016 00:00:00",
-     true, false},
+    {"SoOFimImpossivel", "0103161400a0103169915.mp3", true, false, "01/03/2016 14:00:00",
+     "01/03/2016 00:00:00", true, false},
     {"OutroSeparador", "0103161400b0103161415.mp3", false, false, "", "", false, false},
     {"OutraExtensao", "0103161400a0103161415.wav", false, false, "", "", false, false},
     {"OutroTamanho", "0103161400a0103161415-copia.mp3", false, false, "", "", false, false},
 };
 
 class NomeGravacaoPeriodo : public ::testing::TestWithParam<CasoPeriodo>
-{};
+{
+};
 
 TEST_P(NomeGravacaoPeriodo, ReadsBothDateTimesOrSaysWhatIsWrong)
 {

@@ -1,5 +1,5 @@
-#include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
+#include "archive/TInfoArquivo.h"
 
 #include "support/Mp3Fixture.h"
 #include "support/NomeCaso.h"
@@ -29,20 +29,35 @@ struct CasoCabecalho
 const CasoCabecalho kCasos[] = {
     {"estéreo 44,1 kHz 128 kbit/s", {.start = k1400, .seconds = 5}, 44100, 128, 5, 2},
     {"mono", {.start = k1400, .seconds = 5, .channels = 1, .bitRate = 64}, 44100, 64, 5, 1},
-    {"48 kHz", {.start = k1400, .seconds = 5, .sampleRate = 48000, .bitRate = 192}, 48000, 192, 5, 2},
-    {"MPEG-2 22,05 kHz mono", {.start = k1400, .seconds = 4, .sampleRate = 22050, .channels = 1, .bitRate = 64},
-     22050, 64, 4, 1},
+    {"48 kHz",
+     {.start = k1400, .seconds = 5, .sampleRate = 48000, .bitRate = 192},
+     48000,
+     192,
+     5,
+     2},
+    {"MPEG-2 22,05 kHz mono",
+     {.start = k1400, .seconds = 4, .sampleRate = 22050, .channels = 1, .bitRate = 64},
+     22050,
+     64,
+     4,
+     1},
     {"meio segundo vai para o par abaixo", {.start = k1400, .seconds = 2.5}, 44100, 128, 2, 2},
     {"meio segundo vai para o par acima", {.start = k1400, .seconds = 3.5}, 44100, 128, 4, 2},
     {"acima do meio arredonda para cima", {.start = k1400, .seconds = 2.6}, 44100, 128, 3, 2},
     {"sem quadro LAME/Info", {.start = k1400, .seconds = 12, .infoTag = false}, 44100, 128, 12, 2},
-    {"ID3v2 grande na frente", {.start = k1400, .seconds = 5, .id3v2Bytes = 300000}, 44100, 128, 5, 2},
+    {"ID3v2 grande na frente",
+     {.start = k1400, .seconds = 5, .id3v2Bytes = 300000},
+     44100,
+     128,
+     5,
+     2},
 };
 
-class Cabecalho : public ::testing::TestWithParam<CasoCabecalho>
-{};
+class TMPEGaudioCabecalho : public ::testing::TestWithParam<CasoCabecalho>
+{
+};
 
-TEST_P(Cabecalho, ReadsTheRecordingsHeader)
+TEST_P(TMPEGaudioCabecalho, ReadsTheRecordingsHeader)
 {
     const CasoCabecalho &c = GetParam();
     QTemporaryDir dir;
@@ -60,13 +75,14 @@ TEST_P(Cabecalho, ReadsTheRecordingsHeader)
     EXPECT_EQ(info.Formato, 65541u);
     EXPECT_EQ(leitor.Layer(), "Layer III");
     // The exact length, whether the Info frame gave it or the frames were counted.
-    EXPECT_NEAR(leitor.Duration(), double(Mp3Fixture::decodedLength(caminho)) / c.sampleRate, 0.001);
+    EXPECT_NEAR(leitor.Duration(), double(Mp3Fixture::decodedLength(caminho)) / c.sampleRate,
+                0.001);
     EXPECT_FALSE(leitor.Truncated());
     EXPECT_FALSE(leitor.Vbr());
     EXPECT_EQ(leitor.Channels(), c.canais);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Cabecalho, ::testing::ValuesIn(kCasos),
+INSTANTIATE_TEST_SUITE_P(Casos, TMPEGaudioCabecalho, ::testing::ValuesIn(kCasos),
                          [](const auto &info) { return NomeCaso(info.param.descricao); });
 
 // A copy cut short keeps its Info frame, which still declares the full
@@ -87,10 +103,11 @@ const CasoCorte kCortes[] = {
     {"QuarentaPorCentoAMenos", 64000, true, 6},
 };
 
-class CabecalhoTruncado : public ::testing::TestWithParam<CasoCorte>
-{};
+class TMPEGaudioTruncado : public ::testing::TestWithParam<CasoCorte>
+{
+};
 
-TEST_P(CabecalhoTruncado, CountsTheFramesThatAreThere)
+TEST_P(TMPEGaudioTruncado, CountsTheFramesThatAreThere)
 {
     const CasoCorte &c = GetParam();
     QTemporaryDir dir;
@@ -98,7 +115,8 @@ TEST_P(CabecalhoTruncado, CountsTheFramesThatAreThere)
     QFile f(caminho);
     ASSERT_TRUE(f.resize(f.size() - c.bytesCortados));
     TMPEGaudio leitor(nullptr);
-    const TInfoArquivo info = LerInformacoesDoArquivo(leitor, dir.path(), QFileInfo(caminho).fileName());
+    const TInfoArquivo info =
+        LerInformacoesDoArquivo(leitor, dir.path(), QFileInfo(caminho).fileName());
     EXPECT_EQ(leitor.Truncated(), c.truncado);
     EXPECT_EQ(info.Duracao, c.duracao);
     if (c.truncado) {
@@ -106,10 +124,10 @@ TEST_P(CabecalhoTruncado, CountsTheFramesThatAreThere)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cortes, CabecalhoTruncado, ::testing::ValuesIn(kCortes),
+INSTANTIATE_TEST_SUITE_P(Cortes, TMPEGaudioTruncado, ::testing::ValuesIn(kCortes),
                          [](const auto &info) { return std::string(info.param.nome); });
 
-TEST(CabecalhoInvalido, KeepsTheNameAndZerosWithoutPrintingAnything)
+TEST(TMPEGaudioInvalido, KeepsTheNameAndZerosWithoutPrintingAnything)
 {
     QTemporaryDir dir;
     Mp3Fixture fx(dir.path());
@@ -144,21 +162,23 @@ TEST(CabecalhoInvalido, KeepsTheNameAndZerosWithoutPrintingAnything)
 
 // The one reader serves read after read: a bad file after a good one leaves
 // nothing of the good one behind; blanks around a good name are trimmed.
-TEST(CabecalhoReuso, EachReadStandsAlone)
+TEST(TMPEGaudioReuso, EachReadStandsAlone)
 {
     QTemporaryDir dir;
     Mp3Fixture fx(dir.path());
     fx.write({.start = k1400, .seconds = 3, .name = " 0103161400a0103161415.mp3 "});
     fx.touch("vazio.mp3");
     TMPEGaudio leitor;
-    const TInfoArquivo boa = LerInformacoesDoArquivo(leitor, dir.path(), " 0103161400a0103161415.mp3 ");
+    const TInfoArquivo boa =
+        LerInformacoesDoArquivo(leitor, dir.path(), " 0103161400a0103161415.mp3 ");
     EXPECT_EQ(boa.Nome, "0103161400a0103161415.mp3");
     EXPECT_EQ(boa.Duracao, 3);
     const TInfoArquivo ruim = LerInformacoesDoArquivo(leitor, dir.path(), "vazio.mp3");
     EXPECT_EQ(ruim.Nome, "vazio.mp3");
     EXPECT_EQ(ruim.Duracao, 0);
     EXPECT_EQ(leitor.SampleRate(), 0);
-    EXPECT_EQ(LerInformacoesDoArquivo(leitor, dir.path(), " 0103161400a0103161415.mp3 ").Duracao, 3);
+    EXPECT_EQ(LerInformacoesDoArquivo(leitor, dir.path(), " 0103161400a0103161415.mp3 ").Duracao,
+              3);
 }
 
 } // namespace

@@ -27,10 +27,10 @@ TEST(LinhaComandoTest, QuotedArgumentsComeBackUnchanged)
         QStringLiteral("AC/DC – executado 10h30.mp3"),
     };
     for (const QString &arg : casos) {
-        const QString linha = QStringLiteral("prog ") + QuotarArgumento(arg) + QStringLiteral(" x ")
-                              + QuotarArgumento(arg);
-        EXPECT_EQ(DividirLinhaComando(linha), (QStringList{QStringLiteral("prog"), arg,
-                                                           QStringLiteral("x"), arg}))
+        const QString linha = QStringLiteral("prog ") + QuotarArgumento(arg) +
+                              QStringLiteral(" x ") + QuotarArgumento(arg);
+        EXPECT_EQ(DividirLinhaComando(linha),
+                  (QStringList{QStringLiteral("prog"), arg, QStringLiteral("x"), arg}))
             << linha.toStdString();
     }
 }
@@ -58,17 +58,20 @@ TEST(LinhaComandoTest, SplitsByTheWindowsRules)
 TEST(LinhaComandoTest, BuildsTheEncoderLine)
 {
     const QString lame = QStringLiteral("/opt/Zelta/Encoders/lame");
-    const QString saida = QStringLiteral("/srv/áudio clipes/01-03-16-10h20-10h40–executado10h30.mp3");
+    const QString saida =
+        QStringLiteral("/srv/áudio clipes/01-03-16-10h20-10h40–executado10h30.mp3");
     EXPECT_EQ(MontaLinhaComandoEncoder(lame, saida, QStringLiteral("Rádio \"Zelta\" FM"),
                                        QStringLiteral("44100"), QStringLiteral("128"), true),
-              QStringLiteral("\"/opt/Zelta/Encoders/lame\" --priority 0 --alt-preset standard -r -s 44100"
-                             " -b 128 --cbr --tt \"Rádio \\\"Zelta\\\" FM\" --ta \"Rádio \\\"Zelta\\\" FM\""
-                             " - -o \"/srv/áudio clipes/01-03-16-10h20-10h40–executado10h30.mp3\""));
-    EXPECT_EQ(MontaLinhaComandoEncoder(lame, saida, QString(), QStringLiteral("048000"),
-                                       QStringLiteral("128"), false),
-              QStringLiteral("\"/opt/Zelta/Encoders/lame\" --alt-preset standard -r -s 48000"
-                             " -b 128 --cbr --tt \"\" --ta \"\""
-                             " - -o \"/srv/áudio clipes/01-03-16-10h20-10h40–executado10h30.mp3\""));
+              QStringLiteral(
+                  "\"/opt/Zelta/Encoders/lame\" --priority 0 --alt-preset standard -r -s 44100"
+                  " -b 128 --cbr --tt \"Rádio \\\"Zelta\\\" FM\" --ta \"Rádio \\\"Zelta\\\" FM\""
+                  " - -o \"/srv/áudio clipes/01-03-16-10h20-10h40–executado10h30.mp3\""));
+    EXPECT_EQ(
+        MontaLinhaComandoEncoder(lame, saida, QString(), QStringLiteral("048000"),
+                                 QStringLiteral("128"), false),
+        QStringLiteral("\"/opt/Zelta/Encoders/lame\" --alt-preset standard -r -s 48000"
+                       " -b 128 --cbr --tt \"\" --ta \"\""
+                       " - -o \"/srv/áudio clipes/01-03-16-10h20-10h40–executado10h30.mp3\""));
     // A mono recording: the stereo input mixed down, so that lame keeps the rate.
     EXPECT_TRUE(MontaLinhaComandoEncoder(lame, saida, QString(), QStringLiteral("44100"),
                                          QStringLiteral("64"), false, true)
@@ -80,8 +83,9 @@ TEST(LinhaComandoTest, TheLineSplitsIntoTheEncodersArguments)
     const QString lame = QStringLiteral("/a b/lame");
     const QString titulo = QStringLiteral("Rádio \\\"98\\\"");
     const QString saida = QStringLiteral("/x y/c\\.mp3");
-    const QStringList esperado = {lame, "--alt-preset", "standard", "-r", "-s", "22050", "-b", "",
-                                  "--cbr", "--tt", titulo, "--ta", titulo, "-", "-o", saida};
+    const QStringList esperado = {lame, "--alt-preset", "standard", "-r",   "-s",   "22050", "-b",
+                                  "",   "--cbr",        "--tt",     titulo, "--ta", titulo,  "-",
+                                  "-o", saida};
     QStringList obtido = DividirLinhaComando(
         MontaLinhaComandoEncoder(lame, saida, titulo, QStringLiteral("22050"), QString(), false));
     // An empty bit-rate text leaves nothing between "-b" and "--cbr".
@@ -92,7 +96,8 @@ TEST(LinhaComandoTest, TheLineSplitsIntoTheEncodersArguments)
 
 TEST(LinhaComandoTest, SampleRateMustBeADecimalInteger)
 {
-    EXPECT_TRUE(MontaLinhaComandoEncoder("l", "o", "t", "0", "", false).contains(" -s 0 -b  --cbr"));
+    EXPECT_TRUE(
+        MontaLinhaComandoEncoder("l", "o", "t", "0", "", false).contains(" -s 0 -b  --cbr"));
     for (const char *ruim : {"", "44.1", "44,1", "44100Hz", "abc", "99999999999"}) {
         try {
             MontaLinhaComandoEncoder("l", "o", "t", QString::fromLatin1(ruim), "128", false);

@@ -25,8 +25,8 @@ void gerarMp3(const QString &arquivo, double segundos, int taxa, int canais)
         const double freq = 300.0 + 40.0 * std::fmod(t, 60.0);
         for (int c = 0; c < canais; ++c) {
             ruido = ruido * 1664525u + 1013904223u;
-            const double v = 9000.0 * std::sin(2 * M_PI * freq * t * (1 + 0.5 * c))
-                             + static_cast<double>(ruido >> 20) - 2048.0;
+            const double v = 9000.0 * std::sin(2 * M_PI * freq * t * (1 + 0.5 * c)) +
+                             static_cast<double>(ruido >> 20) - 2048.0;
             pcm[i * canais + c] = static_cast<std::int16_t>(v);
         }
     }
@@ -34,9 +34,8 @@ void gerarMp3(const QString &arquivo, double segundos, int taxa, int canais)
     lame.start(caminhoLame(),
                {QStringLiteral("--quiet"), QStringLiteral("-r"), QStringLiteral("-s"),
                 QString::number(taxa), QStringLiteral("-m"),
-                canais == 1 ? QStringLiteral("m") : QStringLiteral("j"),
-                QStringLiteral("--cbr"), QStringLiteral("-b"), QStringLiteral("128"),
-                QStringLiteral("-"), arquivo});
+                canais == 1 ? QStringLiteral("m") : QStringLiteral("j"), QStringLiteral("--cbr"),
+                QStringLiteral("-b"), QStringLiteral("128"), QStringLiteral("-"), arquivo});
     lame.write(reinterpret_cast<const char *>(pcm.data()),
                static_cast<qint64>(pcm.size() * sizeof(std::int16_t)));
     lame.closeWriteChannel();

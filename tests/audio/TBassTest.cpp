@@ -1,5 +1,5 @@
-#include "audio/Motor.h"
 #include "audio/TBass.h"
+#include "audio/Motor.h"
 
 #include "support/ScriptedDialogs.h"
 
@@ -18,7 +18,8 @@ TEST(TBassTest, ErrorTextsCarryTheCodeInParentheses)
         {0, QStringLiteral("BASS_OK: Tudo está OK... (0)")},
         {2, QStringLiteral("BASS_ERROR_FILEOPEN: [Não pode abrir o arquivo] (2)")},
         {25, QStringLiteral("BASS_ERROR_FREQ: [ Taxa de amostragem/frequência ilegal] (25)")},
-        {38, QStringLiteral("BASS_ERROR_DECODE: [O canal não é um \"canal de decodificação\"] (38)")},
+        {38,
+         QStringLiteral("BASS_ERROR_DECODE: [O canal não é um \"canal de decodificação\"] (38)")},
         {43, QStringLiteral("BASS_ERROR_VERSION: [Versão BASS inválido (usado por add-ons)] (43)")},
         {46, QStringLiteral("BASS_ERROR_BUSY: [O dispositivo/device está ocupado] (46)")},
         {10, QStringLiteral(" (10)")},

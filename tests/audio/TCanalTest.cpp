@@ -41,7 +41,7 @@ std::vector<std::int16_t> lerAteParar(TCanal &canal)
     return lido;
 }
 
-class CanalFormatoTest : public ::testing::TestWithParam<Formato>
+class TCanalFormatoTest : public ::testing::TestWithParam<Formato>
 {
 protected:
     void SetUp() override
@@ -61,7 +61,7 @@ protected:
     std::vector<std::int16_t> completo;
 };
 
-TEST_P(CanalFormatoTest, DecodesStereoAtTheRecordingsOwnRateAndExactLength)
+TEST_P(TCanalFormatoTest, DecodesStereoAtTheRecordingsOwnRateAndExactLength)
 {
     auto canal = TCanal::StreamCreateFile(arquivo);
     ASSERT_TRUE(canal);
@@ -77,7 +77,7 @@ TEST_P(CanalFormatoTest, DecodesStereoAtTheRecordingsOwnRateAndExactLength)
     }
 }
 
-TEST_P(CanalFormatoTest, SeeksExactlyToTheSampleOfAWholeSecond)
+TEST_P(TCanalFormatoTest, SeeksExactlyToTheSampleOfAWholeSecond)
 {
     for (double s : {0.0, 1.0, 4.0, 6.0}) {
         auto canal = TCanal::StreamCreateFile(arquivo);
@@ -86,12 +86,14 @@ TEST_P(CanalFormatoTest, SeeksExactlyToTheSampleOfAWholeSecond)
         EXPECT_EQ(canal->GetPosition(), amostra(s) * 2);
         std::vector<std::int16_t> bloco(4096 * 2);
         ASSERT_EQ(canal->GetData(bloco.data(), 4096 * 4), 4096 * 4);
-        EXPECT_LE(sinalteste::diferencaMaxima(bloco.data(), completo.data() + amostra(s), bloco.size()), kTolerancia)
+        EXPECT_LE(
+            sinalteste::diferencaMaxima(bloco.data(), completo.data() + amostra(s), bloco.size()),
+            kTolerancia)
             << "at " << s << " s";
     }
 }
 
-TEST_P(CanalFormatoTest, SyncStopsAtItsSampleAndTheNextStretchJoinsWithoutGapOrRepeat)
+TEST_P(TCanalFormatoTest, SyncStopsAtItsSampleAndTheNextStretchJoinsWithoutGapOrRepeat)
 {
     auto primeiro = TCanal::StreamCreateFile(arquivo);
     ASSERT_TRUE(primeiro);
@@ -106,11 +108,12 @@ TEST_P(CanalFormatoTest, SyncStopsAtItsSampleAndTheNextStretchJoinsWithoutGapOrR
     juntado.insert(juntado.end(), resto.begin(), resto.end());
 
     ASSERT_EQ(juntado.size(), completo.size() - amostra(2));
-    EXPECT_LE(sinalteste::diferencaMaxima(juntado.data(), completo.data() + amostra(2), juntado.size()),
-              kTolerancia);
+    EXPECT_LE(
+        sinalteste::diferencaMaxima(juntado.data(), completo.data() + amostra(2), juntado.size()),
+        kTolerancia);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formatos, CanalFormatoTest,
+INSTANTIATE_TEST_SUITE_P(Formatos, TCanalFormatoTest,
                          ::testing::Values(Formato{44100, 2}, Formato{48000, 2}, Formato{44100, 1},
                                            Formato{22050, 1}),
                          [](const auto &info) {
@@ -120,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Formatos, CanalFormatoTest,
                                  .toStdString();
                          });
 
-TEST(CanalTest, ReportsWhyAFileCannotBeOpened)
+TEST(TCanalTest, ReportsWhyAFileCannotBeOpened)
 {
     QTemporaryDir dir;
     QFile texto(dir.filePath(QStringLiteral("texto.mp3")));
@@ -143,7 +146,7 @@ TEST(CanalTest, ReportsWhyAFileCannotBeOpened)
     }
 }
 
-TEST(CanalTest, PositionBeyondTheEndIsRefusedAndTheEndStopsTheChannel)
+TEST(TCanalTest, PositionBeyondTheEndIsRefusedAndTheEndStopsTheChannel)
 {
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("curto.mp3"));
@@ -159,7 +162,7 @@ TEST(CanalTest, PositionBeyondTheEndIsRefusedAndTheEndStopsTheChannel)
     EXPECT_EQ(audio::ErrorGetCode(), audio::ERROR_ENDED);
 }
 
-TEST(CanalTest, TheDefaultReaderDecodesTheSameSamples)
+TEST(TCanalTest, TheDefaultReaderDecodesTheSameSamples)
 {
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("sinal.mp3"));
@@ -170,18 +173,20 @@ TEST(CanalTest, TheDefaultReaderDecodesTheSameSamples)
     ASSERT_TRUE(canal->SetPosition(canal->Seconds2Bytes(3)));
     const auto lido = lerAteParar(*canal);
     ASSERT_EQ(lido.size(), completo.size() - 3 * 44100 * 2);
-    EXPECT_LE(sinalteste::diferencaMaxima(lido.data(), completo.data() + 3 * 44100 * 2, lido.size()),
-              kTolerancia);
+    EXPECT_LE(
+        sinalteste::diferencaMaxima(lido.data(), completo.data() + 3 * 44100 * 2, lido.size()),
+        kTolerancia);
 }
 
 // A recording without an Info frame is counted once by whoever reads it
 // first (the search's header reader or a clip's channel), then taken from
 // the program's length cache.
-TEST(CanalTest, LengthWithoutAnInfoFrameComesFromTheProgramsCache)
+TEST(TCanalTest, LengthWithoutAnInfoFrameComesFromTheProgramsCache)
 {
     QTemporaryDir dir;
-    const QString arquivo = Mp3Fixture(dir.path()).write(
-        {.start = QDateTime({2016, 3, 1}, {14, 0}), .seconds = 4, .infoTag = false});
+    const QString arquivo =
+        Mp3Fixture(dir.path())
+            .write({.start = QDateTime({2016, 3, 1}, {14, 0}), .seconds = 4, .infoTag = false});
     TCacheDuracoes::UsarArquivoDoPrograma(dir.filePath(QStringLiteral("duracoes")));
     TCacheDuracoes &cache = *TCacheDuracoes::DoPrograma();
     {

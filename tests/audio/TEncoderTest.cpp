@@ -44,7 +44,7 @@ void bombear(TCanal &canal)
     }
 }
 
-class EncoderTest : public ::testing::Test
+class TEncoderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -63,7 +63,7 @@ protected:
     QString origem;
 };
 
-TEST_F(EncoderTest, EncodesStretchesOfTwoChannelsIntoOneFileOfExactLength)
+TEST_F(TEncoderTest, EncodesStretchesOfTwoChannelsIntoOneFileOfExactLength)
 {
     const QString saida = dir.filePath(QStringLiteral("Rádio São João – clip.mp3"));
     const QString titulo = QStringLiteral("Rádio São João \"FM\"");
@@ -87,21 +87,21 @@ TEST_F(EncoderTest, EncodesStretchesOfTwoChannelsIntoOneFileOfExactLength)
     EXPECT_EQ(tituloId3(saida), titulo);
 }
 
-TEST_F(EncoderTest, AMissingEncoderProgramFailsToStart)
+TEST_F(TEncoderTest, AMissingEncoderProgramFailsToStart)
 {
     auto canal = TCanal::StreamCreateFile(origem);
     QString motivo;
     const QString lame = dir.filePath(QStringLiteral("Encoders/lame"));
-    auto enc = TEncoder::Start(*canal,
-                               MontaLinhaComandoEncoder(lame, dir.filePath("x.mp3"), "t", "44100", "128"),
-                               &motivo);
+    auto enc = TEncoder::Start(
+        *canal, MontaLinhaComandoEncoder(lame, dir.filePath("x.mp3"), "t", "44100", "128"),
+        &motivo);
     EXPECT_EQ(enc, nullptr);
     EXPECT_EQ(audio::ErrorGetCode(), audio::ERROR_FILEOPEN);
     EXPECT_TRUE(motivo.contains(lame)) << motivo.toStdString();
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
 }
 
-TEST_F(EncoderTest, AnOutputThatCannotBeWrittenMakesStopFailWithTheEncodersWords)
+TEST_F(TEncoderTest, AnOutputThatCannotBeWrittenMakesStopFailWithTheEncodersWords)
 {
     auto canal = TCanal::StreamCreateFile(origem);
     auto enc = TEncoder::Start(*canal, linha(dir.filePath(QStringLiteral("falta/clip.mp3"))));
@@ -109,12 +109,13 @@ TEST_F(EncoderTest, AnOutputThatCannotBeWrittenMakesStopFailWithTheEncodersWords
     bombear(*canal);
     EXPECT_FALSE(enc->IsActive());
     EXPECT_FALSE(enc->Stop());
-    EXPECT_TRUE(enc->Motivo().contains(QStringLiteral("falta/clip.mp3"))) << enc->Motivo().toStdString();
+    EXPECT_TRUE(enc->Motivo().contains(QStringLiteral("falta/clip.mp3")))
+        << enc->Motivo().toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("falta/clip.mp3"))));
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
 }
 
-TEST_F(EncoderTest, AnEncoderMovedOnceStoppedIsRefused)
+TEST_F(TEncoderTest, AnEncoderMovedOnceStoppedIsRefused)
 {
     auto canal = TCanal::StreamCreateFile(origem);
     auto enc = TEncoder::Start(*canal, linha(dir.filePath(QStringLiteral("c.mp3"))));

@@ -1,5 +1,5 @@
-#include "audio/Motor.h"
 #include "audio/TProcessoFilho.h"
+#include "audio/Motor.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +34,7 @@ bool reapado(pid_t pid)
     return ::waitpid(pid, nullptr, WNOHANG) < 0 && errno == ECHILD;
 }
 
-class ProcessoFilhoTest : public ::testing::Test
+class TProcessoFilhoTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -46,7 +46,7 @@ protected:
     TProcessoFilho::Opcoes opcoes;
 };
 
-TEST_F(ProcessoFilhoTest, FeedsStdinAndReportsTheExitCode)
+TEST_F(TProcessoFilhoTest, FeedsStdinAndReportsTheExitCode)
 {
     TProcessoFilho cat;
     ASSERT_TRUE(cat.iniciar({QStringLiteral("/bin/cat")}, opcoes, nullptr));
@@ -60,13 +60,13 @@ TEST_F(ProcessoFilhoTest, FeedsStdinAndReportsTheExitCode)
     EXPECT_EQ(falso.terminar(), 1);
 
     TProcessoFilho morto;
-    ASSERT_TRUE(morto.iniciar({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                               QStringLiteral("kill -9 $$")},
-                              opcoes, nullptr));
+    ASSERT_TRUE(morto.iniciar(
+        {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("kill -9 $$")}, opcoes,
+        nullptr));
     EXPECT_EQ(morto.terminar(), -9);
 }
 
-TEST_F(ProcessoFilhoTest, AMissingProgramIsReportedAndLeavesNoChild)
+TEST_F(TProcessoFilhoTest, AMissingProgramIsReportedAndLeavesNoChild)
 {
     TProcessoFilho p;
     QString erro;
@@ -76,7 +76,7 @@ TEST_F(ProcessoFilhoTest, AMissingProgramIsReportedAndLeavesNoChild)
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // no child at all
 }
 
-TEST_F(ProcessoFilhoTest, EnvironmentPriorityAndArgumentsReachTheChild)
+TEST_F(TProcessoFilhoTest, EnvironmentPriorityAndArgumentsReachTheChild)
 {
     opcoes.ambienteExtra = {QStringLiteral("LC_ALL=C.UTF-8")};
     opcoes.reducaoPrioridade = 10;
@@ -92,12 +92,13 @@ TEST_F(ProcessoFilhoTest, EnvironmentPriorityAndArgumentsReachTheChild)
     EXPECT_EQ(lerArquivo(opcoes.arquivoLog), QStringLiteral("C.UTF-8|Rádio \"São\" João"));
 }
 
-TEST_F(ProcessoFilhoTest, APipeWriteEndIsNotInheritedByAnotherChild)
+TEST_F(TProcessoFilhoTest, APipeWriteEndIsNotInheritedByAnotherChild)
 {
     TProcessoFilho primeiro, segundo;
     ASSERT_TRUE(primeiro.iniciar({QStringLiteral("/bin/cat")}, opcoes, nullptr));
     ASSERT_TRUE(segundo.iniciar({QStringLiteral("/bin/cat")}, opcoes, nullptr));
-    const QString tubo = alvoDoLink(QStringLiteral("/proc/self/fd/%1").arg(primeiro.descritorEscrita()));
+    const QString tubo =
+        alvoDoLink(QStringLiteral("/proc/self/fd/%1").arg(primeiro.descritorEscrita()));
     ASSERT_TRUE(tubo.startsWith(QStringLiteral("pipe:"))) << tubo.toStdString();
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(segundo.pid()));
     for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
@@ -106,7 +107,7 @@ TEST_F(ProcessoFilhoTest, APipeWriteEndIsNotInheritedByAnotherChild)
     EXPECT_EQ(segundo.terminar(), 0);
 }
 
-TEST_F(ProcessoFilhoTest, WritingToAChildThatLeftFailsWithoutKillingUs)
+TEST_F(TProcessoFilhoTest, WritingToAChildThatLeftFailsWithoutKillingUs)
 {
     TProcessoFilho p;
     ASSERT_TRUE(p.iniciar({QStringLiteral("/bin/true")}, opcoes, nullptr));
@@ -121,7 +122,7 @@ TEST_F(ProcessoFilhoTest, WritingToAChildThatLeftFailsWithoutKillingUs)
     EXPECT_TRUE(reapado(pid));
 }
 
-TEST_F(ProcessoFilhoTest, DestructorReapsARunningChild)
+TEST_F(TProcessoFilhoTest, DestructorReapsARunningChild)
 {
     pid_t pid;
     {

@@ -5,8 +5,8 @@
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
 
-#include "support/DbFixture.h"
 #include "support/BasePesquisa.h"
+#include "support/DbFixture.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,9 +17,9 @@
 
 namespace {
 
-namespace R = RelIrradiacao;
+namespace R = relirradiacao;
 
-TEST(TabelaRelIrradiacao, FieldsInOrderWithTypesAndSizes)
+TEST(ConsultaIrradiacaoTabela, FieldsInOrderWithTypesAndSizes)
 {
     struct Esperado
     {
@@ -28,15 +28,24 @@ TEST(TabelaRelIrradiacao, FieldsInOrderWithTypesAndSizes)
         int tamanho;
     };
     const Esperado esperados[] = {
-        {"HOR_CODIGO", QMetaType::Int, 0},        {"HOR_BREAK", QMetaType::QString, 5},
-        {"PRC_CODIGO", QMetaType::Int, 0},        {"HOR_DATA", QMetaType::QDateTime, 0},
-        {"COM_TEMPO", QMetaType::QString, 5},     {"HOR_HORTOCADO", QMetaType::QString, 8},
-        {"CLI_NOME", QMetaType::QString, 120},    {"ARQUIVO_CERTO", QMetaType::QString, 40},
-        {"SAMPLERATE", QMetaType::QString, 10},   {"BITRARE", QMetaType::QString, 10},
-        {"DURACAO", QMetaType::QString, 10},      {"POSICAO_TOCADO", QMetaType::QString, 10},
-        {"ARQUIVO_ANTERIOR", QMetaType::QString, 40}, {"ARQUIVO_PROXIMO", QMetaType::QString, 40},
-        {"AUDIO_SITUACAO", QMetaType::QString, 25}, {"AUDIO_INICIO", QMetaType::QString, 12},
-        {"AUDIO_DESVIO_MS", QMetaType::QString, 10}, {"AUDIO_SEMELHANCA", QMetaType::QString, 4},
+        {"HOR_CODIGO", QMetaType::Int, 0},
+        {"HOR_BREAK", QMetaType::QString, 5},
+        {"PRC_CODIGO", QMetaType::Int, 0},
+        {"HOR_DATA", QMetaType::QDateTime, 0},
+        {"COM_TEMPO", QMetaType::QString, 5},
+        {"HOR_HORTOCADO", QMetaType::QString, 8},
+        {"CLI_NOME", QMetaType::QString, 120},
+        {"ARQUIVO_CERTO", QMetaType::QString, 40},
+        {"SAMPLERATE", QMetaType::QString, 10},
+        {"BITRARE", QMetaType::QString, 10},
+        {"DURACAO", QMetaType::QString, 10},
+        {"POSICAO_TOCADO", QMetaType::QString, 10},
+        {"ARQUIVO_ANTERIOR", QMetaType::QString, 40},
+        {"ARQUIVO_PROXIMO", QMetaType::QString, 40},
+        {"AUDIO_SITUACAO", QMetaType::QString, 25},
+        {"AUDIO_INICIO", QMetaType::QString, 12},
+        {"AUDIO_DESVIO_MS", QMetaType::QString, 10},
+        {"AUDIO_SEMELHANCA", QMetaType::QString, 4},
         {"COBERTURA", QMetaType::QString, 20},
     };
     const QList<TCampo> campos = R::campos();
@@ -55,7 +64,7 @@ TEST(TabelaRelIrradiacao, FieldsInOrderWithTypesAndSizes)
 class ConsultaIrradiacao : public ::testing::Test
 {
 protected:
-    ConsultaIrradiacao() : db(BasePesquisa::sql(), DbFixture::Seed::Sem)
+    ConsultaIrradiacao() : db(basepesquisa::sql(), DbFixture::Seed::Sem)
     {
         banco.setDatabaseName(db.path());
         tabela.reset(R::novaTabela());
@@ -97,7 +106,9 @@ TEST_F(ConsultaIrradiacao, SelectionsAndOrder)
         {"another client", {"Loja d'Azul", {}, {}, {}, {}}, {6}},
         {"start date", {"João Calçados", {}, {}, dia2, {}}, {3, 7}},
         {"end date at 00:00 of the day", {"João Calçados", {}, {}, {}, dia1}, {5, 2, 1}},
-        {"contract: materials of no contract drop out", {"João Calçados", {}, "10", {}, {}}, {1, 3}},
+        {"contract: materials of no contract drop out",
+         {"João Calçados", {}, "10", {}, {}},
+         {1, 3}},
         {"material, upper-cased", {"João Calçados", "calçados verão", {}, {}, {}}, {1, 3}},
         {"material and contract", {"João Calçados", "Calçados Sem Contrato", "10", {}, {}}, {}},
         {"unknown client", {"Ninguém", {}, {}, {}, {}}, {}},
@@ -127,8 +138,8 @@ TEST_F(ConsultaIrradiacao, CopiesTheSevenQueryFieldsAndLeavesTheCursorOnTheFirst
 
 TEST_F(ConsultaIrradiacao, SelectionValuesAreBoundNeverPastedIntoTheStatement)
 {
-    const TConsultaIrradiacao c =
-        MontaConsultaIrradiacao({"O'Brien", "Spot'; --", "10", QDate(2016, 3, 1), QDate(2016, 3, 2)});
+    const TConsultaIrradiacao c = MontaConsultaIrradiacao(
+        {"O'Brien", "Spot'; --", "10", QDate(2016, 3, 1), QDate(2016, 3, 2)});
     EXPECT_FALSE(c.sql.contains("O'Brien"));
     EXPECT_FALSE(c.sql.contains("Spot"));
     EXPECT_FALSE(c.sql.contains("2016"));
@@ -158,8 +169,9 @@ TEST_F(ConsultaIrradiacao, AQueryThatFailsEmptiesTheTableClosesTheQueryAndRethro
 TEST_F(ConsultaIrradiacao, SeesWhatThePlayoutSystemCommitsLater)
 {
     ASSERT_EQ(codigos({"Loja d'Azul", {}, {}, {}, {}}), QList<int>{6});
-    db.executar("insert into TB_HORARIOS (HOR_CODIGO, PRC_CODIGO, HOR_DATA, HOR_BREAK, "
-                "HOR_HORTOCADO, HOR_STATUS) values (60, 4, '03-MAR-2016', '07:00', '07:00:01', 'T')");
+    db.executar(
+        "insert into TB_HORARIOS (HOR_CODIGO, PRC_CODIGO, HOR_DATA, HOR_BREAK, "
+        "HOR_HORTOCADO, HOR_STATUS) values (60, 4, '03-MAR-2016', '07:00', '07:00:01', 'T')");
     EXPECT_EQ(codigos({"Loja d'Azul", {}, {}, {}, {}}), QList<int>({6, 60}));
 }
 

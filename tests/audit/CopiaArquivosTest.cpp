@@ -13,7 +13,7 @@ using copia::Escopo;
 
 namespace {
 
-const QString SemGravacao = RelIrradiacao::SEM_GRAVACAO;
+const QString SemGravacao = relirradiacao::SEM_GRAVACAO;
 
 QByteArray Ler(const QString &caminho)
 {
@@ -38,7 +38,10 @@ struct Pastas
         QDir().mkpath(origem);
         QDir().mkpath(destino);
     }
-    void gravacao(const QString &nome) { Gravar(QDir(origem).filePath(nome), "audio " + nome.toUtf8()); }
+    void gravacao(const QString &nome)
+    {
+        Gravar(QDir(origem).filePath(nome), "audio " + nome.toUtf8());
+    }
     QStringList copiados() const
     {
         return QDir(destino).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -49,7 +52,7 @@ struct Pastas
 // Rows as the airing search leaves them: previous, covering, next.
 std::unique_ptr<TMemTable> Tabela(const QList<QStringList> &linhas)
 {
-    std::unique_ptr<TMemTable> t(RelIrradiacao::novaTabela());
+    std::unique_ptr<TMemTable> t(relirradiacao::novaTabela());
     for (const auto &l : linhas) {
         const int r = t->append();
         t->setValor(r, "ARQUIVO_ANTERIOR", l[0]);
@@ -67,11 +70,11 @@ struct CasoEscopo
     QStringList copiados;
 };
 
-class CopiarGravacoes : public testing::TestWithParam<CasoEscopo>
+class CopiaArquivosGravacoes : public testing::TestWithParam<CasoEscopo>
 {
 };
 
-TEST_P(CopiarGravacoes, CopiesTheNamesOfItsScopeAndLogsEachFailure)
+TEST_P(CopiaArquivosGravacoes, CopiesTheNamesOfItsScopeAndLogsEachFailure)
 {
     Pastas p;
     for (const char *n : {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "x.mp3", "y.mp3"})
@@ -92,7 +95,8 @@ TEST_P(CopiarGravacoes, CopiesTheNamesOfItsScopeAndLogsEachFailure)
     EXPECT_EQ(log, r.falhas);
     if (GetParam().escopo == Escopo::AnteriorCertoProximo) {
         ASSERT_EQ(log.size(), 1);
-        EXPECT_TRUE(log[0].startsWith("  !! Falha ao copiar o arquivo sumiu.mp3: ")) << log[0].toStdString();
+        EXPECT_TRUE(log[0].startsWith("  !! Falha ao copiar o arquivo sumiu.mp3: "))
+            << log[0].toStdString();
         EXPECT_EQ(r.copiados, 6);
     } else {
         EXPECT_TRUE(log.isEmpty());
@@ -101,13 +105,14 @@ TEST_P(CopiarGravacoes, CopiesTheNamesOfItsScopeAndLogsEachFailure)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Escopos, CopiarGravacoes,
+    Escopos, CopiaArquivosGravacoes,
     testing::Values(CasoEscopo{"Covering", Escopo::SomenteCerto, {"b.mp3", "c.mp3", "d.mp3"}},
-                    CasoEscopo{"WithNeighbours", Escopo::AnteriorCertoProximo,
+                    CasoEscopo{"WithNeighbours",
+                               Escopo::AnteriorCertoProximo,
                                {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}}),
     [](const auto &info) { return std::string(info.param.nome); });
 
-TEST(CopiarGravacoes, MissingCoveringRecordingIsLoggedAndNothingIsWritten)
+TEST(CopiaArquivosGravacoes, MissingCoveringRecordingIsLoggedAndNothingIsWritten)
 {
     Pastas p;
     Gravar(QDir(p.destino).filePath("b.mp3"), "anterior");
@@ -120,7 +125,7 @@ TEST(CopiarGravacoes, MissingCoveringRecordingIsLoggedAndNothingIsWritten)
     EXPECT_EQ(Ler(QDir(p.destino).filePath("b.mp3")), "anterior");
 }
 
-TEST(CopiarGravacoes, EmptyTableCopiesNothing)
+TEST(CopiaArquivosGravacoes, EmptyTableCopiesNothing)
 {
     Pastas p;
     auto t = Tabela({});
@@ -130,7 +135,7 @@ TEST(CopiarGravacoes, EmptyTableCopiesNothing)
     EXPECT_EQ(t->atual(), -1);
 }
 
-TEST(CopiarArquivo, ReplacesAnExistingTargetWholeAndKeepsTheTime)
+TEST(CopiaArquivos, ReplacesAnExistingTargetWholeAndKeepsTheTime)
 {
     Pastas p;
     QByteArray grande(3 * (1 << 20) + 17, '\0');
@@ -152,7 +157,7 @@ TEST(CopiarArquivo, ReplacesAnExistingTargetWholeAndKeepsTheTime)
     EXPECT_EQ(p.copiados(), QStringList{"g.mp3"}); // no temporary left behind
 }
 
-TEST(CopiarArquivo, FailuresNameTheFileAndLeaveNoPartialFile)
+TEST(CopiaArquivos, FailuresNameTheFileAndLeaveNoPartialFile)
 {
     Pastas p;
     const QString origem = QDir(p.origem).filePath("h.mp3");

@@ -6,7 +6,8 @@
 
 namespace {
 
-const QString kMacroPadrao = QStringLiteral("#DataIniAudio-#IntervaloGravacao–executado#HorarioInsercaoSpot.mp3");
+const QString kMacroPadrao =
+    QStringLiteral("#DataIniAudio-#IntervaloGravacao–executado#HorarioInsercaoSpot.mp3");
 
 TEST(ExpandeMacroTest, PiecesOfAnAiring)
 {
@@ -23,7 +24,8 @@ TEST(ExpandeMacroTest, PiecesOfAnAiring)
         {{2016, 1, 9}, "10:30:59", 1, 1, {"09-01-16", "10h30-10h31", "10h30"}}, // seconds cut off
     };
     for (const auto &c : casos) {
-        const TPecasMacro p = PecasMacro(QDateTime(c.data, QTime(), Qt::UTC), c.tocado, c.antes, c.depois);
+        const TPecasMacro p =
+            PecasMacro(QDateTime(c.data, QTime(), Qt::UTC), c.tocado, c.antes, c.depois);
         EXPECT_EQ(p.data, c.pecas.data) << c.tocado.toStdString();
         EXPECT_EQ(p.intervalo, c.pecas.intervalo) << c.tocado.toStdString();
         EXPECT_EQ(p.insercao, c.pecas.insercao) << c.tocado.toStdString();

@@ -20,13 +20,16 @@
 
 namespace {
 
-namespace R = RelIrradiacao;
+namespace R = relirradiacao;
 
 constexpr int kDuracao = 8; // seconds of each recording
 const QDate kDia(2016, 3, 1);
 const QTime kInicioAnterior(10, 0, 0);
 
-QString encoder() { return QStringLiteral(ZELTA_ENCODER_LINK); }
+QString encoder()
+{
+    return QStringLiteral(ZELTA_ENCODER_LINK);
+}
 
 // Three consecutive recordings (previous, covering, next) and a results table.
 class GeracaoClipesTest : public ::testing::Test
@@ -50,7 +53,8 @@ protected:
         config.pastaOrigem = dir.filePath("origem");
         config.pastaDestino = dir.filePath("destino");
         config.lamePath = encoder();
-        config.macro = QStringLiteral("#DataIniAudio-#IntervaloGravacao–executado#HorarioInsercaoSpot.mp3");
+        config.macro =
+            QStringLiteral("#DataIniAudio-#IntervaloGravacao–executado#HorarioInsercaoSpot.mp3");
         config.titulo = QStringLiteral("Rádio São João");
         config.qtdArquivosAnalisar = 3;
     }
@@ -98,8 +102,8 @@ struct Janela
 {
     const char *nome;
     int qtd, P, A, D;
-    int segundos;    // the clip's length
-    int inicio;      // its start, seconds from the covering recording's start
+    int segundos; // the clip's length
+    int inicio;   // its start, seconds from the covering recording's start
 };
 
 struct Formato
@@ -107,15 +111,15 @@ struct Formato
     int taxa, canais;
 };
 
-class ClipeExatoTest : public GeracaoClipesTest,
-                       public ::testing::WithParamInterface<std::tuple<Formato, Janela>>
+class GeracaoClipesExatoTest : public GeracaoClipesTest,
+                               public ::testing::WithParamInterface<std::tuple<Formato, Janela>>
 {
 };
 
 // The clip's length is the window to the sample, its first sample is the
 // airing's moment minus the before-time, and every second along it carries
 // the time code it should: no gap and no repeat at the joins.
-TEST_P(ClipeExatoTest, ClipIsTheWindowExactlyAndContinuous)
+TEST_P(GeracaoClipesExatoTest, ClipIsTheWindowExactlyAndContinuous)
 {
     const auto [formato, janela] = GetParam();
     gravar(formato.taxa, formato.canais);
@@ -136,7 +140,8 @@ TEST_P(ClipeExatoTest, ClipIsTheWindowExactlyAndContinuous)
     EXPECT_EQ(Mp3Fixture::decodedLength(clipe), std::int64_t(janela.segundos) * formato.taxa);
     const Mp3Fixture::Pcm pcm = Mp3Fixture::decode(clipe);
     EXPECT_EQ(pcm.sampleRate, formato.taxa);
-    const double inicio = Mp3Fixture::secondsOfDay(QDateTime(kDia, kInicioAnterior)) + kDuracao + janela.inicio;
+    const double inicio =
+        Mp3Fixture::secondsOfDay(QDateTime(kDia, kInicioAnterior)) + kDuracao + janela.inicio;
     for (int s = 0; s < janela.segundos; ++s) {
         const auto t = Mp3Fixture::timeCodeAt(pcm, std::int64_t(s) * formato.taxa);
         ASSERT_TRUE(t) << "no time code at " << s << " s";
@@ -146,7 +151,7 @@ TEST_P(ClipeExatoTest, ClipIsTheWindowExactlyAndContinuous)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Janelas, ClipeExatoTest,
+    Janelas, GeracaoClipesExatoTest,
     ::testing::Combine(::testing::Values(Formato{44100, 2}, Formato{48000, 2}, Formato{44100, 1}),
                        ::testing::Values(Janela{"DentroDaCobertura", 3, 4, 2, 2, 4, 2},
                                          Janela{"AnteriorECobertura", 3, 2, 4, 2, 6, -2},
@@ -157,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          Janela{"SoACoberturaCortada", 1, 4, 6, 6, 8, 0})),
     [](const auto &info) {
         const Formato f = std::get<0>(info.param);
-        return std::string(std::get<1>(info.param).nome) + "_" + std::to_string(f.taxa)
-               + (f.canais == 1 ? "_mono" : "_estereo");
+        return std::string(std::get<1>(info.param).nome) + "_" + std::to_string(f.taxa) +
+               (f.canais == 1 ? "_mono" : "_estereo");
     });
 
 TEST_F(GeracaoClipesTest, NamesTheClipByTheMacroAndLogsOneLinePerClip)
@@ -195,7 +200,8 @@ TEST_F(GeracaoClipesTest, AClipThatCannotBeWrittenGetsASecondLineSayingWhy)
         std::function<void()> preparar;
         QString motivo;
     } casos[] = {
-        {"previous recording not named", [&] { tabela->setValor(0, R::ARQUIVO_ANTERIOR, QString()); },
+        {"previous recording not named",
+         [&] { tabela->setValor(0, R::ARQUIVO_ANTERIOR, QString()); },
          QStringLiteral("não há gravação anterior")},
         {"previous recording missing",
          [&] { QFile::remove(QDir(config.pastaOrigem).filePath(gravacoes[0])); },
@@ -204,7 +210,8 @@ TEST_F(GeracaoClipesTest, AClipThatCannotBeWrittenGetsASecondLineSayingWhy)
          QStringLiteral("o codificador não pôde ser iniciado")},
         {"destination missing", [&] { config.pastaDestino = dir.filePath("nao-existe"); },
          QStringLiteral("pasta de destino inexistente")},
-        {"no destination", [&] { config.pastaDestino.clear(); }, QStringLiteral("pasta de destino inexistente")},
+        {"no destination", [&] { config.pastaDestino.clear(); },
+         QStringLiteral("pasta de destino inexistente")},
         {"destination not writable", [&] { config.pastaDestino = "/proc"; },
          QStringLiteral("o codificador terminou com o código")},
     };
@@ -501,10 +508,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPosicao{"OpcaoDesligada", "010316120000a010316121000.mp3", "12:03:07.600", false, 125},
         CasoPosicao{"Medido", "010316120000a010316121000.mp3", "12:03:07.600", true, 187},
         CasoPosicao{"NaoConfirmado", "010316120000a010316121000.mp3", "", true, 125},
-        CasoPosicao{"NaGravacaoAnterior", "010316120000a010316121000.mp3", "11:59:58.500", true, -2},
+        CasoPosicao{"NaGravacaoAnterior", "010316120000a010316121000.mp3", "11:59:58.500", true,
+                    -2},
         CasoPosicao{"NomeDeMinutos", "0103161200a0103161210.mp3", "12:10:01.000", true, 601},
-        CasoPosicao{"AtravessaMeiaNoite", "010316000000a010316001000.mp3", "23:59:50.000", true, -10},
+        CasoPosicao{"AtravessaMeiaNoite", "010316000000a010316001000.mp3", "23:59:50.000", true,
+                    -10},
         CasoPosicao{"SemGravacao", "Não houve gravação de censura", "12:03:07.600", true, 125}),
-    [](const ::testing::TestParamInfo<CasoPosicao> &i) { return NomeCaso(QString::fromUtf8(i.param.nome)); });
+    [](const ::testing::TestParamInfo<CasoPosicao> &i) {
+        return NomeCaso(QString::fromUtf8(i.param.nome));
+    });
 
 } // namespace

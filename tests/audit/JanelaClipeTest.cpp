@@ -26,9 +26,16 @@ TEST(JanelaClipeTest, RecordingsAndTheirParts)
         {2, 900, 1801, 600, 600, {{G::Certa, 300, 1500, false}}},
         {2, 899, 1801, 600, 600, {{G::Certa, 299, 1499, false}}}, // previous listed, not needed
         // Three.
-        {3, 200, 600, 600, 600,
-         {{G::Anterior, 400, nullopt, true}, {G::Certa, 0, nullopt, false}, {G::Proxima, 0, 200, false}}},
-        {3, 600, 1200, 600, 600, {{G::Certa, 0, nullopt, false}}}, // P = A, P + D = L: the covering one whole
+        {3,
+         200,
+         600,
+         600,
+         600,
+         {{G::Anterior, 400, nullopt, true},
+          {G::Certa, 0, nullopt, false},
+          {G::Proxima, 0, 200, false}}},
+        {3, 600, 1200, 600, 600, {{G::Certa, 0, nullopt, false}}}, // P = A, P + D = L: the covering
+                                                                   // one whole
         {3, 1800, 1800, 600, 600, {{G::Certa, 1200, nullopt, false}, {G::Proxima, 0, 600, false}}},
         // A covering recording of unknown length (no header): nothing of it.
         {3, 100, 0, 600, 600, {{G::Anterior, 500, nullopt, true}, {G::Proxima, 0, 700, false}}},

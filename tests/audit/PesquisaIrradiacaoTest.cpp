@@ -20,7 +20,7 @@
 
 namespace {
 
-namespace R = RelIrradiacao;
+namespace R = relirradiacao;
 
 const QString kCliente = QStringLiteral("LOJA D'AZUL");
 
@@ -48,14 +48,15 @@ Linha gravada(const QString &certo, const QString &anterior, const QString &prox
 const Linha kSemGravacao{R::SEM_GRAVACAO, "", "", "0", "0", "0", "0"};
 const Linha kVazia{};
 
-class PesquisaE2E : public ::testing::Test
+class PesquisaIrradiacaoTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
         s_modelo = std::make_unique<QTemporaryDir>();
         s_mp3 = Mp3Fixture(s_modelo->path())
-                    .write({.start = QDateTime({2016, 3, 1}, {14, 0}), .seconds = 5,
+                    .write({.start = QDateTime({2016, 3, 1}, {14, 0}),
+                            .seconds = 5,
                             .name = "modelo.mp3"});
     }
     static void TearDownTestSuite() { s_modelo.reset(); }
@@ -78,7 +79,8 @@ protected:
     int pesquisa(const QString &insercoes, int fator, TEventosPesquisa eventos = {})
     {
         banco.reset();
-        db = std::make_unique<DbFixture>(BasePesquisa::cadastro() + insercoes, DbFixture::Seed::Sem);
+        db =
+            std::make_unique<DbFixture>(basepesquisa::cadastro() + insercoes, DbFixture::Seed::Sem);
         banco = std::make_unique<TDMBanco>();
         banco->setDatabaseName(db->path());
         TQuery consulta(*banco);
@@ -90,7 +92,7 @@ protected:
 
     Linha linha(int i) const
     {
-        return {tabela->texto(i, R::ARQUIVO_CERTO),  tabela->texto(i, R::ARQUIVO_ANTERIOR),
+        return {tabela->texto(i, R::ARQUIVO_CERTO),   tabela->texto(i, R::ARQUIVO_ANTERIOR),
                 tabela->texto(i, R::ARQUIVO_PROXIMO), tabela->texto(i, R::POSICAO_TOCADO),
                 tabela->texto(i, R::DURACAO),         tabela->texto(i, R::SAMPLERATE),
                 tabela->texto(i, R::BITRARE)};
@@ -106,15 +108,16 @@ protected:
     QStringList log;
 };
 
-using BasePesquisa::insercao;
+using basepesquisa::insercao;
 
-TEST_F(PesquisaE2E, AiringsWithAndWithoutACoveringRecording)
+TEST_F(PesquisaIrradiacaoTest, AiringsWithAndWithoutACoveringRecording)
 {
-    gravacoes({"0103161345a0103161400.mp3", "0103161400a0103161405.mp3", "0103161405a0103161415.mp3"});
+    gravacoes(
+        {"0103161345a0103161400.mp3", "0103161400a0103161405.mp3", "0103161405a0103161415.mp3"});
     // 14:05:10 moved back by 10 s is 14:05:00: the end of the first recording
     // that covers it (both bounds count), not the start of the next.
-    ASSERT_EQ(pesquisa(insercao(1, "01-MAR-2016", "14:05", "14:05:10", 4)
-                           + insercao(2, "01-MAR-2016", "20:00", "20:00:00", 4),
+    ASSERT_EQ(pesquisa(insercao(1, "01-MAR-2016", "14:05", "14:05:10", 4) +
+                           insercao(2, "01-MAR-2016", "20:00", "20:00:00", 4),
                        10),
               2);
     // Spot of 20 s: the start moves to 14:00:20; 14:05:00 lies 280 s after it.
@@ -126,7 +129,7 @@ TEST_F(PesquisaE2E, AiringsWithAndWithoutACoveringRecording)
     EXPECT_EQ(tabela->atual(), 0);
 }
 
-TEST_F(PesquisaE2E, APlayedTimeBeforeTheFactorWrapsToTheEndOfTheSameDay)
+TEST_F(PesquisaIrradiacaoTest, APlayedTimeBeforeTheFactorWrapsToTheEndOfTheSameDay)
 {
     gravacoes({"010316000000a010316001000.mp3", "010316235000a010316235959.mp3",
                "020316235000a020316235959.mp3", "290216235000a290216235959.mp3"});
@@ -136,7 +139,7 @@ TEST_F(PesquisaE2E, APlayedTimeBeforeTheFactorWrapsToTheEndOfTheSameDay)
     EXPECT_EQ(linha(0), gravada("010316235000a010316235959.mp3", "", "", 595));
 }
 
-TEST_F(PesquisaE2E, ARecordingWhoseHeaderCannotBeReadKeepsItsNameAndPosition)
+TEST_F(PesquisaIrradiacaoTest, ARecordingWhoseHeaderCannotBeReadKeepsItsNameAndPosition)
 {
     gravacoes({"0103161445a0103161500.mp3"});
     texto("0103161500a0103161515.mp3");
@@ -145,7 +148,7 @@ TEST_F(PesquisaE2E, ARecordingWhoseHeaderCannotBeReadKeepsItsNameAndPosition)
                                "0", "0", "0"}));
 }
 
-TEST_F(PesquisaE2E, EachRecordingsHeaderIsReadOncePerSearch)
+TEST_F(PesquisaIrradiacaoTest, EachRecordingsHeaderIsReadOncePerSearch)
 {
     gravacoes({"0103161000a0103161015.mp3"});
     TEventosPesquisa eventos;
@@ -153,8 +156,8 @@ TEST_F(PesquisaE2E, EachRecordingsHeaderIsReadOncePerSearch)
         if (l.linha == 0)
             texto("0103161000a0103161015.mp3"); // the recording changes under the search
     };
-    ASSERT_EQ(pesquisa(insercao(1, "01-MAR-2016", "10:01", "10:01:00", 4)
-                           + insercao(2, "01-MAR-2016", "10:02", "10:02:00", 4),
+    ASSERT_EQ(pesquisa(insercao(1, "01-MAR-2016", "10:01", "10:01:00", 4) +
+                           insercao(2, "01-MAR-2016", "10:02", "10:02:00", 4),
                        0, eventos),
               2);
     EXPECT_EQ(linha(1).sampleRate, "44100");
@@ -162,7 +165,7 @@ TEST_F(PesquisaE2E, EachRecordingsHeaderIsReadOncePerSearch)
 
 // A bad value ends the search at its row: the rows before keep what they got,
 // that row and the later ones keep empty file fields, and the error names the value.
-TEST_F(PesquisaE2E, ABadValueStopsTheSearchAtItsRow)
+TEST_F(PesquisaIrradiacaoTest, ABadValueStopsTheSearchAtItsRow)
 {
     struct Caso
     {
@@ -184,8 +187,8 @@ TEST_F(PesquisaE2E, ABadValueStopsTheSearchAtItsRow)
         if (!c.gravacaoRuim.isEmpty())
             gravacoes({c.gravacaoRuim});
         try {
-            pesquisa(insercao(1, "01-MAR-2016", "10:00", "10:05:00", 4) + c.meio
-                         + insercao(3, "01-MAR-2016", "12:00", "12:05:00", 4),
+            pesquisa(insercao(1, "01-MAR-2016", "10:00", "10:05:00", 4) + c.meio +
+                         insercao(3, "01-MAR-2016", "12:00", "12:05:00", 4),
                      0);
             ADD_FAILURE() << "no error";
         } catch (const std::exception &e) {
@@ -202,7 +205,7 @@ TEST_F(PesquisaE2E, ABadValueStopsTheSearchAtItsRow)
     }
 }
 
-TEST_F(PesquisaE2E, NoAiringLeavesAnEmptyTable)
+TEST_F(PesquisaIrradiacaoTest, NoAiringLeavesAnEmptyTable)
 {
     gravacoes({"0103161000a0103161015.mp3"});
     int linhas = 0;
@@ -213,7 +216,7 @@ TEST_F(PesquisaE2E, NoAiringLeavesAnEmptyTable)
     EXPECT_EQ(linhas, 0);
 }
 
-TEST_F(PesquisaE2E, ProgressIsReportedAfterEveryRow)
+TEST_F(PesquisaIrradiacaoTest, ProgressIsReportedAfterEveryRow)
 {
     gravacoes({"0103161000a0103161015.mp3"});
     QList<int> vistas;
@@ -225,9 +228,9 @@ TEST_F(PesquisaE2E, ProgressIsReportedAfterEveryRow)
         // The row is written before it is reported.
         EXPECT_FALSE(tabela->texto(l.linha, R::ARQUIVO_CERTO).isEmpty());
     };
-    ASSERT_EQ(pesquisa(insercao(1, "01-MAR-2016", "10:01", "10:01:00", 4)
-                           + insercao(2, "01-MAR-2016", "10:02", "10:02:00", 4)
-                           + insercao(3, "01-MAR-2016", "10:30", "10:30:00", 4),
+    ASSERT_EQ(pesquisa(insercao(1, "01-MAR-2016", "10:01", "10:01:00", 4) +
+                           insercao(2, "01-MAR-2016", "10:02", "10:02:00", 4) +
+                           insercao(3, "01-MAR-2016", "10:30", "10:30:00", 4),
                        0, eventos),
               3);
     EXPECT_EQ(vistas, QList<int>({0, 1, 2}));
@@ -247,14 +250,14 @@ TEST(PesquisaSemData, AnAiringWithoutADateHasNoRecording)
     QTemporaryDir dir;
     Mp3Fixture(dir.path())
         .write({.start = QDateTime(QDate(2016, 3, 1), QTime(10, 0)), .seconds = 8});
-    std::unique_ptr<TMemTable> tabela(RelIrradiacao::novaTabela());
+    std::unique_ptr<TMemTable> tabela(relirradiacao::novaTabela());
     const int l = tabela->append();
-    tabela->setValor(l, RelIrradiacao::HOR_CODIGO, 7);
-    tabela->setValor(l, RelIrradiacao::COM_TEMPO, QStringLiteral("00:01"));
-    tabela->setValor(l, RelIrradiacao::HOR_HORTOCADO, QStringLiteral("10:00:04"));
+    tabela->setValor(l, relirradiacao::HOR_CODIGO, 7);
+    tabela->setValor(l, relirradiacao::COM_TEMPO, QStringLiteral("00:01"));
+    tabela->setValor(l, relirradiacao::HOR_HORTOCADO, QStringLiteral("10:00:04"));
     PreencheArquivosIrradiacao(*tabela, {dir.path(), 0, QStringLiteral("S")});
-    EXPECT_EQ(tabela->texto(l, RelIrradiacao::ARQUIVO_CERTO), RelIrradiacao::SEM_GRAVACAO);
-    EXPECT_EQ(tabela->texto(l, RelIrradiacao::POSICAO_TOCADO), QStringLiteral("0"));
+    EXPECT_EQ(tabela->texto(l, relirradiacao::ARQUIVO_CERTO), relirradiacao::SEM_GRAVACAO);
+    EXPECT_EQ(tabela->texto(l, relirradiacao::POSICAO_TOCADO), QStringLiteral("0"));
 }
 
 struct CasoVizinhas
@@ -285,23 +288,23 @@ TEST_P(PesquisaVizinhas, PreviousIsContiguousAndTheDaysLastRecordingCounts)
                           .filePath(Mp3Fixture::recordingName(comeco, minutos * 60,
                                                               Mp3Fixture::Layout::Seconds29)));
     }
-    std::unique_ptr<TMemTable> tabela(RelIrradiacao::novaTabela());
+    std::unique_ptr<TMemTable> tabela(relirradiacao::novaTabela());
     const int l = tabela->append();
-    tabela->setValor(l, RelIrradiacao::HOR_DATA, QDateTime(c.dia, QTime(0, 0), Qt::UTC));
-    tabela->setValor(l, RelIrradiacao::COM_TEMPO, QStringLiteral("00:30"));
-    tabela->setValor(l, RelIrradiacao::HOR_HORTOCADO,
+    tabela->setValor(l, relirradiacao::HOR_DATA, QDateTime(c.dia, QTime(0, 0), Qt::UTC));
+    tabela->setValor(l, relirradiacao::COM_TEMPO, QStringLiteral("00:30"));
+    tabela->setValor(l, relirradiacao::HOR_HORTOCADO,
                      c.tocado.toString(QStringLiteral("HH:mm:ss")));
     PreencheArquivosIrradiacao(*tabela, {dir.path(), 0, QStringLiteral("S")});
     // Empty files have no header: the row keeps the names only when found.
     const auto comeca = [](const QString &nome, const char *carimbo) {
         return QString(carimbo).isEmpty() ? nome.isEmpty() : nome.startsWith(QString(carimbo));
     };
-    const QString certo = tabela->texto(l, RelIrradiacao::ARQUIVO_CERTO);
-    EXPECT_TRUE(QString(c.certo).isEmpty() ? certo == RelIrradiacao::SEM_GRAVACAO
+    const QString certo = tabela->texto(l, relirradiacao::ARQUIVO_CERTO);
+    EXPECT_TRUE(QString(c.certo).isEmpty() ? certo == relirradiacao::SEM_GRAVACAO
                                            : comeca(certo, c.certo))
         << certo.toStdString();
-    EXPECT_TRUE(comeca(tabela->texto(l, RelIrradiacao::ARQUIVO_ANTERIOR), c.anterior))
-        << tabela->texto(l, RelIrradiacao::ARQUIVO_ANTERIOR).toStdString();
+    EXPECT_TRUE(comeca(tabela->texto(l, relirradiacao::ARQUIVO_ANTERIOR), c.anterior))
+        << tabela->texto(l, relirradiacao::ARQUIVO_ANTERIOR).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, PesquisaVizinhas,
@@ -336,17 +339,17 @@ INSTANTIATE_TEST_SUITE_P(Casos, PesquisaVizinhas,
 namespace {
 
 // COBERTURA: the archive's finding at each airing's moment.
-TEST_F(PesquisaE2E, EachAiringIsMarkedWithTheArchivesFindingAtItsMoment)
+TEST_F(PesquisaIrradiacaoTest, EachAiringIsMarkedWithTheArchivesFindingAtItsMoment)
 {
     // 09:00:00-09:00:10 whole; 10:00-10:15 holds 5 s of audio; 11:00-11:15 is not audio.
     Mp3Fixture(pasta->path()).write({.start = QDateTime({2016, 3, 1}, {9, 0}), .seconds = 10});
     gravacoes({"0103161000a0103161015.mp3"});
     texto("0103161100a0103161115.mp3");
-    ASSERT_EQ(pesquisa(insercao(1, "01-MAR-2016", "09:00", "09:00:05", 4)
-                           + insercao(2, "01-MAR-2016", "10:00", "10:00:03", 4)
-                           + insercao(3, "01-MAR-2016", "10:05", "10:05:00", 4)
-                           + insercao(4, "01-MAR-2016", "11:05", "11:05:00", 4)
-                           + insercao(5, "01-MAR-2016", "12:00", "12:00:00", 4),
+    ASSERT_EQ(pesquisa(insercao(1, "01-MAR-2016", "09:00", "09:00:05", 4) +
+                           insercao(2, "01-MAR-2016", "10:00", "10:00:03", 4) +
+                           insercao(3, "01-MAR-2016", "10:05", "10:05:00", 4) +
+                           insercao(4, "01-MAR-2016", "11:05", "11:05:00", 4) +
+                           insercao(5, "01-MAR-2016", "12:00", "12:00:00", 4),
                        0),
               5);
     QStringList marcas;

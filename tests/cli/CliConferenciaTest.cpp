@@ -43,8 +43,8 @@ protected:
         estacao = demo::CriarEstacaoDemo(opcoes);
         // Clips of a minute each side fit the eight minutes of air.
         IniFile ini(estacao.configuracao);
-        Configuracao::gravarInteiro(ini, Configuracao::TempoAntes, 1);
-        Configuracao::gravarInteiro(ini, Configuracao::TempoDepois, 1);
+        configuracao::gravarInteiro(ini, configuracao::TempoAntes, 1);
+        configuracao::gravarInteiro(ini, configuracao::TempoDepois, 1);
     }
     static void TearDownTestSuite() { dir.reset(); }
 
@@ -79,7 +79,8 @@ TEST_F(CliConferencia, SearchVerifyAddsTheFourFieldsAfterTheFourteen)
     ASSERT_EQ(r.status, 0) << r.erro.toStdString();
     const QStringList linhas = r.saida.split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(linhas[0],
-              kCabecalho + ",AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,AUDIO_SEMELHANCA,COBERTURA");
+              kCabecalho +
+                  ",AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,AUDIO_SEMELHANCA,COBERTURA");
     ASSERT_EQ(linhas.size(), 4);
     for (const QString &linha : linhas.mid(1)) {
         const QStringList campos = linha.split(u',');

@@ -69,9 +69,9 @@ protected:
 
         configuracao = raiz.filePath("zelta.ini");
         IniFile ini(configuracao);
-        Configuracao::criarINIDefault(ini, raiz.filePath("destino"));
-        Configuracao::gravarTexto(ini, Configuracao::PastaOrigem, origem);
-        Configuracao::gravarTexto(ini, Configuracao::Caminho, banco.path());
+        configuracao::criarINIDefault(ini, raiz.filePath("destino"));
+        configuracao::gravarTexto(ini, configuracao::PastaOrigem, origem);
+        configuracao::gravarTexto(ini, configuracao::Caminho, banco.path());
     }
 
     TExecucao rodar(const QStringList &args, bool comConfiguracao = true) const
@@ -80,7 +80,8 @@ protected:
         p.start(programa, comConfiguracao ? QStringList{"--settings", configuracao} + args : args);
         EXPECT_TRUE(p.waitForFinished(180000)) << p.errorString().toStdString();
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+                QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 
     QString pasta(const QString &nome) const { return QDir(dir.path()).filePath(nome); }
@@ -95,20 +96,24 @@ TEST_F(CliTest, SearchPrintsTheResultsTableAsCsv)
     const TExecucao r = rodar({"search", "--client", "JOÃO CALÇADOS", "--description", "x"});
     EXPECT_EQ(r.status, 0) << r.erro.toStdString();
     EXPECT_EQ(r.erro, "") << "no progress when standard error is not a terminal";
-    EXPECT_EQ(r.saida.split(u'\n'),
-              QStringList({"HOR_CODIGO,HOR_BREAK,PRC_CODIGO,HOR_DATA,COM_TEMPO,HOR_HORTOCADO,CLI_NOME,"
-                           "ARQUIVO_CERTO,SAMPLERATE,BITRARE,DURACAO,POSICAO_TOCADO,ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO,"
-                           "COBERTURA",
-                           "1,14:05,10,01/03/2016,00:30,14:05:10,João Calçados," + kCerto + ",44100,128,20,10,"
-                               + kAnterior + "," + kProximo + ",",
-                           "2,18:30,10,01/03/2016,00:30,18:31:02,João Calçados,Não houve gravação de censura,0,0,0,0,,,"
-                           "lacuna",
-                           ""}));
+    EXPECT_EQ(
+        r.saida.split(u'\n'),
+        QStringList({"HOR_CODIGO,HOR_BREAK,PRC_CODIGO,HOR_DATA,COM_TEMPO,HOR_HORTOCADO,CLI_NOME,"
+                     "ARQUIVO_CERTO,SAMPLERATE,BITRARE,DURACAO,POSICAO_TOCADO,ARQUIVO_ANTERIOR,"
+                     "ARQUIVO_PROXIMO,"
+                     "COBERTURA",
+                     "1,14:05,10,01/03/2016,00:30,14:05:10,João Calçados," + kCerto +
+                         ",44100,128,20,10," + kAnterior + "," + kProximo + ",",
+                     "2,18:30,10,01/03/2016,00:30,18:31:02,João Calçados,Não houve gravação de "
+                     "censura,0,0,0,0,,,"
+                     "lacuna",
+                     ""}));
 }
 
 TEST_F(CliTest, SearchPrintsTheSameRowsAsJson)
 {
-    const TExecucao r = rodar({"search", "--client", "João Calçados", "--description", "x", "--to", "01/03/2016", "--json"});
+    const TExecucao r = rodar({"search", "--client", "João Calçados", "--description", "x", "--to",
+                               "01/03/2016", "--json"});
     EXPECT_EQ(r.status, 0) << r.erro.toStdString();
     const QJsonArray linhas = QJsonDocument::fromJson(r.saida.toUtf8()).array();
     ASSERT_EQ(linhas.size(), 2) << r.saida.toStdString();
@@ -126,15 +131,16 @@ TEST_F(CliTest, SearchPrintsTheSameRowsAsJson)
 TEST_F(CliTest, AuditWritesTheClipsAndPrintsTheLog)
 {
     const QString destino = pasta("clipes");
-    const TExecucao r = rodar({"audit", "--client", "João Calçados", "--description", "Prova", "--dest", destino,
-                               "--no-report"});
+    const TExecucao r = rodar({"audit", "--client", "João Calçados", "--description", "Prova",
+                               "--dest", destino, "--no-report"});
     // The 18:31:02 airing has no recording, so no clip: status 1 and a line.
     EXPECT_EQ(r.status, 1) << r.erro.toStdString();
     EXPECT_EQ(r.erro,
               "Sem clipe: irradiação 2 de 01/03/2016 às 18:31:02: Não houve gravação de censura\n");
     const QStringList log = r.saida.trimmed().split(u'\n');
     ASSERT_EQ(log.size(), 3) << r.saida.toStdString();
-    EXPECT_TRUE(log[0].startsWith("# Iniciando geração de arquivos para auditoria em ")) << log[0].toStdString();
+    EXPECT_TRUE(log[0].startsWith("# Iniciando geração de arquivos para auditoria em "))
+        << log[0].toStdString();
     EXPECT_EQ(log[1], "  >> " + kClipeJoao + "...");
     EXPECT_TRUE(log[2].startsWith("# Finalizando geração em ")) << log[2].toStdString();
     EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{kClipeJoao});
@@ -151,31 +157,38 @@ TEST_F(CliTest, AuditWritesTheClipsAndPrintsTheLog)
 TEST_F(CliTest, BeforeAndAfterReplaceTheSettingsMinutes)
 {
     const QString destino = pasta("clipes");
-    const TExecucao r = rodar({"audit", "--client", "João Calçados", "--description", "Prova", "--before", "15",
-                               "--after", "20", "--dest", destino, "--no-report"});
+    const TExecucao r =
+        rodar({"audit", "--client", "João Calçados", "--description", "Prova", "--before", "15",
+               "--after", "20", "--dest", destino, "--no-report"});
     EXPECT_EQ(r.status, 1) << r.erro.toStdString(); // the 18:31 airing has no recording
-    EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{"Prova01-03-16-13h50-14h25–executado14h05.mp3"});
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files),
+              QStringList{"Prova01-03-16-13h50-14h25–executado14h05.mp3"});
 }
 
 TEST_F(CliTest, AFailedClipGivesStatusOneAndIsNamed)
 {
-    const TExecucao r = rodar({"audit", "--client", "Loja Azul", "--description", "x", "--dest", pasta("clipes")});
+    const TExecucao r =
+        rodar({"audit", "--client", "Loja Azul", "--description", "x", "--dest", pasta("clipes")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.erro.contains("x01-03-16-10h05-10h25–executado10h15.mp3")) << r.erro.toStdString();
-    EXPECT_TRUE(r.saida.contains("  >> x01-03-16-10h05-10h25–executado10h15.mp3...")) << r.saida.toStdString();
+    EXPECT_TRUE(r.erro.contains("x01-03-16-10h05-10h25–executado10h15.mp3"))
+        << r.erro.toStdString();
+    EXPECT_TRUE(r.saida.contains("  >> x01-03-16-10h05-10h25–executado10h15.mp3..."))
+        << r.saida.toStdString();
 }
 
 TEST_F(CliTest, GroupJoinsTheRecordingsOfTheRange)
 {
     const QString destino = pasta("grupos");
-    const TExecucao r = rodar({"group", "--from", "01/03/2016 14:00", "--to", "01/03/2016 15:00", "--hours", "1",
-                               "--dest", destino});
+    const TExecucao r = rodar({"group", "--from", "01/03/2016 14:00", "--to", "01/03/2016 15:00",
+                               "--hours", "1", "--dest", destino});
     EXPECT_EQ(r.status, 0) << r.erro.toStdString();
-    EXPECT_TRUE(r.saida.startsWith("# Iniciando geração do agrupamento de arquivos em ")) << r.saida.toStdString();
+    EXPECT_TRUE(r.saida.startsWith("# Iniciando geração do agrupamento de arquivos em "))
+        << r.saida.toStdString();
     EXPECT_TRUE(r.saida.contains("  >> Teste.mp3...\n"));
     EXPECT_TRUE(r.saida.contains("# Finalizando agrupamento em "));
     EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{"Teste.mp3"});
-    EXPECT_NEAR(double(Mp3Fixture::decodedLength(QDir(destino).filePath("Teste.mp3"))) / 44100, 60.0, 0.1);
+    EXPECT_NEAR(double(Mp3Fixture::decodedLength(QDir(destino).filePath("Teste.mp3"))) / 44100,
+                60.0, 0.1);
 }
 
 // A stray name with impossible time digits stops the search: the airing and
@@ -282,20 +295,24 @@ TEST_F(CliTest, SigtermDuringAnAuditLeavesNoOutputAndNoEncoder)
 
 TEST_F(CliTest, CopyTempCopiesTheRecordingsAroundEachAiringBesideTheProgram)
 {
-    const TExecucao r = rodar({"copy", "--client", "João Calçados", "--description", "x", "--temp"});
+    const TExecucao r =
+        rodar({"copy", "--client", "João Calçados", "--description", "x", "--temp"});
     EXPECT_EQ(r.status, 0) << r.erro.toStdString();
-    EXPECT_TRUE(r.saida.contains("Quantidade de arquivos para analisar por irradiação com base no tempo de "
-                                 "gravação: [ 3 ]"))
+    EXPECT_TRUE(
+        r.saida.contains("Quantidade de arquivos para analisar por irradiação com base no tempo de "
+                         "gravação: [ 3 ]"))
         << r.saida.toStdString();
     const QDir temp(pasta("bin/Temp"));
     EXPECT_EQ(temp.entryList(QDir::Files, QDir::Name), QStringList({kAnterior, kCerto, kProximo}));
     for (const QString &nome : {kAnterior, kCerto, kProximo})
-        EXPECT_EQ(QFileInfo(temp.filePath(nome)).size(), QFileInfo(QDir(origem).filePath(nome)).size());
+        EXPECT_EQ(QFileInfo(temp.filePath(nome)).size(),
+                  QFileInfo(QDir(origem).filePath(nome)).size());
 }
 
 TEST_F(CliTest, CopyToAFolderCopiesTheCoveringRecordings)
 {
-    const TExecucao r = rodar({"copy", "--client", "João Calçados", "--description", "x", "--to", pasta("copias")});
+    const TExecucao r =
+        rodar({"copy", "--client", "João Calçados", "--description", "x", "--to", pasta("copias")});
     EXPECT_EQ(r.status, 0) << r.erro.toStdString();
     EXPECT_EQ(QDir(pasta("copias")).entryList(QDir::Files), QStringList{kCerto});
 }
@@ -304,9 +321,10 @@ TEST_F(CliTest, WithoutSettingsTheFileBesideTheProgramIsMadeWithItsDefaults)
 {
     const TExecucao r = rodar({"search", "--client", "a", "--description", "b"}, false);
     EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(r.erro.startsWith("Pasta de origem dos arquivos de censura inexistente!\n")) << r.erro.toStdString();
+    EXPECT_TRUE(r.erro.startsWith("Pasta de origem dos arquivos de censura inexistente!\n"))
+        << r.erro.toStdString();
     IniFile ini(pasta("bin/ZeltaVedirudZevevurez.ini"));
-    EXPECT_EQ(ini.readString("GERAL", "Pasta Origem"), Configuracao::pastaOrigemPadrao());
+    EXPECT_EQ(ini.readString("GERAL", "Pasta Origem"), configuracao::pastaOrigemPadrao());
     EXPECT_EQ(QDir::cleanPath(ini.readString("GERAL", "Pasta Destino")), pasta("bin/Verudurar"));
     EXPECT_TRUE(QDir(pasta("bin/Verudurar")).exists());
     EXPECT_TRUE(QDir(pasta("bin/Temp")).exists());
@@ -315,10 +333,11 @@ TEST_F(CliTest, WithoutSettingsTheFileBesideTheProgramIsMadeWithItsDefaults)
 TEST_F(CliTest, AnUnreachableDatabaseGivesTheWindowsMessageAndTheReason)
 {
     IniFile ini(configuracao);
-    Configuracao::gravarTexto(ini, Configuracao::Caminho, pasta("nenhum/ZELTADB.FDB"));
+    configuracao::gravarTexto(ini, configuracao::Caminho, pasta("nenhum/ZELTADB.FDB"));
     const TExecucao r = rodar({"search", "--client", "João Calçados", "--description", "x"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.erro.startsWith("Não foi possível conectar com o banco de dados do zelta play!\n"))
+    EXPECT_TRUE(
+        r.erro.startsWith("Não foi possível conectar com o banco de dados do zelta play!\n"))
         << r.erro.toStdString();
     EXPECT_TRUE(r.erro.contains("nenhum/ZELTADB.FDB"));
     EXPECT_EQ(r.saida, "");
@@ -546,17 +565,30 @@ INSTANTIATE_TEST_SUITE_P(
     Tabela, CliValidacao,
     ::testing::Values(
         CasoValidacao{"NoClient", {"search", "--description", "x"}, "O cliente é obrigatório!"},
-        CasoValidacao{"ClientCheckedFirst", {"audit", "--material", "m"}, "O cliente é obrigatório!"},
-        CasoValidacao{"NoDescription", {"copy", "--client", "c", "--temp"}, "A descrição do arquivo é obrigatória!"},
-        CasoValidacao{"NoStartDate", {"group", "--to", "01/03/2016 15:00", "--hours", "1"}, "A data inicial é obrigatória!"},
-        CasoValidacao{"NoStartTime", {"group", "--from", "01/03/2016", "--to", "01/03/2016 15:00", "--hours", "1"},
+        CasoValidacao{
+            "ClientCheckedFirst", {"audit", "--material", "m"}, "O cliente é obrigatório!"},
+        CasoValidacao{"NoDescription",
+                      {"copy", "--client", "c", "--temp"},
+                      "A descrição do arquivo é obrigatória!"},
+        CasoValidacao{"NoStartDate",
+                      {"group", "--to", "01/03/2016 15:00", "--hours", "1"},
+                      "A data inicial é obrigatória!"},
+        CasoValidacao{"NoStartTime",
+                      {"group", "--from", "01/03/2016", "--to", "01/03/2016 15:00", "--hours", "1"},
                       "A hora inicial é obrigatória!"},
-        CasoValidacao{"BadEndTime", {"group", "--from", "01/03/2016 14:00", "--to", "01/03/2016 25:00", "--hours", "1"},
-                      "A data e hora final inválida!"},
-        CasoValidacao{"ZeroHours", {"group", "--from", "01/03/2016 14:00", "--to", "01/03/2016 15:00", "--hours", "0"},
-                      "O tempo do arquivo deve ser maior que zero!"},
-        CasoValidacao{"UnknownOption", {"search", "--cliente", "x"}, "opção desconhecida para este comando: --cliente"},
-        CasoValidacao{"MissingSettingsFile", {"--settings", "/nonexistent/z.ini", "search"},
+        CasoValidacao{
+            "BadEndTime",
+            {"group", "--from", "01/03/2016 14:00", "--to", "01/03/2016 25:00", "--hours", "1"},
+            "A data e hora final inválida!"},
+        CasoValidacao{
+            "ZeroHours",
+            {"group", "--from", "01/03/2016 14:00", "--to", "01/03/2016 15:00", "--hours", "0"},
+            "O tempo do arquivo deve ser maior que zero!"},
+        CasoValidacao{"UnknownOption",
+                      {"search", "--cliente", "x"},
+                      "opção desconhecida para este comando: --cliente"},
+        CasoValidacao{"MissingSettingsFile",
+                      {"--settings", "/nonexistent/z.ini", "search"},
                       "Arquivo de configuração inexistente: /nonexistent/z.ini"}),
     [](const auto &info) { return std::string(info.param.nome); });
 

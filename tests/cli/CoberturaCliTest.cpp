@@ -47,8 +47,8 @@ protected:
         fx.write(r);
         configuracao = raiz.filePath("zelta.ini");
         IniFile ini(configuracao);
-        Configuracao::criarINIDefault(ini, raiz.filePath("destino"));
-        Configuracao::gravarTexto(ini, Configuracao::PastaOrigem, raiz.filePath("origem"));
+        configuracao::criarINIDefault(ini, raiz.filePath("destino"));
+        configuracao::gravarTexto(ini, configuracao::PastaOrigem, raiz.filePath("origem"));
     }
 
     TExecucao rodar(const QStringList &args) const

@@ -14,7 +14,7 @@
 
 namespace {
 
-namespace R = RelIrradiacao;
+namespace R = relirradiacao;
 
 // Texts that need quoting and those that do not, as CLI_NOME.
 struct CasoCsv
@@ -24,11 +24,11 @@ struct CasoCsv
     const char *csv;
 };
 
-class CampoCsv : public ::testing::TestWithParam<CasoCsv>
+class SaidaTabelaCampoCsv : public ::testing::TestWithParam<CasoCsv>
 {
 };
 
-TEST_P(CampoCsv, IsQuotedOnlyWhenNeeded)
+TEST_P(SaidaTabelaCampoCsv, IsQuotedOnlyWhenNeeded)
 {
     std::unique_ptr<TMemTable> t(R::novaTabela());
     const int l = t->append();
@@ -36,14 +36,16 @@ TEST_P(CampoCsv, IsQuotedOnlyWhenNeeded)
     const QString csv = cli::TabelaCsv(*t);
     // Every field after the name is empty, however many the table has.
     const QString depois(t->campos().size() - 1 - t->indiceCampo(R::CLI_NOME), u',');
-    EXPECT_EQ(csv.mid(csv.indexOf(u'\n') + 1), "0,,0,,,," + QString::fromUtf8(GetParam().csv) + depois + "\n");
+    EXPECT_EQ(csv.mid(csv.indexOf(u'\n') + 1),
+              "0,,0,,,," + QString::fromUtf8(GetParam().csv) + depois + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabela, CampoCsv,
+INSTANTIATE_TEST_SUITE_P(Tabela, SaidaTabelaCampoCsv,
                          ::testing::Values(CasoCsv{"Plain", "Loja Azul", "Loja Azul"},
                                            CasoCsv{"Accents", "João Calçados", "João Calçados"},
                                            CasoCsv{"Comma", "Silva, Filhos", "\"Silva, Filhos\""},
-                                           CasoCsv{"Quote", "Pão \"D'Ouro\"", "\"Pão \"\"D'Ouro\"\"\""},
+                                           CasoCsv{"Quote", "Pão \"D'Ouro\"",
+                                                   "\"Pão \"\"D'Ouro\"\"\""},
                                            CasoCsv{"LineBreak", "a\nb", "\"a\nb\""}),
                          [](const auto &info) { return std::string(info.param.nome); });
 
@@ -69,10 +71,12 @@ protected:
 
 TEST_F(SaidaTabelaTest, CsvHasTheFieldsInOrderAndDatesAsDayMonthYear)
 {
-    EXPECT_EQ(cli::TabelaCsv(*tabela, R::camposConferencia()),
-              "HOR_CODIGO,HOR_BREAK,PRC_CODIGO,HOR_DATA,COM_TEMPO,HOR_HORTOCADO,CLI_NOME,ARQUIVO_CERTO,"
-              "SAMPLERATE,BITRARE,DURACAO,POSICAO_TOCADO,ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO,COBERTURA\n"
-              "1,14:05,10,01/03/2016,00:30,14:05:10,João Calçados,Não houve gravação de censura,0,0,0,0,,,\n");
+    EXPECT_EQ(
+        cli::TabelaCsv(*tabela, R::camposConferencia()),
+        "HOR_CODIGO,HOR_BREAK,PRC_CODIGO,HOR_DATA,COM_TEMPO,HOR_HORTOCADO,CLI_NOME,ARQUIVO_CERTO,"
+        "SAMPLERATE,BITRARE,DURACAO,POSICAO_TOCADO,ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO,COBERTURA\n"
+        "1,14:05,10,01/03/2016,00:30,14:05:10,João Calçados,Não houve gravação de "
+        "censura,0,0,0,0,,,\n");
 }
 
 TEST_F(SaidaTabelaTest, CsvCarriesTheAudioCheckAfterTheFourteen)

@@ -4,7 +4,10 @@
 
 namespace {
 
-QDateTime hora(int h, int m, int s, int ms = 0) { return HoraDoDia(QTime(h, m, s, ms)); }
+QDateTime hora(int h, int m, int s, int ms = 0)
+{
+    return HoraDoDia(QTime(h, m, s, ms));
+}
 
 TEST(TempoAritmetica, AddsSecondsCarryingIntoTheNextDay)
 {
@@ -49,12 +52,15 @@ TEST(TempoAritmetica, ReadsTimesAndNamesTheTextItRefuses)
 {
     EXPECT_EQ(LeHora("14:05:00"), hora(14, 5, 0));
     EXPECT_EQ(LeHora(" 9:5 "), hora(9, 5, 0));
-    for (const char *errado : {"25:00:00", "14:60:00", "14:00:60", "2a:00:00", "", "14", "14:00:00:00", "-1:00"}) {
+    for (const char *errado :
+         {"25:00:00", "14:60:00", "14:00:60", "2a:00:00", "", "14", "14:00:00:00", "-1:00"}) {
         try {
             LeHora(errado);
             ADD_FAILURE() << errado;
         } catch (const TErroConversao &e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("'") + errado + "'"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::string("'") + errado + "'"),
+                      std::string::npos)
+                << e.what();
         }
     }
     EXPECT_EQ(TextoHora(hora(9, 5, 3)), "09:05:03");

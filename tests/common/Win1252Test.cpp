@@ -18,6 +18,7 @@ TEST(Win1252, RoundTripsEveryDefinedCharacter)
 
 TEST(Win1252, RefusesCharactersTheCodePageLacks)
 {
-    for (const QString &s : {QStringLiteral("Ω"), QStringLiteral("日本"), QStringLiteral("a\u0101b")})
+    for (const QString &s :
+         {QStringLiteral("Ω"), QStringLiteral("日本"), QStringLiteral("a\u0101b")})
         EXPECT_FALSE(win1252::encode(s).has_value()) << s.toStdString();
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-namespace R = RelIrradiacao;
+namespace R = relirradiacao;
 using namespace conferencia;
 
 const QDate Dia(2026, 3, 1);

@@ -56,17 +56,17 @@ TEST_F(ConsultasTest, ClientFilterAndSearch)
         {"", NaoCliente, {5}},
         {"", PossivelCliente, {6}},
         {"", TodosClientes, {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"joao", TodosClientes, {1}},           // no accent, small letters
+        {"joao", TodosClientes, {1}}, // no accent, small letters
         {"CALCADOS", Cliente, {1}},
         {"SAO JOSE", TodosClientes, {5}},
-        {"são josé", Cliente, {}},              // found only with its status
-        {"D'OURO", Cliente, {3}},               // an apostrophe is plain text
+        {"são josé", Cliente, {}}, // found only with its status
+        {"D'OURO", Cliente, {3}},  // an apostrophe is plain text
         {"' OR '1'='1", TodosClientes, {}},
-        {"100%", TodosClientes, {7}},           // "%" keeps its wildcard meaning
-        {"L_JA", TodosClientes, {2}},           // and so does "_"
+        {"100%", TodosClientes, {7}}, // "%" keeps its wildcard meaning
+        {"L_JA", TodosClientes, {2}}, // and so does "_"
         {"A%Z", TodosClientes, {2, 8}},
         {"AUTO_", TodosClientes, {8}},
-        {"\xE2\x98\x83", TodosClientes, {}},    // not in Windows-1252: nothing, no error
+        {"\xE2\x98\x83", TodosClientes, {}}, // not in Windows-1252: nothing, no error
     };
     for (const Caso &c : casos) {
         const QString texto = QString::fromUtf8(c.pesquisa);
@@ -78,9 +78,11 @@ TEST_F(ConsultasTest, ClientFilterAndSearch)
 
 TEST_F(ConsultasTest, ClientOrderByGridFieldsOnly)
 {
-    EXPECT_EQ(codigos(banco.Q_Clientes, clientes({}, TodosClientes, QStringLiteral("CLI_FONE")), "CLI_CODIGO"),
+    EXPECT_EQ(codigos(banco.Q_Clientes, clientes({}, TodosClientes, QStringLiteral("CLI_FONE")),
+                      "CLI_CODIGO"),
               (QList<int>{8, 2, 1, 5, 4, 6, 7, 3}));
-    EXPECT_EQ(codigos(banco.Q_Clientes, clientes({}, Cliente, QStringLiteral("Cli_Codigo")), "CLI_CODIGO"),
+    EXPECT_EQ(codigos(banco.Q_Clientes, clientes({}, Cliente, QStringLiteral("Cli_Codigo")),
+                      "CLI_CODIGO"),
               (QList<int>{1, 2, 3, 7, 8}));
     for (const char *ruim : {"CLI_NOME; delete from TB_CLIENTES", "1", "CLI_STATUS"})
         EXPECT_THROW(clientes({}, Cliente, QLatin1String(ruim)), TErroBanco) << ruim;
@@ -108,15 +110,17 @@ TEST_F(ConsultasTest, ContractFilterAndSearchField)
         {"", ContratoPI, ContratoTodos, {1, 2, 4, 5, 6, 7, 8}},
     };
     for (const Caso &c : casos)
-        EXPECT_EQ(ordenados(codigos(banco.Q_Contrato,
-                                    contratos(QString::fromUtf8(c.pesquisa), c.campo, c.filtro, {}, hoje),
-                                    "CON_CODIGO")),
-                  c.esperado)
+        EXPECT_EQ(
+            ordenados(codigos(banco.Q_Contrato,
+                              contratos(QString::fromUtf8(c.pesquisa), c.campo, c.filtro, {}, hoje),
+                              "CON_CODIGO")),
+            c.esperado)
             << c.pesquisa << " / " << c.campo << " / " << c.filtro;
-    EXPECT_EQ(codigos(banco.Q_Contrato, contratos({}, ContratoCliente, ContratoTodos,
-                                                  QStringLiteral("CON_NUMERO"), hoje),
-                      "CON_CODIGO"),
-              (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(
+        codigos(banco.Q_Contrato,
+                contratos({}, ContratoCliente, ContratoTodos, QStringLiteral("CON_NUMERO"), hoje),
+                "CON_CODIGO"),
+        (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 TEST_F(ConsultasTest, MaterialFilterTable)
@@ -180,19 +184,22 @@ TEST_F(ConsultasTest, MaterialContractTextAndOrder)
 {
     TQuery &q = banco.Q_Materiais;
     const QList<int> porNome = codigos(
-        q, materiais({}, MaterialNome, MaterialTodos, StatusTodos, QStringLiteral("MAT_NOME"), hoje),
+        q,
+        materiais({}, MaterialNome, MaterialTodos, StatusTodos, QStringLiteral("MAT_NOME"), hoje),
         "MAT_CODIGO");
     EXPECT_EQ(porNome.first(), 3); // "Azul Bloqueado"
     QMap<int, QString> textos;
     for (q.first(); !q.eof(); q.next())
-        textos[q.field(QStringLiteral("MAT_CODIGO")).toInt()] = q.field(QStringLiteral("DSCONTRATO")).toString();
-    EXPECT_EQ(textos[1], QStringLiteral("Nº: 200 - João Calçados"));          // empty PI
-    EXPECT_EQ(textos[5], QStringLiteral("Nº: 300 - João Calçados"));          // null PI
+        textos[q.field(QStringLiteral("MAT_CODIGO")).toInt()] =
+            q.field(QStringLiteral("DSCONTRATO")).toString();
+    EXPECT_EQ(textos[1], QStringLiteral("Nº: 200 - João Calçados")); // empty PI
+    EXPECT_EQ(textos[5], QStringLiteral("Nº: 300 - João Calçados")); // null PI
     EXPECT_EQ(textos[2], QStringLiteral("Nº: 123 - PI: 45 - Loja Azul"));
     EXPECT_EQ(textos[10], QStringLiteral("Nº: 123 - PI: 45 - Loja Azul"));
-    EXPECT_EQ(textos[8], QString());                                          // no contract
-    EXPECT_EQ(textoContrato(QStringLiteral("123"), QStringLiteral("45"), QStringLiteral("Loja Azul")),
-              QStringLiteral("Nº: 123 - PI: 45 - Loja Azul"));
+    EXPECT_EQ(textos[8], QString()); // no contract
+    EXPECT_EQ(
+        textoContrato(QStringLiteral("123"), QStringLiteral("45"), QStringLiteral("Loja Azul")),
+        QStringLiteral("Nº: 123 - PI: 45 - Loja Azul"));
     EXPECT_EQ(textoContrato(QStringLiteral("123"), {}, QStringLiteral("Loja Azul")),
               QStringLiteral("Nº: 123 - Loja Azul"));
 }
@@ -200,9 +207,11 @@ TEST_F(ConsultasTest, MaterialContractTextAndOrder)
 TEST_F(ConsultasTest, LongSearchTextFindsNothingWithoutError)
 {
     const QString longo(300, QLatin1Char('A'));
-    EXPECT_TRUE(codigos(banco.Q_Clientes, clientes(longo, TodosClientes, {}), "CLI_CODIGO").isEmpty());
+    EXPECT_TRUE(
+        codigos(banco.Q_Clientes, clientes(longo, TodosClientes, {}), "CLI_CODIGO").isEmpty());
     EXPECT_TRUE(codigos(banco.Q_Materiais,
-                        materiais(longo, MaterialNome, MaterialTodos, StatusTodos, {}, hoje), "MAT_CODIGO")
+                        materiais(longo, MaterialNome, MaterialTodos, StatusTodos, {}, hoje),
+                        "MAT_CODIGO")
                     .isEmpty());
 }
 

@@ -20,8 +20,10 @@ protected:
         if (servidor.isEmpty())
             return;
         // "host/port:path", the form the README gives for the station's server.
-        s_database = servidor + u':' + qEnvironmentVariable("ZELTA_FB_PASTA") + QStringLiteral("/ZELTADB.FDB");
-        fb::criarBanco(s_database, {DbFixture::schemaSql(), DbFixture::seedSql()}, kUsuario, kSenha);
+        s_database = servidor + u':' + qEnvironmentVariable("ZELTA_FB_PASTA") +
+                     QStringLiteral("/ZELTADB.FDB");
+        fb::criarBanco(s_database, {DbFixture::schemaSql(), DbFixture::seedSql()}, kUsuario,
+                       kSenha);
     }
 
     void SetUp() override
@@ -47,20 +49,23 @@ TEST_F(ServidorTest, ConnectsThroughTheServerWithTheAccountOfTheSettings)
     EXPECT_EQ(q.field(QStringLiteral("EMP_NOME")).toString(), QStringLiteral("Rádio Zelta FM"));
 
     // WIN1252 and the accent-blind collation work across the wire too.
-    banco.Q_Clientes.setInstrucao(consultas::clientes(QStringLiteral("joao"), consultas::TodosClientes, {}));
+    banco.Q_Clientes.setInstrucao(
+        consultas::clientes(QStringLiteral("joao"), consultas::TodosClientes, {}));
     banco.Q_Clientes.open();
     ASSERT_EQ(banco.Q_Clientes.recordCount(), 1);
-    EXPECT_EQ(banco.Q_Clientes.field(QStringLiteral("CLI_NOME")).toString(), QStringLiteral("João Calçados"));
+    EXPECT_EQ(banco.Q_Clientes.field(QStringLiteral("CLI_NOME")).toString(),
+              QStringLiteral("João Calçados"));
 
     // What the playout system commits shows in the next query.
     const QString contar = QStringLiteral("select count(*) as N from TB_HORARIOS");
     q.setSQL(contar);
     q.open();
     const int antes = q.field(QStringLiteral("N")).toInt();
-    fb::executarScript(s_database,
-                       QStringLiteral("insert into TB_HORARIOS (HOR_CODIGO, PRC_CODIGO, HOR_STATUS) "
-                                      "values (900, 10, 'T')"),
-                       kUsuario, kSenha);
+    fb::executarScript(
+        s_database,
+        QStringLiteral("insert into TB_HORARIOS (HOR_CODIGO, PRC_CODIGO, HOR_STATUS) "
+                       "values (900, 10, 'T')"),
+        kUsuario, kSenha);
     q.open();
     EXPECT_EQ(q.field(QStringLiteral("N")).toInt(), antes + 1);
 }
@@ -73,7 +78,8 @@ TEST_F(ServidorTest, WrongPasswordIsRefusedWithoutShowingIt)
         banco.connect();
         FAIL() << "connected with a wrong password";
     } catch (const TErroBanco &e) {
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("password"), Qt::CaseInsensitive)) << e.what();
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("password"), Qt::CaseInsensitive))
+            << e.what();
         EXPECT_FALSE(e.mensagem().contains(errada)) << e.what();
     }
     EXPECT_FALSE(banco.connected());

@@ -11,7 +11,8 @@ TEST(SqlParametros, NamedMarkersBecomePositionalOutsideQuotesAndComments)
         QStringList nomes;
     };
     const Caso casos[] = {
-        {"select * from T where A = :Cod and B like :pesquisa", "select * from T where A = ? and B like ?",
+        {"select * from T where A = :Cod and B like :pesquisa",
+         "select * from T where A = ? and B like ?",
          {"COD", "PESQUISA"}},
         {"select 'Nº: ' || X from T where Y = :y;", "select 'Nº: ' || X from T where Y = ?", {"Y"}},
         {"select ':nao', \":nome\" from T -- :comentario\nwhere Z = :TERMINO or W < :Termino",
@@ -28,14 +29,14 @@ TEST(SqlParametros, NamedMarkersBecomePositionalOutsideQuotesAndComments)
 
 TEST(SqlParametros, ScriptSplitsOnSemicolonsOutsideQuotesAndSkipsCommentOnlyParts)
 {
-    const QString script = QStringLiteral(
-        "-- header; with a semicolon\n"
-        "create table T (A varchar(10));\n"
-        "insert into T values ('a;b');\n"
-        "/* only; a comment */;\n"
-        "insert into T values ('c')");
-    EXPECT_EQ(dividirInstrucoes(script),
-              (QStringList{QStringLiteral("-- header; with a semicolon\ncreate table T (A varchar(10))"),
-                           QStringLiteral("insert into T values ('a;b')"),
-                           QStringLiteral("insert into T values ('c')")}));
+    const QString script = QStringLiteral("-- header; with a semicolon\n"
+                                          "create table T (A varchar(10));\n"
+                                          "insert into T values ('a;b');\n"
+                                          "/* only; a comment */;\n"
+                                          "insert into T values ('c')");
+    EXPECT_EQ(
+        dividirInstrucoes(script),
+        (QStringList{QStringLiteral("-- header; with a semicolon\ncreate table T (A varchar(10))"),
+                     QStringLiteral("insert into T values ('a;b')"),
+                     QStringLiteral("insert into T values ('c')")}));
 }

@@ -70,8 +70,10 @@ TEST_F(TQueryTest, ValuesKeepTheirTypes)
 TEST_F(TQueryTest, DateTimeInADaylightSavingGapStaysValid)
 {
     // 2:30 on the last Sunday of March does not exist in most of Europe.
-    db.executar(QStringLiteral("update TB_HORARIOS set HOR_DATA = '27-MAR-2016 02:30:15' where HOR_CODIGO = 1"));
-    const QDateTime lida = unico(QStringLiteral("select HOR_DATA from TB_HORARIOS where HOR_CODIGO = 1")).toDateTime();
+    db.executar(QStringLiteral(
+        "update TB_HORARIOS set HOR_DATA = '27-MAR-2016 02:30:15' where HOR_CODIGO = 1"));
+    const QDateTime lida =
+        unico(QStringLiteral("select HOR_DATA from TB_HORARIOS where HOR_CODIGO = 1")).toDateTime();
     EXPECT_TRUE(lida.isValid());
     EXPECT_EQ(lida.date(), QDate(2016, 3, 27));
     EXPECT_EQ(lida.time(), QTime(2, 30, 15));
@@ -177,15 +179,16 @@ TEST_F(TQueryTest, TheProgramNeverWrites)
 
 TEST_F(TQueryTest, CommitsOfThePlayoutSystemAreSeenByTheNextQuery)
 {
-    const QString contar = QStringLiteral("select count(*) from TB_HORARIOS where HOR_STATUS = 'T'");
+    const QString contar =
+        QStringLiteral("select count(*) from TB_HORARIOS where HOR_STATUS = 'T'");
     EXPECT_EQ(unico(contar).toInt(), 3);
-    db.executar(QStringLiteral(
-        "insert into TB_HORARIOS (HOR_CODIGO, PRC_CODIGO, HOR_DATA, HOR_BREAK, HOR_HORTOCADO, HOR_STATUS) "
-        "values (100, 10, '03-MAR-2016', '08:00', '08:00:05', 'T')"));
+    db.executar(QStringLiteral("insert into TB_HORARIOS (HOR_CODIGO, PRC_CODIGO, HOR_DATA, "
+                               "HOR_BREAK, HOR_HORTOCADO, HOR_STATUS) "
+                               "values (100, 10, '03-MAR-2016', '08:00', '08:00:05', 'T')"));
     EXPECT_EQ(unico(contar).toInt(), 4);
 }
 
-TEST(TDMBancoFalhas, BadDatabasesFailWithTheirOwnText)
+TEST(TQueryFalhasDoBanco, BadDatabasesFailWithTheirOwnText)
 {
     QTemporaryDir dir;
     const QString inexistente = dir.filePath(QStringLiteral("nao/existe/ZELTADB.FDB"));
@@ -220,7 +223,7 @@ TEST(TDMBancoFalhas, BadDatabasesFailWithTheirOwnText)
     }
 }
 
-TEST(TDMBancoFalhas, InitialLookupStatementsOpenOnTheSchema)
+TEST(TQueryFalhasDoBanco, InitialLookupStatementsOpenOnTheSchema)
 {
     DbFixture db;
     TDMBanco banco;
@@ -230,11 +233,13 @@ TEST(TDMBancoFalhas, InitialLookupStatementsOpenOnTheSchema)
         EXPECT_GT(q->recordCount(), 0);
     }
     banco.Q_Materiais.first();
-    while (!banco.Q_Materiais.eof() && banco.Q_Materiais.field(QStringLiteral("MAT_CODIGO")).toInt() != 1)
+    while (!banco.Q_Materiais.eof() &&
+           banco.Q_Materiais.field(QStringLiteral("MAT_CODIGO")).toInt() != 1)
         banco.Q_Materiais.next();
     EXPECT_EQ(banco.Q_Materiais.field(QStringLiteral("DSCONTRATO")).toString(),
               QStringLiteral("No.: 200 - João Calçados"));
-    EXPECT_EQ(banco.Q_Materiais.field(QStringLiteral("CHAMADA")).toString(), QStringLiteral("Chamada Padrão"));
+    EXPECT_EQ(banco.Q_Materiais.field(QStringLiteral("CHAMADA")).toString(),
+              QStringLiteral("Chamada Padrão"));
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 #include "demo/EstacaoDemo.h"
 #include "demo/SinalDemo.h"
 
-#include "settings/Configuracao.h"
-#include "settings/IniFile.h"
 #include "archive/NomeGravacao.h"
 #include "audit/GeracaoClipes.h"
 #include "audit/PesquisaIrradiacao.h"
@@ -12,6 +10,8 @@
 #include "conferencia/ConferenciaTabela.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
+#include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 
 #include "support/Mp3Fixture.h"
 
@@ -27,7 +27,7 @@
 
 namespace {
 
-namespace R = RelIrradiacao;
+namespace R = relirradiacao;
 
 // Four 2-minute recordings with a break every 2 minutes: three breaks.
 demo::TPeriodo periodoPequeno()
@@ -81,7 +81,7 @@ TEST_F(EstacaoDemoTest, SettingsPointAtTheDatabaseAndTheRecordings)
 {
     ASSERT_TRUE(estacao.criada);
     IniFile ini(estacao.configuracao);
-    const Configuracao::TValores v = Configuracao::carregar(ini);
+    const configuracao::TValores v = configuracao::carregar(ini);
     EXPECT_EQ(v.database, estacao.banco);
     EXPECT_EQ(v.pastaOrigem, estacao.gravacoes);
     EXPECT_EQ(v.pastaDestino, estacao.destino);
@@ -124,14 +124,16 @@ TEST_F(EstacaoDemoTest, ClipOfADemoAiringHoldsItsSpot)
 {
     const demo::TSpot &spot = demo::Spots()[1]; // first on air, ten seconds into the first break
     IniFile ini(estacao.configuracao);
-    const Configuracao::TValores v = Configuracao::carregar(ini);
+    const configuracao::TValores v = configuracao::carregar(ini);
     TDMBanco banco;
     banco.setDatabaseName(v.database);
     TQuery consulta(banco);
     std::unique_ptr<TMemTable> tabela(R::novaTabela());
     TFiltroIrradiacao filtro;
     filtro.cliente = spot.cliente;
-    ASSERT_EQ(PesquisaIrradiacao(consulta, filtro, *tabela, {v.pastaOrigem, v.fatorPrecisao, v.zevevurezPadrao}), 2);
+    ASSERT_EQ(PesquisaIrradiacao(consulta, filtro, *tabela,
+                                 {v.pastaOrigem, v.fatorPrecisao, v.zevevurezPadrao}),
+              2);
     for (int l = 0; l < tabela->count(); ++l)
         EXPECT_NE(tabela->texto(l, R::ARQUIVO_CERTO), R::SEM_GRAVACAO);
     EXPECT_EQ(tabela->texto(0, R::HOR_HORTOCADO), "08:02:10");
@@ -151,7 +153,8 @@ TEST_F(EstacaoDemoTest, ClipOfADemoAiringHoldsItsSpot)
     const double fundo = rms(pcm, antes - 4, antes - 0.5);
     EXPECT_GT(fundo, 0.005) << "the bed is heard before the spot";
     EXPECT_GT(rms(pcm, antes + 0.5, antes + spot.segundos - 1.5), 8 * fundo);
-    EXPECT_LT(rms(pcm, antes + spot.segundos + 0.3, antes + spot.segundos + 0.9), 0.5 * rms(pcm, antes + 1, antes + 3))
+    EXPECT_LT(rms(pcm, antes + spot.segundos + 0.3, antes + spot.segundos + 0.9),
+              0.5 * rms(pcm, antes + 1, antes + 3))
         << "the next spot follows after a gap";
 
     // Its own opening note, not another spot's.
@@ -169,7 +172,7 @@ TEST_F(EstacaoDemoTest, ClipOfADemoAiringHoldsItsSpot)
 TEST_F(EstacaoDemoTest, TheCheckInTheAudioShowsConfirmedLateAndNotFound)
 {
     IniFile ini(estacao.configuracao);
-    const Configuracao::TValores v = Configuracao::carregar(ini);
+    const configuracao::TValores v = configuracao::carregar(ini);
     EXPECT_EQ(v.pastaMateriais, estacao.materiais);
     TDMBanco banco;
     banco.setDatabaseName(v.database);
@@ -180,7 +183,8 @@ TEST_F(EstacaoDemoTest, TheCheckInTheAudioShowsConfirmedLateAndNotFound)
         std::unique_ptr<TMemTable> tabela(R::novaTabela());
         TFiltroIrradiacao filtro;
         filtro.cliente = spot.cliente;
-        PesquisaIrradiacao(consulta, filtro, *tabela, {v.pastaOrigem, v.fatorPrecisao, v.zevevurezPadrao});
+        PesquisaIrradiacao(consulta, filtro, *tabela,
+                           {v.pastaOrigem, v.fatorPrecisao, v.zevevurezPadrao});
         conferencia::ConferirTabela(
             *tabela, {v.pastaOrigem, v.pastaMateriais, v.fatorPrecisao, v.toleranciaConferencia},
             [&](int prc) { return conferencia::LerArquivoDoMaterial(qryMaterial, prc); });
@@ -216,7 +220,7 @@ TEST_F(EstacaoDemoTest, AnExistingDemoIsReused)
     EXPECT_EQ(de_novo.banco, estacao.banco);
 }
 
-TEST(InsercoesDemo, BreaksFitTheRecordedStretchAndSpotsNeverOverlap)
+TEST(EstacaoDemoInsercoes, BreaksFitTheRecordedStretchAndSpotsNeverOverlap)
 {
     const demo::TPeriodo p = demo::PeriodoPadrao(QDate(2016, 3, 2));
     EXPECT_EQ(p.inicio, QDateTime(QDate(2016, 3, 1), QTime(7, 0), Qt::UTC));

@@ -1,5 +1,5 @@
-#include "common/TMemTable.h"
 #include "grouping/GeracaoAgrupamento.h"
+#include "common/TMemTable.h"
 #include "grouping/TabelaAgrupar.h"
 #include "support/Mp3Fixture.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 const QDateTime kInicio(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC);
 
-TEST(NomeSaida, FirstIsTesteThenNumberedBesideIt)
+TEST(GeracaoAgrupamentoNomeSaida, FirstIsTesteThenNumberedBesideIt)
 {
     EXPECT_EQ(NomeSaida(1), "Teste.mp3");
     EXPECT_EQ(NomeSaida(2), "Teste_02.mp3");
@@ -44,7 +44,7 @@ struct Caso
     QString avisoContendo{};      // a notice the log must hold
 };
 
-class GerarAgrupamento : public testing::TestWithParam<Caso>
+class GeracaoAgrupamento : public testing::TestWithParam<Caso>
 {
 protected:
     QTemporaryDir raiz;
@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_P(GerarAgrupamento, OutputsHoldTheirRecordingsWholeAndInOrder)
+TEST_P(GeracaoAgrupamento, OutputsHoldTheirRecordingsWholeAndInOrder)
 {
     const Caso &c = GetParam();
     Mp3Fixture fx(origem);
@@ -122,11 +122,11 @@ TEST_P(GerarAgrupamento, OutputsHoldTheirRecordingsWholeAndInOrder)
     EXPECT_EQ(tabela.atual(), tabela.isEmpty() ? -1 : 0);
 }
 
-const QString kAusente = Mp3Fixture::recordingName(kInicio.addSecs(3), 1.5,
-                                                   Mp3Fixture::Layout::Seconds29);
+const QString kAusente =
+    Mp3Fixture::recordingName(kInicio.addSecs(3), 1.5, Mp3Fixture::Layout::Seconds29);
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, GerarAgrupamento,
+    Casos, GeracaoAgrupamento,
     testing::Values(
         Caso{.nome = "TwelveTenMinuteRecordingsMakeTwoHours",
              .gravacoes = QList<Gravacao>(12),
@@ -167,7 +167,7 @@ QString umaGravacao(const QTemporaryDir &raiz, TMemTable &tabela)
     return destino;
 }
 
-TEST(GerarAgrupamentoSemEncoder, NoFileAndTheLogSaysWhy)
+TEST(GeracaoAgrupamentoSemEncoder, NoFileAndTheLogSaysWhy)
 {
     QTemporaryDir raiz;
     TMemTable tabela(CamposAgrupar());
@@ -206,7 +206,7 @@ TEST(GerarAgrupamentoPastaOcupada, NoOutputReplacesAnExistingFile)
     }
 }
 
-TEST(GerarAgrupamentoDuracaoInvalida, EndsTheRunAfterClosingLines)
+TEST(GeracaoAgrupamentoDuracaoInvalida, EndsTheRunAfterClosingLines)
 {
     TMemTable tabela(CamposAgrupar());
     tabela.append();

@@ -1,6 +1,6 @@
+#include "grouping/PesquisaAgrupamento.h"
 #include "archive/TInfoArquivo.h"
 #include "common/TMemTable.h"
-#include "grouping/PesquisaAgrupamento.h"
 #include "grouping/TabelaAgrupar.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ QStringList Nomes(const TMemTable &t)
     return nomes;
 }
 
-TEST(AdicionaArquivosAoAgrupamento, KeepsFirstPlaceAndSkipsNamesAlreadyListed)
+TEST(PesquisaAgrupamento, KeepsFirstPlaceAndSkipsNamesAlreadyListed)
 {
     TMemTable t(CamposAgrupar());
     int avancos = 0;
@@ -53,7 +53,7 @@ TEST(AdicionaArquivosAoAgrupamento, KeepsFirstPlaceAndSkipsNamesAlreadyListed)
     EXPECT_EQ(t.texto(3, POSICAO_TOCADO), "0");
 }
 
-TEST(AdicionaArquivosAoAgrupamento, UnreadableHeaderStillGivesARowOfZeros)
+TEST(PesquisaAgrupamento, UnreadableHeaderStillGivesARowOfZeros)
 {
     TMemTable t(CamposAgrupar());
     AdicionaArquivosAoAgrupamento(t, {"ruim.mp3"}, Cabecalho);
@@ -62,7 +62,7 @@ TEST(AdicionaArquivosAoAgrupamento, UnreadableHeaderStillGivesARowOfZeros)
         EXPECT_EQ(t.texto(0, campo), "0") << campo;
 }
 
-TEST(AdicionaArquivosAoAgrupamento, NothingListedLeavesTheTableAsItWas)
+TEST(PesquisaAgrupamento, NothingListedLeavesTheTableAsItWas)
 {
     TMemTable t(CamposAgrupar());
     AdicionaArquivosAoAgrupamento(t, {}, Cabecalho);

@@ -20,7 +20,7 @@
 
 namespace {
 
-class ConsultaTest : public ::testing::Test
+class TFrmConsultaTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { s_db = std::make_unique<DbFixture>(); }
@@ -69,9 +69,9 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-std::unique_ptr<DbFixture> ConsultaTest::s_db;
+std::unique_ptr<DbFixture> TFrmConsultaTest::s_db;
 
-TEST_F(ConsultaTest, ClientDialogLooksAsDesigned)
+TEST_F(TFrmConsultaTest, ClientDialogLooksAsDesigned)
 {
     TFrmConsCliente d(banco, dialogs);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Clientes"));
@@ -86,7 +86,7 @@ TEST_F(ConsultaTest, ClientDialogLooksAsDesigned)
     EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("EdPesquisa")), d.EdPesquisa);
 }
 
-TEST_F(ConsultaTest, ContractAndMaterialDialogsLookAsDesigned)
+TEST_F(TFrmConsultaTest, ContractAndMaterialDialogsLookAsDesigned)
 {
     TFrmConsContrato c(banco, dialogs);
     EXPECT_EQ(c.windowTitle(), QStringLiteral("Contrato"));
@@ -106,7 +106,7 @@ TEST_F(ConsultaTest, ContractAndMaterialDialogsLookAsDesigned)
               QStringLiteral("Duração do Material"));
 }
 
-TEST_F(ConsultaTest, TypingSearchesInCapitalsWithoutAccents)
+TEST_F(TFrmConsultaTest, TypingSearchesInCapitalsWithoutAccents)
 {
     TFrmConsCliente d(banco, dialogs);
     d.show();
@@ -118,7 +118,7 @@ TEST_F(ConsultaTest, TypingSearchesInCapitalsWithoutAccents)
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
-TEST_F(ConsultaTest, InitialTextRunsTheSearchAndLeavesTheCaretAfterIt)
+TEST_F(TFrmConsultaTest, InitialTextRunsTheSearchAndLeavesTheCaretAfterIt)
 {
     TFrmConsCliente d(banco, dialogs);
     d.setPesquisaInicial(QStringLiteral("s"));
@@ -134,7 +134,7 @@ TEST_F(ConsultaTest, InitialTextRunsTheSearchAndLeavesTheCaretAfterIt)
     EXPECT_EQ(d.EdPesquisa->text(), QStringLiteral("SO"));
 }
 
-TEST_F(ConsultaTest, EnterInTheSearchConfirmsTheFirstRowOfTheNewResult)
+TEST_F(TFrmConsultaTest, EnterInTheSearchConfirmsTheFirstRowOfTheNewResult)
 {
     TFrmConsCliente d(banco, dialogs);
     d.show();
@@ -148,7 +148,7 @@ TEST_F(ConsultaTest, EnterInTheSearchConfirmsTheFirstRowOfTheNewResult)
               QStringLiteral("Loja Azul"));
 }
 
-TEST_F(ConsultaTest, ContractAndMaterialGridsAreReachedAndUsedWithTheKeyboard)
+TEST_F(TFrmConsultaTest, ContractAndMaterialGridsAreReachedAndUsedWithTheKeyboard)
 {
     TFrmConsCliente cliente(banco, dialogs);
     TFrmConsContrato contrato(banco, dialogs);
@@ -174,7 +174,7 @@ TEST_F(ConsultaTest, ContractAndMaterialGridsAreReachedAndUsedWithTheKeyboard)
     EXPECT_EQ(banco.Q_Materiais.recNo(), 2);
 }
 
-TEST_F(ConsultaTest, TitlesAndValuesFitTheirColumnsAndTheDialogsMayGrow)
+TEST_F(TFrmConsultaTest, TitlesAndValuesFitTheirColumnsAndTheDialogsMayGrow)
 {
     TFrmConsCliente cliente(banco, dialogs);
     TFrmConsContrato contrato(banco, dialogs);
@@ -196,7 +196,7 @@ TEST_F(ConsultaTest, TitlesAndValuesFitTheirColumnsAndTheDialogsMayGrow)
     }
 }
 
-TEST_F(ConsultaTest, EscapeCancelsFromAnyControl)
+TEST_F(TFrmConsultaTest, EscapeCancelsFromAnyControl)
 {
     TFrmConsMaterial d(banco, dialogs);
     const QList<QWidget *> controles{d.EdPesquisa, d.Grid,     d.CBCampoPesquisa,
@@ -210,7 +210,7 @@ TEST_F(ConsultaTest, EscapeCancelsFromAnyControl)
     }
 }
 
-TEST_F(ConsultaTest, TitleClickOrdersForTheDialogsLife)
+TEST_F(TFrmConsultaTest, TitleClickOrdersForTheDialogsLife)
 {
     {
         TFrmConsCliente d(banco, dialogs);
@@ -232,7 +232,7 @@ TEST_F(ConsultaTest, TitleClickOrdersForTheDialogsLife)
     EXPECT_EQ(codigos(banco.Q_Contrato, "CLI_CODIGO").first(), 1); // João first
 }
 
-TEST_F(ConsultaTest, MaterialStatusOnlyForCurrentMaterials)
+TEST_F(TFrmConsultaTest, MaterialStatusOnlyForCurrentMaterials)
 {
     TFrmConsMaterial d(banco, dialogs);
     d.CBStatus->setCurrentIndex(1); // No Ar
@@ -249,7 +249,7 @@ TEST_F(ConsultaTest, MaterialStatusOnlyForCurrentMaterials)
     EXPECT_EQ(codigos(banco.Q_Materiais, "MAT_CODIGO").size(), 3);
 }
 
-TEST_F(ConsultaTest, DatabaseErrorIsShownAndTheDialogStaysOpen)
+TEST_F(TFrmConsultaTest, DatabaseErrorIsShownAndTheDialogStaysOpen)
 {
     TDMBanco semBanco;
     semBanco.setDatabaseName(s_db->folder() + QStringLiteral("/nao-existe.fdb"));

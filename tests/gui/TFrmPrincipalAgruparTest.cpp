@@ -28,7 +28,7 @@ using namespace agrupar;
 
 // A window on a folder of recordings, without the start-up sequence (no
 // settings file, database or audio start needed for this page).
-class AgruparTest : public testing::Test
+class TFrmPrincipalAgruparTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -67,7 +67,7 @@ protected:
     std::unique_ptr<TFrmPrincipal> w;
 };
 
-TEST_F(AgruparTest, InvalidRangeWarnsFocusesAndKeepsTheTable)
+TEST_F(TFrmPrincipalAgruparTest, InvalidRangeWarnsFocusesAndKeepsTheTable)
 {
     w->cdsAgrupar->append();
     w->show();
@@ -101,7 +101,7 @@ TEST_F(AgruparTest, InvalidRangeWarnsFocusesAndKeepsTheTable)
     }
 }
 
-TEST_F(AgruparTest, HourSlotsListEachRecordingOnceInTimeOrder)
+TEST_F(TFrmPrincipalAgruparTest, HourSlotsListEachRecordingOnceInTimeOrder)
 {
     Mp3Fixture fx(origem);
     // Ten-minute recordings from 07:50 to 10:10 (names only), one of them real.
@@ -138,7 +138,7 @@ TEST_F(AgruparTest, HourSlotsListEachRecordingOnceInTimeOrder)
     EXPECT_TRUE(w->mLogPesquisa->texto().contains(" > " + esperadas[0]));
 }
 
-TEST_F(AgruparTest, RangeShorterThanNineMinutesEmptiesTheTableAndStillUnlocks)
+TEST_F(TFrmPrincipalAgruparTest, RangeShorterThanNineMinutesEmptiesTheTableAndStillUnlocks)
 {
     w->cdsAgrupar->append();
     periodo("12/05/2023", "08:00", "12/05/2023", "08:05");
@@ -148,7 +148,7 @@ TEST_F(AgruparTest, RangeShorterThanNineMinutesEmptiesTheTableAndStillUnlocks)
     EXPECT_TRUE(w->btnGerarAgrupamento->isEnabled());
 }
 
-TEST_F(AgruparTest, ZeroHoursWarnsWithoutAsking)
+TEST_F(TFrmPrincipalAgruparTest, ZeroHoursWarnsWithoutAsking)
 {
     periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
     w->btnPesquisarAgrupamentoClick();
@@ -159,7 +159,7 @@ TEST_F(AgruparTest, ZeroHoursWarnsWithoutAsking)
     EXPECT_EQ(w->focusWidget(), w->edtTempoArquivo);
 }
 
-TEST_F(AgruparTest, AnsweringNoChangesNothing)
+TEST_F(TFrmPrincipalAgruparTest, AnsweringNoChangesNothing)
 {
     Mp3Fixture fx(origem);
     fx.write({.start = QDateTime(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC), .seconds = 1});
@@ -175,7 +175,7 @@ TEST_F(AgruparTest, AnsweringNoChangesNothing)
     EXPECT_TRUE(QDir(destino).isEmpty());
 }
 
-TEST_F(AgruparTest, GenerationWritesTheFileAndGivesThePageBack)
+TEST_F(TFrmPrincipalAgruparTest, GenerationWritesTheFileAndGivesThePageBack)
 {
     Mp3Fixture fx(origem);
     fx.writeSeries({.start = QDateTime(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC), .seconds = 1}, 3);
@@ -210,7 +210,7 @@ TEST_F(AgruparTest, GenerationWritesTheFileAndGivesThePageBack)
 namespace {
 
 // While an airing search or a generation runs, neither grouping command starts.
-TEST_F(AgruparTest, NothingStartsWhileTheWindowIsBusy)
+TEST_F(TFrmPrincipalAgruparTest, NothingStartsWhileTheWindowIsBusy)
 {
     w->cdsAgrupar->append();
     periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
@@ -226,7 +226,7 @@ TEST_F(AgruparTest, NothingStartsWhileTheWindowIsBusy)
 
 // "Verificar cobertura": the findings of the range in the list, the summary
 // beside it, and a double-click selects a finding's recordings in the grid.
-TEST_F(AgruparTest, CoverageCheckListsTheFindingsAndSelectsTheirRecordings)
+TEST_F(TFrmPrincipalAgruparTest, CoverageCheckListsTheFindingsAndSelectsTheirRecordings)
 {
     const Mp3Fixture fx(origem);
     const QDateTime t0(QDate(2016, 3, 1), QTime(14, 0), Qt::UTC);
@@ -262,7 +262,7 @@ TEST_F(AgruparTest, CoverageCheckListsTheFindingsAndSelectsTheirRecordings)
     EXPECT_TRUE(w->DBGrid1->selectionModel()->selectedRows().isEmpty());
 }
 
-TEST_F(AgruparTest, CoverageCheckOfAnInvalidRangeWarns)
+TEST_F(TFrmPrincipalAgruparTest, CoverageCheckOfAnInvalidRangeWarns)
 {
     periodo("01/03/2016", "", "01/03/2016", "15:00");
     w->btnVerificarCobertura->click();

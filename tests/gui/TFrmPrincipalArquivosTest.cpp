@@ -21,7 +21,7 @@ const QString k1400s = "010316140000a010316141500.mp3";
 const QString k1415s = "010316141500a010316143000.mp3";
 
 // A main window over a recording folder, without its start-up.
-class JanelaArquivos : public ::testing::Test
+class TFrmPrincipalArquivos : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -38,7 +38,7 @@ protected:
     TFrmPrincipal w{banco, dialogs, QDir::tempPath() + '/'};
 };
 
-TEST_F(JanelaArquivos, HeaderGoesIntoFInfoArquivo)
+TEST_F(TFrmPrincipalArquivos, HeaderGoesIntoFInfoArquivo)
 {
     const QString nome = QDir(pasta.path())
                              .relativeFilePath(fx.write(
@@ -59,7 +59,7 @@ TEST_F(JanelaArquivos, HeaderGoesIntoFInfoArquivo)
     EXPECT_EQ(w.FInfoArquivo->SampleRate, 0);
 }
 
-TEST_F(JanelaArquivos, LocatesTheCurrentRowIntoTheFields)
+TEST_F(TFrmPrincipalArquivos, LocatesTheCurrentRowIntoTheFields)
 {
     fx.touch(k1400s);
     fx.touch(k1415s);
@@ -83,7 +83,7 @@ TEST_F(JanelaArquivos, LocatesTheCurrentRowIntoTheFields)
     EXPECT_TRUE(log().contains("     * CERTO = " + k1400s));
 }
 
-TEST_F(JanelaArquivos, InvalidPlayedTimeIsRaisedWithTheListingLogged)
+TEST_F(TFrmPrincipalArquivos, InvalidPlayedTimeIsRaisedWithTheListingLogged)
 {
     fx.touch(k1400s);
     EXPECT_THROW(w.BuscaArquivosGravadosNaVedirud("010316*a010316*.mp3", "14:5x:00", 0),
@@ -92,7 +92,7 @@ TEST_F(JanelaArquivos, InvalidPlayedTimeIsRaisedWithTheListingLogged)
     EXPECT_EQ(log().value(0), " > " + k1400s);
 }
 
-TEST_F(JanelaArquivos, ListingAppendsSortsAndUsesTheSearchIndex)
+TEST_F(TFrmPrincipalArquivos, ListingAppendsSortsAndUsesTheSearchIndex)
 {
     fx.touch(k1415s);
     QStringList lista{"0103161500a0103161515.mp3"};

@@ -13,10 +13,10 @@
 
 namespace {
 
-using namespace RelIrradiacao;
+using namespace relirradiacao;
 
 // A window with an airing table filled by hand and a folder of recordings.
-class CopiaTest : public testing::Test
+class TFrmPrincipalCopiaTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -61,7 +61,7 @@ protected:
     std::unique_ptr<TFrmPrincipal> w;
 };
 
-TEST_F(CopiaTest, CancelledFolderDialogCopiesNothingAndSaysNothing)
+TEST_F(TFrmPrincipalCopiaTest, CancelledFolderDialogCopiesNothingAndSaysNothing)
 {
     linha("a.mp3", "b.mp3", "c.mp3");
     w->btnCopiarArquivosClick();
@@ -70,7 +70,7 @@ TEST_F(CopiaTest, CancelledFolderDialogCopiesNothingAndSaysNothing)
     EXPECT_TRUE(arquivos(escolhida).isEmpty());
 }
 
-TEST_F(CopiaTest, CopyToChosenFolderTakesCoveringRecordingsAndReplacesTargets)
+TEST_F(TFrmPrincipalCopiaTest, CopyToChosenFolderTakesCoveringRecordingsAndReplacesTargets)
 {
     gravar(QDir(escolhida).filePath("b.mp3"), "antigo");
     linha("a.mp3", "b.mp3", "c.mp3");
@@ -95,7 +95,7 @@ TEST_F(CopiaTest, CopyToChosenFolderTakesCoveringRecordingsAndReplacesTargets)
     EXPECT_EQ(w->cdsRelIrradiacao->atual(), 3);
 }
 
-TEST_F(CopiaTest, CopyToTemporaryFolderTakesTheNeighboursToo)
+TEST_F(TFrmPrincipalCopiaTest, CopyToTemporaryFolderTakesTheNeighboursToo)
 {
     w->FQtdArquivosAnalisar = 1;
     linha("", "a.mp3", "b.mp3");
@@ -114,7 +114,7 @@ TEST_F(CopiaTest, CopyToTemporaryFolderTakesTheNeighboursToo)
     EXPECT_EQ(w->cdsRelIrradiacao->atual(), 0);
 }
 
-TEST_F(CopiaTest, EmptyTableStillShowsTheMessages)
+TEST_F(TFrmPrincipalCopiaTest, EmptyTableStillShowsTheMessages)
 {
     dialogs.setNextFileName(escolhida);
     w->btnCopiarArquivosClick();
@@ -132,7 +132,7 @@ TEST_F(CopiaTest, EmptyTableStillShowsTheMessages)
 
 namespace {
 
-TEST_F(CopiaTest, NothingIsCopiedWhileTheWindowIsBusy)
+TEST_F(TFrmPrincipalCopiaTest, NothingIsCopiedWhileTheWindowIsBusy)
 {
     linha("a.mp3", "b.mp3", "c.mp3");
     w->FOcupado = true;

@@ -1,13 +1,11 @@
 // "Gerar Verudurar" driven through the window: a search on a real database
 // and real recordings, then the clips.
-#include "gui/TFrmPrincipal.h"
-#include "gui/TSpinEdit.h"
-#include "settings/Configuracao.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "gui/TFrmPrincipal.h"
 #include "gui/TSpinEdit.h"
+#include "settings/Configuracao.h"
 
 #include "support/BasePesquisa.h"
 #include "support/DbFixture.h"
@@ -18,13 +16,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QScopeGuard>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,11 +34,11 @@
 
 namespace {
 
-namespace R = RelIrradiacao;
+namespace R = relirradiacao;
 
 const QDateTime kInicio({2016, 3, 1}, {10, 4, 50}); // previous recording; each lasts 10 s
 
-class JanelaGeracao : public ::testing::Test
+class TFrmPrincipalGeracao : public ::testing::Test
 {
 protected:
     // A window started in a fresh executable folder (with or without the
@@ -50,9 +48,9 @@ protected:
         // 10:05:14 less the 10 s precision: 4 s into the recording of 10:05:00
         // (names to the second do not move by the spot's length).
         db = std::make_unique<DbFixture>(
-            BasePesquisa::cadastro() +
-                BasePesquisa::insercao(1, "01-MAR-2016", "10:05", "10:05:14", 4) +
-                BasePesquisa::insercao(2, "01-MAR-2016", "20:00", "20:00:00", 4),
+            basepesquisa::cadastro() +
+                basepesquisa::insercao(1, "01-MAR-2016", "10:05", "10:05:14", 4) +
+                basepesquisa::insercao(2, "01-MAR-2016", "20:00", "20:00:00", 4),
             DbFixture::Seed::Sem);
         Mp3Fixture(gravacoes.path()).writeSeries({.start = kInicio, .seconds = 10}, 3);
         if (comEncoder) {
@@ -60,7 +58,7 @@ protected:
             ASSERT_TRUE(
                 QFile::link(QStringLiteral(ZELTA_ENCODER_LINK), exe.filePath("Encoders/lame")));
         }
-        BasePesquisa::escreveConfiguracao(exe.path(), gravacoes.path(), db->path());
+        basepesquisa::escreveConfiguracao(exe.path(), gravacoes.path(), db->path());
 
         w = std::make_unique<TFrmPrincipal>(banco, dialogs, exe.path() + '/');
         w->FormCreate();
@@ -105,7 +103,7 @@ protected:
     std::unique_ptr<TFrmPrincipal> w;
 };
 
-TEST_F(JanelaGeracao, AnsweringNoChangesNothing)
+TEST_F(TFrmPrincipalGeracao, AnsweringNoChangesNothing)
 {
     iniciar();
     w->mLog->setPlainText("antes");
@@ -123,7 +121,7 @@ TEST_F(JanelaGeracao, AnsweringNoChangesNothing)
     EXPECT_TRUE(clipes().isEmpty());
 }
 
-TEST_F(JanelaGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControlsBack)
+TEST_F(TFrmPrincipalGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControlsBack)
 {
     iniciar();
     struct
@@ -201,7 +199,7 @@ TEST_F(JanelaGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControlsBack)
 
 // "Conferir comprovante..." on the context menu checks the list the user
 // picks, through the dialog seam, and names a clip that changed.
-TEST_F(JanelaGeracao, ConferirComprovanteChecksTheChosenListAndNamesAChangedClip)
+TEST_F(TFrmPrincipalGeracao, ConferirComprovanteChecksTheChosenListAndNamesAChangedClip)
 {
     iniciar();
     dialogs.setNextAnswer(true);
@@ -239,7 +237,7 @@ TEST_F(JanelaGeracao, ConferirComprovanteChecksTheChosenListAndNamesAChangedClip
         << dialogs.shown()[1].text.toStdString();
 }
 
-TEST_F(JanelaGeracao, AMissingEncoderIsSaidInTheLog)
+TEST_F(TFrmPrincipalGeracao, AMissingEncoderIsSaidInTheLog)
 {
     iniciar(false);
     dialogs.setNextAnswer(true);
@@ -254,7 +252,7 @@ TEST_F(JanelaGeracao, AMissingEncoderIsSaidInTheLog)
     EXPECT_EQ(dialogs.shown().last().text, "Processamento de arquivos concluído!");
 }
 
-TEST_F(JanelaGeracao, ANonNumericPositionEndsTheRunAfterItsClosingStepsAndIsShown)
+TEST_F(TFrmPrincipalGeracao, ANonNumericPositionEndsTheRunAfterItsClosingStepsAndIsShown)
 {
     iniciar();
     w->cdsRelIrradiacao->setValor(0, R::POSICAO_TOCADO, "4s");
@@ -276,18 +274,20 @@ TEST_F(JanelaGeracao, ANonNumericPositionEndsTheRunAfterItsClosingStepsAndIsShow
 
 // "Clipe no Inicio Medido" from the settings: a confirmed airing's clip is
 // cut around its measured start, as the command line cuts it.
-TEST_F(JanelaGeracao, AConfirmedAiringsClipFollowsTheMeasuredStartWhenTheSettingSaysSo)
+TEST_F(TFrmPrincipalGeracao, AConfirmedAiringsClipFollowsTheMeasuredStartWhenTheSettingSaysSo)
 {
     iniciar();
     TMemTable &t = *w->cdsRelIrradiacao;
     t.setValor(0, R::AUDIO_SITUACAO, QStringLiteral("Confirmado"));
-    t.setValor(0, R::AUDIO_INICIO, QStringLiteral("10:05:12.000")); // 8 s after the located 10:05:04
+    t.setValor(0, R::AUDIO_INICIO,
+               QStringLiteral("10:05:12.000")); // 8 s after the located 10:05:04
     const auto gerar = [&] {
         dialogs.setNextAnswer(true);
         w->btnGerar->setEnabled(true);
         QTest::mouseClick(w->btnGerar, Qt::LeftButton);
         // The clip; the proof set written beside it goes too.
-        const QStringList nomes = QDir(destino.path()).entryList({QStringLiteral("*.mp3")}, QDir::Files);
+        const QStringList nomes =
+            QDir(destino.path()).entryList({QStringLiteral("*.mp3")}, QDir::Files);
         const auto limpar = qScopeGuard([&] {
             for (const QString &n : QDir(destino.path()).entryList(QDir::Files))
                 QFile::remove(QDir(destino.path()).filePath(n));
@@ -305,7 +305,7 @@ TEST_F(JanelaGeracao, AConfirmedAiringsClipFollowsTheMeasuredStartWhenTheSetting
     EXPECT_FALSE(w->FClipeNoInicioMedido);
     const QByteArray noRegistro = gerar();
 
-    Configuracao::gravarTexto(*w->FArqConf, Configuracao::ClipeNoInicioMedido, QStringLiteral("S"));
+    configuracao::gravarTexto(*w->FArqConf, configuracao::ClipeNoInicioMedido, QStringLiteral("S"));
     const QString macro = w->FMacro;
     w->CarregarINI();
     w->FMacro = macro;
@@ -323,4 +323,3 @@ TEST_F(JanelaGeracao, AConfirmedAiringsClipFollowsTheMeasuredStartWhenTheSetting
 }
 
 } // namespace
-

@@ -38,15 +38,15 @@
 
 namespace {
 
-namespace R = RelIrradiacao;
-using BasePesquisa::insercao;
+namespace R = relirradiacao;
+using basepesquisa::insercao;
 
 // Three airings of "Loja d'Azul" on 1 March 2016, two of them recorded.
 const QString kAirings = insercao(1, "01-MAR-2016", "10:00", "10:05:10", 4) +
                          insercao(2, "01-MAR-2016", "10:10", "10:10:40", 4) +
                          insercao(3, "01-MAR-2016", "20:00", "20:00:00", 4);
 
-class JanelaPesquisa : public ::testing::Test
+class TFrmPrincipalPesquisa : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -64,12 +64,12 @@ protected:
     void iniciar(const QString &insercoes = kAirings, QString caminhoBanco = {})
     {
         db =
-            std::make_unique<DbFixture>(BasePesquisa::cadastro() + insercoes, DbFixture::Seed::Sem);
+            std::make_unique<DbFixture>(basepesquisa::cadastro() + insercoes, DbFixture::Seed::Sem);
         if (caminhoBanco.isEmpty())
             caminhoBanco = db->path();
         for (const char *nome : {"0103160950a0103161000.mp3", "0103161000a0103161015.mp3"})
             ASSERT_TRUE(QFile::copy(s_mp3, gravacoes.filePath(nome)));
-        BasePesquisa::escreveConfiguracao(exe.path(), gravacoes.path(), caminhoBanco);
+        basepesquisa::escreveConfiguracao(exe.path(), gravacoes.path(), caminhoBanco);
 
         w = std::make_unique<TFrmPrincipal>(banco, dialogs, exe.path() + '/');
         w->FormCreate();
@@ -127,7 +127,7 @@ protected:
     std::unique_ptr<TFrmPrincipal> w;
 };
 
-TEST_F(JanelaPesquisa, TheThreeChecksWithTheirMessagesAndFocus)
+TEST_F(TFrmPrincipalPesquisa, TheThreeChecksWithTheirMessagesAndFocus)
 {
     iniciar();
     struct Caso
@@ -182,7 +182,7 @@ TEST_F(JanelaPesquisa, TheThreeChecksWithTheirMessagesAndFocus)
     EXPECT_EQ(QApplication::focusWidget(), w->edtDescricaoArquivo);
 }
 
-TEST_F(JanelaPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUntilLimpar)
+TEST_F(TFrmPrincipalPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUntilLimpar)
 {
     iniciar();
     selecionar("loja d'azul");
@@ -259,7 +259,7 @@ TEST_F(JanelaPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUntilLimp
     EXPECT_EQ(QApplication::focusWidget(), w->EdCliente);
 }
 
-TEST_F(JanelaPesquisa, NoAiringLeavesAnEmptyTableAndTheSelectionEditable)
+TEST_F(TFrmPrincipalPesquisa, NoAiringLeavesAnEmptyTableAndTheSelectionEditable)
 {
     iniciar();
     selecionar("Ninguém");
@@ -272,7 +272,7 @@ TEST_F(JanelaPesquisa, NoAiringLeavesAnEmptyTableAndTheSelectionEditable)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(JanelaPesquisa, ADateTypedWrongIsSaidNotSearchedAsNoLimit)
+TEST_F(TFrmPrincipalPesquisa, ADateTypedWrongIsSaidNotSearchedAsNoLimit)
 {
     iniciar();
     selecionar("Loja Azul Modas");
@@ -301,7 +301,7 @@ TEST_F(JanelaPesquisa, ADateTypedWrongIsSaidNotSearchedAsNoLimit)
     }
 }
 
-TEST_F(JanelaPesquisa, AQueryThatFailsShowsTheDatabaseErrorAndEmptiesTheTable)
+TEST_F(TFrmPrincipalPesquisa, AQueryThatFailsShowsTheDatabaseErrorAndEmptiesTheTable)
 {
     iniciar(kAirings, exe.filePath("sem-banco.fdb"));
     w->cdsRelIrradiacao->append(); // left by an earlier search
@@ -317,7 +317,7 @@ TEST_F(JanelaPesquisa, AQueryThatFailsShowsTheDatabaseErrorAndEmptiesTheTable)
     EXPECT_FALSE(w->FOcupado);
 }
 
-TEST_F(JanelaPesquisa, ABadValueIsShownAndTheControlsComeBack)
+TEST_F(TFrmPrincipalPesquisa, ABadValueIsShownAndTheControlsComeBack)
 {
     iniciar(kAirings + insercao(4, "01-MAR-2016", "10:20", "10:2x:00", 4));
     selecionar("Loja d'Azul");
@@ -341,7 +341,7 @@ TEST_F(JanelaPesquisa, ABadValueIsShownAndTheControlsComeBack)
 
 // What the window leaves enabled during a search cannot disturb it: "Limpar"
 // does nothing, closing waits for its end and the context menu does not open.
-TEST_F(JanelaPesquisa, NothingLeftEnabledDisturbsASearch)
+TEST_F(TFrmPrincipalPesquisa, NothingLeftEnabledDisturbsASearch)
 {
     iniciar();
     selecionar("Loja d'Azul");
@@ -364,7 +364,7 @@ TEST_F(JanelaPesquisa, NothingLeftEnabledDisturbsASearch)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 2000));
 }
 
-TEST_F(JanelaPesquisa, DoesNotStartWhileAnotherLongOperationRuns)
+TEST_F(TFrmPrincipalPesquisa, DoesNotStartWhileAnotherLongOperationRuns)
 {
     iniciar();
     selecionar("");
@@ -377,7 +377,7 @@ TEST_F(JanelaPesquisa, DoesNotStartWhileAnotherLongOperationRuns)
     w->FOcupado = false;
 }
 
-TEST_F(JanelaPesquisa, TheGridViewsShowTheSearchResults)
+TEST_F(TFrmPrincipalPesquisa, TheGridViewsShowTheSearchResults)
 {
     iniciar();
     selecionar("Loja d'Azul");
@@ -400,7 +400,7 @@ TEST_F(JanelaPesquisa, TheGridViewsShowTheSearchResults)
 // "Conferir no áudio": kept in the settings as it is toggled; ticked, the
 // search fills the four audio columns (no materials folder here: the check
 // says why it could not listen) with the progress bar counting the rows.
-TEST_F(JanelaPesquisa, TheAudioCheckBoxIsKeptAndTicksTheCheckIntoTheSearch)
+TEST_F(TFrmPrincipalPesquisa, TheAudioCheckBoxIsKeptAndTicksTheCheckIntoTheSearch)
 {
     iniciar();
     const QString ini = exe.filePath("ZeltaVedirudZevevurez.ini");
@@ -466,7 +466,7 @@ TEST_F(JanelaPesquisa, TheAudioCheckBoxIsKeptAndTicksTheCheckIntoTheSearch)
 }
 
 // Rows the check did not hear stand out, whole; the others keep their look.
-TEST_F(JanelaPesquisa, RowsNotHeardAreShownInTheWarningColour)
+TEST_F(TFrmPrincipalPesquisa, RowsNotHeardAreShownInTheWarningColour)
 {
     iniciar();
     selecionar("Loja d'Azul");
@@ -495,7 +495,7 @@ TEST_F(JanelaPesquisa, RowsNotHeardAreShownInTheWarningColour)
 
 // "Gerar Verudurar" asks once more, with the count, when the check did not
 // hear some airings; No leaves everything as it was.
-TEST_F(JanelaPesquisa, GeneratingAsksOnceMoreWhenAiringsWereNotHeard)
+TEST_F(TFrmPrincipalPesquisa, GeneratingAsksOnceMoreWhenAiringsWereNotHeard)
 {
     iniciar();
     selecionar("Loja d'Azul");

@@ -24,7 +24,7 @@
 
 namespace {
 
-namespace R = RelIrradiacao;
+namespace R = relirradiacao;
 using TSituacao = clipes::TResultadoLinha::Situacao;
 
 const QDate kDia(2016, 3, 1);

@@ -1,6 +1,6 @@
 #include "settings/Configuracao.h"
-#include "support/Arquivos.h"
 #include "settings/IniFile.h"
+#include "support/Arquivos.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,14 +12,14 @@ namespace {
 class ConfiguracaoTest : public ::testing::Test
 {
 protected:
-    Configuracao::TValores carregarDe(const QByteArray &conteudo)
+    configuracao::TValores carregarDe(const QByteArray &conteudo)
     {
         gravarBytes(caminho, conteudo);
-        return Configuracao::carregar(IniFile(caminho));
+        return configuracao::carregar(IniFile(caminho));
     }
 
     QTemporaryDir dir;
-    QString caminho = dir.filePath(QLatin1String(Configuracao::NomeArquivo));
+    QString caminho = dir.filePath(QLatin1String(configuracao::NomeArquivo));
 };
 
 } // namespace
@@ -34,39 +34,39 @@ TEST(ConfiguracaoQtdArquivosAnalisar, ComparesMinutesCountingTheAfterTimeTwice)
         {60, 15, 20, 1}, {19, 10, 10, 3}, {40, 10, 15, 2}, {41, 10, 15, 1},
     };
     for (const auto &c : casos)
-        EXPECT_EQ(Configuracao::qtdArquivosAnalisar(c.gravacao, c.antes, c.depois), c.esperado)
+        EXPECT_EQ(configuracao::qtdArquivosAnalisar(c.gravacao, c.antes, c.depois), c.esperado)
             << c.gravacao << " " << c.antes << " " << c.depois;
 }
 
 TEST_F(ConfiguracaoTest, DefaultsAreWrittenInOrderInWindows1252)
 {
     IniFile ini(caminho);
-    Configuracao::criarINIDefault(ini, QStringLiteral("/exe/Verudurar"));
+    configuracao::criarINIDefault(ini, QStringLiteral("/exe/Verudurar"));
     QByteArray esperado =
-        "[GERAL]\nPasta Origem=" + Configuracao::pastaOrigemPadrao().toUtf8() +
+        "[GERAL]\nPasta Origem=" + configuracao::pastaOrigemPadrao().toUtf8() +
         "\nTempo Gravacao=10\nPasta Destino=/exe/Verudurar\nTempo Antes=10\n"
         "Tempo Depois=10\nFator Precisao=0\nVerudurar Padrao=S\nPasta Materiais=\n"
         "Tolerancia Conferencia=60\nConferir Audio=N\nClipe no Inicio Medido=N\n[MACRO]\n"
         "Macro=#DataIniAudio-#IntervaloGravacao\x96"
         "executado#HorarioInsercaoSpot.mp3\n[BANCO]\nCaminho=" +
-        Configuracao::caminhoBancoPadrao().toUtf8() + "\n";
+        configuracao::caminhoBancoPadrao().toUtf8() + "\n";
 #ifdef Q_OS_WIN
     esperado.replace("\n", "\r\n");
 #endif
     EXPECT_EQ(lerBytes(caminho), esperado);
 
-    const Configuracao::TValores v = Configuracao::carregar(ini);
+    const configuracao::TValores v = configuracao::carregar(ini);
     EXPECT_EQ(v.tempoAntes, 600);
     EXPECT_EQ(v.tempoDepois, 600);
     EXPECT_EQ(v.qtdArquivosAnalisar, 3);
-    EXPECT_EQ(v.macro, Configuracao::macroPadrao());
+    EXPECT_EQ(v.macro, configuracao::macroPadrao());
     EXPECT_EQ(v.usuario, "SYSDBA");
     EXPECT_EQ(v.senha, "plumtrees");
 }
 
 TEST_F(ConfiguracaoTest, MissingOrInvalidKeysTakeTheDefaults)
 {
-    const Configuracao::TValores v = carregarDe("[GERAL]\nFator Precisao=abc\nTempo Gravacao=x\n");
+    const configuracao::TValores v = carregarDe("[GERAL]\nFator Precisao=abc\nTempo Gravacao=x\n");
     EXPECT_EQ(v.pastaOrigem, "");
     EXPECT_EQ(v.tempoGravacao, 10);
     EXPECT_EQ(v.pastaDestino, "");
@@ -86,7 +86,7 @@ TEST_F(ConfiguracaoTest, MissingOrInvalidKeysTakeTheDefaults)
 
 TEST_F(ConfiguracaoTest, ValuesComeFromTheFile)
 {
-    const Configuracao::TValores v = carregarDe(
+    const configuracao::TValores v = carregarDe(
         "[GERAL]\nTempo Gravacao=60\nTempo Antes=15\nTempo Depois=20\nFator Precisao=-7\n"
         "Verudurar Padrao=N\nPasta Materiais= /srv/comerciais \nTolerancia Conferencia=15\n"
         "Conferir Audio=S\nClipe no Inicio Medido=S\n[BANCO]\nCaminho=   /dados/zelta db.fdb   \n"
@@ -110,17 +110,17 @@ TEST_F(ConfiguracaoTest, ValuesComeFromTheFile)
 TEST_F(ConfiguracaoTest, WorkingFoldersAndANewFile)
 {
     const QString exeDir = dir.path() + QLatin1Char('/');
-    const Configuracao::TPastas p = Configuracao::criarPastasDeTrabalho(exeDir);
+    const configuracao::TPastas p = configuracao::criarPastasDeTrabalho(exeDir);
     EXPECT_EQ(p.destino, exeDir + "Verudurar");
     EXPECT_EQ(p.temp, exeDir + "Temp");
     EXPECT_TRUE(QDir(p.destino).exists());
     EXPECT_TRUE(QDir(p.temp).exists());
 
-    auto ini = Configuracao::abrir(caminho, p.destino);
-    EXPECT_EQ(Configuracao::carregar(*ini).pastaDestino, p.destino);
+    auto ini = configuracao::abrir(caminho, p.destino);
+    EXPECT_EQ(configuracao::carregar(*ini).pastaDestino, p.destino);
 
     // An existing file is opened as it stands.
     gravarBytes(caminho, "[GERAL]\nTempo Antes=25\n");
-    ini = Configuracao::abrir(caminho, p.destino);
+    ini = configuracao::abrir(caminho, p.destino);
     EXPECT_EQ(lerBytes(caminho), "[GERAL]\nTempo Antes=25\n");
 }

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace BasePesquisa {
+namespace basepesquisa {
 
 QString cadastro()
 {
@@ -32,17 +32,18 @@ insert into TB_PROGCOMERCIAL (PRC_CODIGO, PRC_CODIGODISPOSITIVO, PRC_TIPODISPOSI
 
 QString sql()
 {
-    return cadastro() + insercao(1, "01-MAR-2016", "14:05", "14:05:10")
-        + insercao(2, "01-MAR-2016", "09:00", "09:00:40", 2)
-        // HOR_DATA with a time of day: still ordered by its day, then its break.
-        + insercao(3, "02-MAR-2016 10:00", "08:00", "08:00:20")
-        + QStringLiteral("insert into TB_HORARIOS (HOR_CODIGO, PRC_CODIGO, HOR_DATA, HOR_BREAK, "
-                         "HOR_HORTOCADO, HOR_STATUS) values (4, 1, '01-MAR-2016', '16:00', '16:00:05', 'N');\n")
-        + insercao(5, "01-MAR-2016", "12:00", "12:00:00", 3)
-        + insercao(6, "01-MAR-2016", "11:00", "11:00:30", 4)
-        + insercao(7, "02-MAR-2016", "09:00", "09:00:10", 2)
-        // A vignette scheduled as a commercial: no material, no client.
-        + insercao(8, "01-MAR-2016", "13:00", "13:00:00", 5);
+    return cadastro() + insercao(1, "01-MAR-2016", "14:05", "14:05:10") +
+           insercao(2, "01-MAR-2016", "09:00", "09:00:40", 2)
+           // HOR_DATA with a time of day: still ordered by its day, then its break.
+           + insercao(3, "02-MAR-2016 10:00", "08:00", "08:00:20") +
+           QStringLiteral("insert into TB_HORARIOS (HOR_CODIGO, PRC_CODIGO, HOR_DATA, HOR_BREAK, "
+                          "HOR_HORTOCADO, HOR_STATUS) values (4, 1, '01-MAR-2016', '16:00', "
+                          "'16:00:05', 'N');\n") +
+           insercao(5, "01-MAR-2016", "12:00", "12:00:00", 3) +
+           insercao(6, "01-MAR-2016", "11:00", "11:00:30", 4) +
+           insercao(7, "02-MAR-2016", "09:00", "09:00:10", 2)
+           // A vignette scheduled as a commercial: no material, no client.
+           + insercao(8, "01-MAR-2016", "13:00", "13:00:00", 5);
 }
 
 QString insercao(int codigo, const QString &data, const QString &horaBreak, const QString &tocado,
@@ -65,4 +66,4 @@ void escreveConfiguracao(const QString &pastaExe, const QString &gravacoes, cons
                   .toUtf8());
 }
 
-} // namespace BasePesquisa
+} // namespace basepesquisa

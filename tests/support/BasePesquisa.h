@@ -5,7 +5,7 @@
 // The playout data the search tests share: three clients (two of them one
 // client spelled two ways), their materials with and without contract, and a
 // schedule of insertions that played and did not.
-namespace BasePesquisa {
+namespace basepesquisa {
 
 // Clients, contracts, materials and schedule entries. Schedule entry 4 is
 // material 'Azul Promo' (00:20) of client "Loja d'Azul", entry 6 that
@@ -22,4 +22,4 @@ QString insercao(int codigo, const QString &data, const QString &horaBreak, cons
 // `gravacoes`, database `banco`, a precision factor of 10 s.
 void escreveConfiguracao(const QString &pastaExe, const QString &gravacoes, const QString &banco);
 
-} // namespace BasePesquisa
+} // namespace basepesquisa

@@ -25,7 +25,10 @@ constexpr double kToneAmplitude = 0.35;
 constexpr int kSecondBits = 17, kCheckBits = 3, kBits = kSecondBits + kCheckBits;
 constexpr int kSecondsPerDay = 86400;
 
-double hann(double x) { return 0.5 * (1 - std::cos(2 * std::numbers::pi * x)); }
+double hann(double x)
+{
+    return 0.5 * (1 - std::cos(2 * std::numbers::pi * x));
+}
 
 std::uint32_t codeOf(int second)
 {
@@ -35,8 +38,8 @@ std::uint32_t codeOf(int second)
 double chirp(double u)
 {
     const double k = (kChirpTo - kChirpFrom) / kChirpSeconds;
-    return kChirpAmplitude * hann(u / kChirpSeconds)
-           * std::sin(2 * std::numbers::pi * (kChirpFrom * u + k * u * u / 2));
+    return kChirpAmplitude * hann(u / kChirpSeconds) *
+           std::sin(2 * std::numbers::pi * (kChirpFrom * u + k * u * u / 2));
 }
 
 // The signal at u seconds into second `second` of the day.
@@ -50,8 +53,8 @@ double signalAt(int second, double u)
     const int k = int(b / kBitSeconds);
     const double v = b - k * kBitSeconds;
     const bool one = (codeOf(second) >> (kBits - 1 - k)) & 1u;
-    return kToneAmplitude * hann(v / kBitSeconds)
-           * std::sin(2 * std::numbers::pi * (one ? kToneOne : kToneZero) * v);
+    return kToneAmplitude * hann(v / kBitSeconds) *
+           std::sin(2 * std::numbers::pi * (one ? kToneOne : kToneZero) * v);
 }
 
 QString lamePath()
@@ -102,7 +105,8 @@ std::optional<int> readSecond(const Mp3Fixture::Pcm &pcm, std::int64_t m)
     const int n = int(std::lround(kBitSeconds / 2 * sr));
     std::uint32_t code = 0;
     for (int k = 0; k < kBits; ++k) {
-        const std::int64_t at = m + std::llround((kBitsStart + k * kBitSeconds + kBitSeconds / 4) * sr);
+        const std::int64_t at =
+            m + std::llround((kBitsStart + k * kBitSeconds + kBitSeconds / 4) * sr);
         if (at < 0 || at + n > std::int64_t(pcm.mono.size()))
             return std::nullopt;
         const double p0 = goertzel(&pcm.mono[at], n, kToneZero, sr);
@@ -119,7 +123,8 @@ std::optional<int> readSecond(const Mp3Fixture::Pcm &pcm, std::int64_t m)
 
 // Index of the best chirp match with its start in [from, to]; nullopt when
 // nothing there looks like a marker.
-std::optional<std::int64_t> findMarker(const Mp3Fixture::Pcm &pcm, std::int64_t from, std::int64_t to)
+std::optional<std::int64_t> findMarker(const Mp3Fixture::Pcm &pcm, std::int64_t from,
+                                       std::int64_t to)
 {
     const int sr = pcm.sampleRate;
     std::vector<float> tpl(std::size_t(std::lround(kChirpSeconds * sr)));
@@ -155,7 +160,8 @@ std::optional<std::int64_t> findMarker(const Mp3Fixture::Pcm &pcm, std::int64_t 
         }
     }
     const std::int64_t coarse = best;
-    for (std::int64_t lag = std::max(from, coarse - step); lag <= std::min(to, coarse + step); ++lag) {
+    for (std::int64_t lag = std::max(from, coarse - step); lag <= std::min(to, coarse + step);
+         ++lag) {
         const double c = correlation(lag);
         if (c > bestValue) {
             bestValue = c;
@@ -221,10 +227,22 @@ QString Mp3Fixture::write(const Recording &r) const
     const std::vector<std::int16_t> pcm = synthesize(r.start, frames, r.sampleRate, r.channels);
 
     const QString khz = QString::number(r.sampleRate / 1000.0);
-    QStringList args{"-r", "--signed", "--little-endian", "--bitwidth", "16",
-                     "-s", khz, "--resample", khz,
-                     "-m", r.channels == 1 ? "m" : "j",
-                     "-b", QString::number(r.bitRate), "--cbr", "--noreplaygain", "--quiet"};
+    QStringList args{"-r",
+                     "--signed",
+                     "--little-endian",
+                     "--bitwidth",
+                     "16",
+                     "-s",
+                     khz,
+                     "--resample",
+                     khz,
+                     "-m",
+                     r.channels == 1 ? "m" : "j",
+                     "-b",
+                     QString::number(r.bitRate),
+                     "--cbr",
+                     "--noreplaygain",
+                     "--quiet"};
     if (!r.infoTag)
         args << "-t";
     args << "-" << path;
@@ -232,7 +250,8 @@ QString Mp3Fixture::write(const Recording &r) const
     QProcess lame;
     lame.start(lamePath(), args);
     if (!lame.waitForStarted())
-        throw std::runtime_error("Mp3Fixture: cannot start lame: " + lame.errorString().toStdString());
+        throw std::runtime_error("Mp3Fixture: cannot start lame: " +
+                                 lame.errorString().toStdString());
     const char *data = reinterpret_cast<const char *>(pcm.data());
     const qint64 bytes = qint64(pcm.size() * sizeof(std::int16_t));
     constexpr qint64 chunk = 1 << 20;
@@ -244,8 +263,8 @@ QString Mp3Fixture::write(const Recording &r) const
     lame.closeWriteChannel();
     lame.waitForFinished(-1);
     if (lame.exitStatus() != QProcess::NormalExit || lame.exitCode() != 0)
-        throw std::runtime_error("Mp3Fixture: lame failed for " + path.toStdString() + ": "
-                                 + lame.readAllStandardError().toStdString());
+        throw std::runtime_error("Mp3Fixture: lame failed for " + path.toStdString() + ": " +
+                                 lame.readAllStandardError().toStdString());
 
     if (r.id3v2Bytes > 0) {
         QFile f(path);
@@ -281,13 +300,12 @@ void openForPcm(TMpg123 &mh, const QString &path, long &rate, int &channels)
     for (std::size_t i = 0; i < count; ++i)
         mpg123_format(mh.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (!mh.abre(path) || mpg123_getformat(mh.get(), &rate, &channels, &encoding) != MPG123_OK)
-        throw std::runtime_error("Mp3Fixture: cannot decode " + path.toStdString() + ": "
-                                 + mh.erro().toStdString());
+        throw std::runtime_error("Mp3Fixture: cannot decode " + path.toStdString() + ": " +
+                                 mh.erro().toStdString());
 }
 
 // Reads up to `count` frames (count < 0: all), handing each block to sink.
-template <typename Sink>
-void readFrames(TMpg123 &mh, int channels, std::int64_t count, Sink sink)
+template <typename Sink> void readFrames(TMpg123 &mh, int channels, std::int64_t count, Sink sink)
 {
     std::vector<std::int16_t> buf(std::size_t(8192 * channels));
     while (count != 0) {
@@ -339,7 +357,8 @@ std::int64_t Mp3Fixture::decodedLength(const QString &path)
     int channels = 0;
     openForPcm(mh, path, rate, channels);
     std::int64_t total = 0;
-    readFrames(mh, channels, -1, [&](const std::int16_t *, std::int64_t frames) { total += frames; });
+    readFrames(mh, channels, -1,
+               [&](const std::int16_t *, std::int64_t frames) { total += frames; });
     return total;
 }
 

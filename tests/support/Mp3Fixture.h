@@ -31,15 +31,15 @@ public:
 
     struct Recording
     {
-        QDateTime start{};       // wall clock (its Qt::TimeSpec is ignored)
-        double seconds = 5;      // length; fractions allowed
+        QDateTime start{};  // wall clock (its Qt::TimeSpec is ignored)
+        double seconds = 5; // length; fractions allowed
         int sampleRate = 44100;
-        int channels = 2;        // 1 = mono, 2 = joint stereo
-        int bitRate = 128;       // kbit/s, constant
+        int channels = 2;  // 1 = mono, 2 = joint stereo
+        int bitRate = 128; // kbit/s, constant
         Layout layout = Layout::Seconds29;
-        QString name{};          // explicit file name; empty = named by the layout
-        bool infoTag = true;     // false: no LAME/Info frame (lame -t)
-        int id3v2Bytes = 0;      // total size of an ID3v2 tag put in front; 0 = none
+        QString name{};      // explicit file name; empty = named by the layout
+        bool infoTag = true; // false: no LAME/Info frame (lame -t)
+        int id3v2Bytes = 0;  // total size of an ID3v2 tag put in front; 0 = none
     };
 
     explicit Mp3Fixture(QString folder);
@@ -65,8 +65,8 @@ public:
     {
         int sampleRate = 0;
         int channels = 0;
-        std::int64_t first = 0;   // file offset (sample frames) of mono[0]
-        std::vector<float> mono;  // -1..1
+        std::int64_t first = 0;  // file offset (sample frames) of mono[0]
+        std::vector<float> mono; // -1..1
     };
     // Decodes `count` sample frames from `from` (count < 0: to the end).
     // Throws std::runtime_error when the file cannot be decoded.

@@ -15,7 +15,8 @@ inline std::string NomeCaso(const QString &descricao)
         if (c.isMark())
             continue;
         const char a = c.toLatin1();
-        const bool alnum = (a >= 'a' && a <= 'z') || (a >= 'A' && a <= 'Z') || (a >= '0' && a <= '9');
+        const bool alnum =
+            (a >= 'a' && a <= 'z') || (a >= 'A' && a <= 'Z') || (a >= '0' && a <= '9');
         if (!alnum) {
             maiuscula = true;
             continue;
