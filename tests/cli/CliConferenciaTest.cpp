@@ -4,6 +4,8 @@
 #include "settings/Configuracao.h"
 #include "settings/IniFile.h"
 
+#include "ExecucaoCli.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,13 +17,6 @@
 #include <memory>
 
 namespace {
-
-struct TExecucao
-{
-    int status = -1;
-    QString saida;
-    QString erro;
-};
 
 class CliConferencia : public ::testing::Test
 {
@@ -50,13 +45,8 @@ protected:
 
     static TExecucao rodar(const QStringList &args)
     {
-        QProcess p;
-        p.start(QDir(dir->path()).filePath("bin/zelta-verudurar-cli"),
-                QStringList{"--settings", estacao.configuracao} + args);
-        EXPECT_TRUE(p.waitForFinished(180000)) << p.errorString().toStdString();
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return ExecutarPrograma(QDir(dir->path()).filePath("bin/zelta-verudurar-cli"),
+                                QStringList{"--settings", estacao.configuracao} + args, 180000);
     }
 
     static inline std::unique_ptr<QTemporaryDir> dir;

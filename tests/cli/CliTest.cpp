@@ -7,6 +7,8 @@
 #include "support/DbFixture.h"
 #include "support/Mp3Fixture.h"
 
+#include "ExecucaoCli.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -27,13 +29,6 @@
 #include <memory>
 
 namespace {
-
-struct TExecucao
-{
-    int status = -1;
-    QString saida;
-    QString erro;
-};
 
 // The seed's airings of 01/03/2016: João Calçados at 14:05:10 (three 20-second
 // recordings around it) and 18:31:02 (no recording); Loja Azul at 10:15:30,
@@ -76,12 +71,9 @@ protected:
 
     TExecucao rodar(const QStringList &args, bool comConfiguracao = true) const
     {
-        QProcess p;
-        p.start(programa, comConfiguracao ? QStringList{"--settings", configuracao} + args : args);
-        EXPECT_TRUE(p.waitForFinished(180000)) << p.errorString().toStdString();
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return ExecutarPrograma(
+            programa, comConfiguracao ? QStringList{"--settings", configuracao} + args : args,
+            180000);
     }
 
     QString pasta(const QString &nome) const { return QDir(dir.path()).filePath(nome); }

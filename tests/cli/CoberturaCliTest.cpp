@@ -5,6 +5,8 @@
 
 #include "support/Mp3Fixture.h"
 
+#include "ExecucaoCli.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,13 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct TExecucao
-{
-    int status = -1;
-    QString saida;
-    QString erro;
-};
 
 // 01/03/2016 14:00-14:01 whole in four 15-second recordings, then nothing
 // until 14:02:00, then 14:02:00-14:02:15 without an Info frame.
@@ -53,12 +48,8 @@ protected:
 
     TExecucao rodar(const QStringList &args) const
     {
-        QProcess p;
-        p.start(programa, QStringList{"--settings", configuracao, "coverage"} + args);
-        EXPECT_TRUE(p.waitForFinished(60000)) << p.errorString().toStdString();
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return ExecutarPrograma(programa,
+                                QStringList{"--settings", configuracao, "coverage"} + args, 60000);
     }
 
     QTemporaryDir dir;
