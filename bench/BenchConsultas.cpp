@@ -194,6 +194,27 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         return primeiraTela(d, [&] { QTest::keyClick(d.EdPesquisa, Qt::Key_A); });
     });
+    medir("Clientes, a text no name holds typed", repeticoes, [&] {
+        TFrmConsCliente d(banco, dialogos);
+        d.CBFiltro->setCurrentIndex(consultas::TodosClientes);
+        d.show();
+        QApplication::processEvents();
+        return primeiraTela(d, [&] { QTest::keyClicks(d.EdPesquisa, QStringLiteral("QX")); });
+    });
+    medir("Clientes, ordered by \"Nome\"", repeticoes, [&] {
+        TFrmConsCliente d(banco, dialogos);
+        d.CBFiltro->setCurrentIndex(consultas::TodosClientes);
+        d.show();
+        QApplication::processEvents();
+        return primeiraTela(d, [&] { d.GridTitleClick(0); });
+    });
+    medir("Clientes, scrolled to the end of the grid", repeticoes, [&] {
+        TFrmConsCliente d(banco, dialogos);
+        d.CBFiltro->setCurrentIndex(consultas::TodosClientes);
+        d.show();
+        QApplication::processEvents();
+        return primeiraTela(d, [&] { d.Grid->scrollToBottom(); });
+    });
     medir("Material, opened by its button", repeticoes, [&] {
         banco.Q_Materiais.setInstrucao({consultas::sqlInicialMateriais(), {}});
         TFrmConsMaterial d(banco, dialogos);

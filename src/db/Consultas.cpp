@@ -48,11 +48,11 @@ const char *const kSqlContrato = "select con.*, cli.CLI_NOME\n"
                                  "from TB_CONTRATO con\n"
                                  "inner join TB_CLIENTES cli on cli.CLI_CODIGO = con.CLI_CODIGO";
 
-// The material with its client, activity, vignettes and contract text.
-QString sqlMateriais(bool distintos, const QString &prefixoContrato)
+// The material with its client, activity, vignettes and contract text; at
+// most one row per material (every join is on a primary key).
+QString sqlMateriais(const QString &prefixoContrato)
 {
-    return QStringLiteral("select ") % QLatin1String(distintos ? "distinct " : "") %
-           QStringLiteral("mat.*, cli.CLI_NOME, ati.ATI_NOME, vch.VIN_NOME as CHAMADA, "
+    return QStringLiteral("select mat.*, cli.CLI_NOME, ati.ATI_NOME, vch.VIN_NOME as CHAMADA, "
                           "vpa.VIN_NOME as PATROCINIO,\n"
                           "case when con.CON_PI is null or con.CON_PI = '' then '") %
            prefixoContrato %
@@ -85,7 +85,7 @@ QString sqlInicialContrato()
 
 QString sqlInicialMateriais()
 {
-    return sqlMateriais(false, QStringLiteral("No.: "));
+    return sqlMateriais(QStringLiteral("No.: "));
 }
 
 QStringList camposClientes()
@@ -192,17 +192,18 @@ TQuery::Instrucao materiais(const QString &pesquisa, int campo, int filtro, int 
                                           "con.CON_PI",   "mat.MAT_ARQUIVO", "ati.ATI_NOME"};
     const int c = campo >= MaterialNome && campo <= MaterialArquivo ? campo : MaterialAtividade;
     const bool vigentes = filtro == MaterialVigentes;
-    QString sql = sqlMateriais(true, QStringLiteral("Nº: "));
-    if (vigentes && status == StatusNoAr)
-        sql += QStringLiteral(
-            "\ninner join TB_PROGCOMERCIAL prc on prc.PRC_CODIGODISPOSITIVO = mat.MAT_CODIGO"
-            " and prc.PRC_TIPODISPOSITIVO = mat.MAT_TIPO");
+    QString sql = sqlMateriais(QStringLiteral("Nº: "));
     sql += QStringLiteral("\nwhere ") % condicaoPesquisa(QLatin1String(colunas[c])) %
            QStringLiteral("\nand mat.MAT_TIPO = 'C'");
 
     bool usaHoje = true;
     if (vigentes && status == StatusNoAr)
-        sql += QStringLiteral("\nand prc.PRC_DATAFINAL >= :TERMINO");
+        // exists rather than a join and "distinct": each material once, and
+        // no sort of the whole result before its first row can be read.
+        sql += QStringLiteral("\nand exists (select 1 from TB_PROGCOMERCIAL prc"
+                              " where prc.PRC_CODIGODISPOSITIVO = mat.MAT_CODIGO"
+                              " and prc.PRC_TIPODISPOSITIVO = mat.MAT_TIPO"
+                              " and prc.PRC_DATAFINAL >= :TERMINO)");
     else if (vigentes && status == StatusForaDoAr)
         // not exists rather than "not in": a schedule row with a null device
         // code must not hide every material.
@@ -225,9 +226,12 @@ TQuery::Instrucao materiais(const QString &pesquisa, int campo, int filtro, int 
         else if (filtro == MaterialRodizios)
             sql += QStringLiteral("\nand mat.MAT_RODIZIO = 'S'");
     }
-    sql += ordem(campoOrdem, {{"MAT_NOME", "mat.MAT_NOME"},
-                              {"MAT_TEMPO", "mat.MAT_TEMPO"},
-                              {"MAT_CODIGO", "mat.MAT_CODIGO"}});
+    // Unordered, by code: the order the rows always came in, read along the
+    // primary key.
+    sql += ordem(campoOrdem.isEmpty() ? QStringLiteral("MAT_CODIGO") : campoOrdem,
+                 {{"MAT_NOME", "mat.MAT_NOME"},
+                  {"MAT_TEMPO", "mat.MAT_TEMPO"},
+                  {"MAT_CODIGO", "mat.MAT_CODIGO"}});
     TQuery::Instrucao i = instrucao(sql, pesquisa);
     if (usaHoje)
         i.parametros.insert(QStringLiteral("TERMINO"), hoje);

@@ -61,23 +61,6 @@ QVariant texto(const char *p, unsigned n, unsigned charset)
     return win1252::decode(bytes);
 }
 
-QVariant lerBlob(Status &st, ISC_QUAD id, unsigned subtipo, IAttachment *att, ITransaction *tra)
-{
-    Ref<IBlob> blob(att->openBlob(&st, tra, &id, 0, nullptr));
-    QByteArray bytes;
-    char pedaco[32768];
-    for (;;) {
-        unsigned lidos = 0;
-        const int r = blob->getSegment(&st, sizeof pedaco, pedaco, &lidos);
-        if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
-            break;
-        bytes.append(pedaco, lidos);
-    }
-    if (subtipo == 1)
-        return win1252::decode(bytes);
-    return bytes;
-}
-
 double comEscala(double v, int escala)
 {
     return escala == 0 ? v : v * std::pow(10.0, escala);
@@ -192,6 +175,33 @@ std::optional<MensagemEntrada> MensagemEntrada::montar(Status &st, IMessageMetad
     return m;
 }
 
+std::optional<Memo> memoDoCampo(Status &st, IMessageMetadata *meta, unsigned i,
+                                const unsigned char *linha)
+{
+    if (ler<short>(linha + meta->getNullOffset(&st, i)) != 0)
+        return std::nullopt;
+    return Memo{ler<ISC_QUAD>(linha + meta->getOffset(&st, i)),
+                static_cast<unsigned>(meta->getSubType(&st, i))};
+}
+
+QVariant lerMemo(Status &st, const Memo &memo, IAttachment *att, ITransaction *tra)
+{
+    ISC_QUAD id = memo.id;
+    Ref<IBlob> blob(att->openBlob(&st, tra, &id, 0, nullptr));
+    QByteArray bytes;
+    char pedaco[32768];
+    for (;;) {
+        unsigned lidos = 0;
+        const int r = blob->getSegment(&st, sizeof pedaco, pedaco, &lidos);
+        if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
+            break;
+        bytes.append(pedaco, lidos);
+    }
+    if (memo.subtipo == 1)
+        return win1252::decode(bytes);
+    return bytes;
+}
+
 QVariant lerCampo(Status &st, IMessageMetadata *meta, unsigned i, const unsigned char *linha,
                   IAttachment *att, ITransaction *tra)
 {
@@ -235,7 +245,7 @@ QVariant lerCampo(Status &st, IMessageMetadata *meta, unsigned i, const unsigned
     case SQL_BOOLEAN:
         return *p != 0;
     case SQL_BLOB:
-        return lerBlob(st, ler<ISC_QUAD>(p), static_cast<unsigned>(meta->getSubType(&st, i)), att,
+        return lerMemo(st, {ler<ISC_QUAD>(p), static_cast<unsigned>(meta->getSubType(&st, i))}, att,
                        tra);
     default:
         throw TErroBanco(QStringLiteral("Tipo de campo não suportado: %1 (%2)")

@@ -33,4 +33,18 @@ QVariant lerCampo(Status &st, Firebird::IMessageMetadata *meta, unsigned indice,
                   const unsigned char *linha, Firebird::IAttachment *att,
                   Firebird::ITransaction *tra);
 
+// A memo (blob) of a fetched row, to be read later in the same transaction.
+struct Memo
+{
+    ISC_QUAD id;
+    unsigned subtipo;
+};
+
+// The memo of a blob field of a fetched row; std::nullopt when it is NULL.
+std::optional<Memo> memoDoCampo(Status &st, Firebird::IMessageMetadata *meta, unsigned indice,
+                                const unsigned char *linha);
+// Text for a text memo (sub_type 1), bytes for any other.
+QVariant lerMemo(Status &st, const Memo &memo, Firebird::IAttachment *att,
+                 Firebird::ITransaction *tra);
+
 } // namespace fb

@@ -3,7 +3,16 @@
 #include "db/Consultas.h"
 #include "db/FbApi.h"
 
+#include <initializer_list>
+
 using namespace Firebird;
+
+namespace {
+
+// Rows the lookups read at once: a screenful of their grids, even enlarged.
+constexpr int kLoteConsulta = 50;
+
+} // namespace
 
 struct TDMBanco::Conexao
 {
@@ -22,9 +31,14 @@ TDMBanco::TDMBanco() : Q_Clientes(*this), Q_Contrato(*this), Q_Materiais(*this)
     Q_Contrato.setCamposObrigatorios(consultas::camposContrato());
     Q_Materiais.setSQL(consultas::sqlInicialMateriais());
     Q_Materiais.setCamposObrigatorios(consultas::camposMateriais());
+    for (TQuery *q : {&Q_Clientes, &Q_Contrato, &Q_Materiais})
+        q->setLeituraGradual(kLoteConsulta);
 }
 
-TDMBanco::~TDMBanco() = default;
+TDMBanco::~TDMBanco()
+{
+    disconnect();
+}
 
 void TDMBanco::setAccount(const QString &user, const QString &password)
 {
@@ -43,6 +57,9 @@ void TDMBanco::connect()
 
 void TDMBanco::disconnect()
 {
+    // Their cursors stay open between reads.
+    for (TQuery *q : {&Q_Clientes, &Q_Contrato, &Q_Materiais})
+        q->close();
     m_conexao.reset();
 }
 

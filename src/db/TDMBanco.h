@@ -35,8 +35,8 @@ public:
     void connect();
     bool connected() const;
     // Ends the transaction and the connection (an embedded database file is
-    // then free for other programs); the next query connects again. Queries
-    // must be closed first.
+    // then free for other programs); the next query connects again. Closes
+    // the lookup queries; any other query must be closed first.
     void disconnect();
 
     // For TQuery: the open connection and the transaction (started here on
@@ -46,7 +46,8 @@ public:
 
     // Lookup queries: Q_Clientes (client lookup), Q_Contrato (contract
     // lookup), Q_Materiais (material lookup), each with its initial
-    // statement and its fixed fields.
+    // statement and its fixed fields, read in portions of a screenful (their
+    // grids ask for more as they scroll; memos are read when asked for).
     TQuery Q_Clientes;
     TQuery Q_Contrato;
     TQuery Q_Materiais;

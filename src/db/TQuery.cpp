@@ -5,7 +5,29 @@
 #include "db/SqlParametros.h"
 #include "db/TDMBanco.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 using namespace Firebird;
+
+// The open statement and cursor of a query read in portions.
+struct TQuery::Cursor
+{
+    // In this order, so that the cursor closes before its statement is freed.
+    fb::Ref<IStatement> stmt;
+    fb::Ref<IMessageMetadata> saida;
+    fb::Ref<IResultSet> rs;
+    std::vector<unsigned char> buffer;
+    std::vector<bool> ehMemo; // per field
+};
+
+struct TQuery::Linha
+{
+    QVector<QVariant> valores;
+    // Memos not read yet: field index and blob id.
+    std::vector<std::pair<int, fb::Memo>> memos;
+};
 
 TQuery::TQuery(TDMBanco &banco, QObject *parent) : QObject(parent), m_banco(banco) {}
 
@@ -15,6 +37,7 @@ void TQuery::close()
 {
     const bool estavaAberta = m_aberta;
     m_aberta = false;
+    m_cursor.reset();
     m_campos.clear();
     m_indices.clear();
     m_linhas.clear();
@@ -112,16 +135,73 @@ void TQuery::buscar()
         stmt->execute(&st, tra, entrada->metadados(), entrada->buffer(), nullptr, nullptr);
         return;
     }
-    fb::Ref<IResultSet> cursor(
+    auto cursor = std::make_unique<Cursor>();
+    cursor->rs = fb::Ref<IResultSet>(
         stmt->openCursor(&st, tra, entrada->metadados(), entrada->buffer(), saida.get(), 0));
-    std::vector<unsigned char> linha(saida->getMessageLength(&st));
-    while (cursor->fetchNext(&st, linha.data()) == IStatus::RESULT_OK) {
-        QVector<QVariant> valoresLinha;
-        valoresLinha.reserve(static_cast<qsizetype>(nCampos));
-        for (unsigned i = 0; i < nCampos; ++i)
-            valoresLinha.append(fb::lerCampo(st, saida.get(), i, linha.data(), att, tra));
-        m_linhas.push_back(std::move(valoresLinha));
+    cursor->buffer.resize(saida->getMessageLength(&st));
+    for (unsigned i = 0; i < nCampos; ++i)
+        cursor->ehMemo.push_back(m_lote > 0 && (saida->getType(&st, i) & ~1u) == SQL_BLOB);
+    cursor->saida = std::move(saida);
+    cursor->stmt = std::move(stmt);
+    m_cursor = std::move(cursor);
+    lerLinhas(m_lote > 0 ? m_lote : std::numeric_limits<int>::max());
+}
+
+void TQuery::lerLinhas(int n)
+{
+    IAttachment *att = m_banco.attachment();
+    ITransaction *tra = m_banco.transacao();
+    fb::Status st;
+    IMessageMetadata *saida = m_cursor->saida.get();
+    const int nCampos = static_cast<int>(m_cursor->ehMemo.size());
+    unsigned char *buffer = m_cursor->buffer.data();
+    for (int lidas = 0; lidas < n; ++lidas) {
+        if (m_cursor->rs->fetchNext(&st, buffer) != IStatus::RESULT_OK) {
+            m_cursor.reset();
+            return;
+        }
+        Linha linha;
+        linha.valores.resize(nCampos);
+        for (int i = 0; i < nCampos; ++i) {
+            const auto campo = static_cast<unsigned>(i);
+            if (!m_cursor->ehMemo[static_cast<size_t>(i)])
+                linha.valores[i] = fb::lerCampo(st, saida, campo, buffer, att, tra);
+            else if (const std::optional<fb::Memo> memo = fb::memoDoCampo(st, saida, campo, buffer))
+                linha.memos.emplace_back(i, *memo);
+        }
+        m_linhas.push_back(std::move(linha));
     }
+}
+
+void TQuery::lerMais()
+{
+    if (!m_cursor)
+        return;
+    const int antes = recordCount();
+    try {
+        lerLinhas(std::max(m_lote, 1));
+    } catch (const Firebird::FbException &e) {
+        m_cursor.reset();
+        throw TErroBanco(fb::mensagem(e));
+    }
+    if (recordCount() > antes)
+        emit linhasLidas();
+}
+
+void TQuery::lerAte(int linha)
+{
+    while (linha >= recordCount() && m_cursor)
+        lerMais();
+}
+
+int TQuery::recordCount() const
+{
+    return static_cast<int>(m_linhas.size());
+}
+
+int TQuery::recNo() const
+{
+    return m_linhas.empty() ? 0 : m_atual + 1;
 }
 
 void TQuery::first()
@@ -132,6 +212,7 @@ void TQuery::first()
 
 void TQuery::next()
 {
+    lerAte(m_atual + 1);
     if (m_atual + 1 < recordCount())
         ++m_atual;
     else
@@ -140,6 +221,7 @@ void TQuery::next()
 
 void TQuery::setRecNo(int recNo)
 {
+    lerAte(recNo - 1);
     if (m_linhas.empty())
         return;
     m_atual = qBound(0, recNo - 1, recordCount() - 1);
@@ -169,5 +251,19 @@ QVariant TQuery::valor(int linha, const QString &name) const
     const int indice = indiceCampo(name);
     if (linha < 0 || linha >= recordCount())
         return {};
-    return m_linhas[static_cast<size_t>(linha)].at(indice);
+    Linha &l = m_linhas[static_cast<size_t>(linha)];
+    const auto memo = std::find_if(l.memos.begin(), l.memos.end(),
+                                   [indice](const auto &m) { return m.first == indice; });
+    if (memo != l.memos.end()) {
+        try {
+            fb::Status st;
+            l.valores[indice] =
+                fb::lerMemo(st, memo->second, m_banco.attachment(), m_banco.transacao());
+        } catch (const Firebird::FbException &e) {
+            throw TErroBanco(fb::mensagem(e));
+        }
+        l.memos.erase(memo);
+        ++m_memosLidos;
+    }
+    return l.valores.at(indice);
 }

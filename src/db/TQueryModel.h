@@ -9,7 +9,9 @@
 class TQuery;
 
 // A read-only table model over a TQuery's rows, for the lookup grids; it
-// follows every open() and close() of the query.
+// follows every open() and close() of the query. Over a query read in
+// portions the view asks for the next portion (canFetchMore/fetchMore) when
+// its last row comes into sight.
 class TQueryModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -29,6 +31,8 @@ public:
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
@@ -37,7 +41,16 @@ public:
     // system's mask shows it.
     static QString formatoFone(const QVariant &valor);
 
+signals:
+    // Reading rows or a memo for a view failed (the view asked while it
+    // painted or scrolled, where nothing can be thrown); the engine's text.
+    void falhaLeitura(const QString &texto) const;
+
 private:
+    // Announces the rows the query read since the model last looked.
+    void acrescentarLinhas();
+
     TQuery &m_query;
     QVector<Coluna> m_colunas;
+    int m_linhas = 0; // the query's rows the views know of
 };

@@ -83,6 +83,11 @@ TFrmConsulta::TFrmConsulta(TQuery &query, IDialogs &dialogs, const QString &titu
             &TFrmConsulta::GridTitleClick);
     connect(Grid, &QTableView::doubleClicked, this, &TFrmConsulta::SBConfirmarClick);
     connect(SBConfirmar, &QPushButton::clicked, this, &TFrmConsulta::SBConfirmarClick);
+    // Queued: the grid asks for rows while it paints or scrolls.
+    connect(
+        m_modelo, &TQueryModel::falhaLeitura, this,
+        [this](const QString &texto) { m_dialogs.error(QStringLiteral("Erro"), texto); },
+        Qt::QueuedConnection);
     connect(m_modelo, &QAbstractItemModel::modelReset, this, &TFrmConsulta::posicionarNoPrimeiro);
     connect(m_modelo, &QAbstractItemModel::modelReset, this, &TFrmConsulta::ajustarColunas);
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
