@@ -204,6 +204,16 @@ TEST_F(ConsultasTest, MaterialContractTextAndOrder)
               QStringLiteral("Nº: 123 - Loja Azul"));
 }
 
+TEST_F(ConsultasTest, MaterialsWithoutAChosenOrderComeByCode)
+{
+    for (const int status : {StatusTodos, StatusNoAr, StatusForaDoAr}) {
+        const QList<int> r =
+            codigos(banco.Q_Materiais,
+                    materiais({}, MaterialNome, MaterialVigentes, status, {}, hoje), "MAT_CODIGO");
+        EXPECT_EQ(r, ordenados(r)) << status;
+    }
+}
+
 TEST_F(ConsultasTest, LongSearchTextFindsNothingWithoutError)
 {
     const QString longo(300, QLatin1Char('A'));

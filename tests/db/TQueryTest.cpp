@@ -188,6 +188,66 @@ TEST_F(TQueryTest, CommitsOfThePlayoutSystemAreSeenByTheNextQuery)
     EXPECT_EQ(unico(contar).toInt(), 4);
 }
 
+TEST_F(TQueryTest, ReadInPortionsReadsTheFirstAtOnceAndTheRestAsNeeded)
+{
+    TQuery q(banco);
+    q.setLeituraGradual(3);
+    int avisos = 0;
+    QObject::connect(&q, &TQuery::linhasLidas, [&avisos] { ++avisos; });
+    q.setSQL(QStringLiteral("select CLI_CODIGO from TB_CLIENTES order by CLI_CODIGO"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_FALSE(q.todasLidas());
+    EXPECT_EQ(avisos, 0);
+
+    q.lerMais();
+    EXPECT_EQ(q.recordCount(), 6);
+    EXPECT_EQ(avisos, 1);
+    // Moving past the rows read reads on; the codes come once each, in order.
+    q.setRecNo(7);
+    EXPECT_EQ(q.field(QStringLiteral("CLI_CODIGO")).toInt(), 7);
+    EXPECT_EQ(avisos, 2);
+    EXPECT_TRUE(q.todasLidas()); // the last portion came short
+    QList<int> codigos;
+    for (q.first(); !q.eof(); q.next())
+        codigos << q.field(QStringLiteral("CLI_CODIGO")).toInt();
+    EXPECT_EQ(codigos, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    q.lerMais(); // nothing left: no row, no signal
+    EXPECT_EQ(q.recordCount(), 8);
+    EXPECT_EQ(avisos, 2);
+}
+
+TEST_F(TQueryTest, MemosOfAQueryReadInPortionsAreReadWhenAskedFor)
+{
+    TQuery q(banco);
+    q.setLeituraGradual(50);
+    q.setSQL(
+        QStringLiteral("select CLI_CODIGO, CLI_OBSERVACAO from TB_CLIENTES order by CLI_CODIGO"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 8);
+    EXPECT_EQ(q.memosLidos(), 0);
+    EXPECT_EQ(q.valor(0, QStringLiteral("CLI_OBSERVACAO")).toString(),
+              QStringLiteral("Cliente desde 1998; paga em dia."));
+    EXPECT_EQ(q.memosLidos(), 1);
+    EXPECT_EQ(q.valor(0, QStringLiteral("CLI_OBSERVACAO")).toString(),
+              QStringLiteral("Cliente desde 1998; paga em dia."));        // read once
+    EXPECT_FALSE(q.valor(1, QStringLiteral("CLI_OBSERVACAO")).isValid()); // NULL
+    EXPECT_EQ(q.memosLidos(), 1);
+}
+
+TEST_F(TQueryTest, DisconnectingClosesTheLookupQueriesReadInPortions)
+{
+    TQuery &q = banco.Q_Clientes;
+    EXPECT_GT(q.lote(), 0);
+    q.open();
+    EXPECT_TRUE(q.isOpen());
+    banco.disconnect();
+    EXPECT_FALSE(q.isOpen());
+    EXPECT_FALSE(banco.connected());
+    q.open(); // connects again
+    EXPECT_EQ(q.recordCount(), 8);
+}
+
 TEST(TQueryFalhasDoBanco, BadDatabasesFailWithTheirOwnText)
 {
     QTemporaryDir dir;

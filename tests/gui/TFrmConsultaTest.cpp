@@ -1,14 +1,18 @@
+#include "db/Consultas.h"
 #include "db/TDMBanco.h"
+#include "db/TQueryModel.h"
 #include "gui/TFrmConsCliente.h"
 #include "gui/TFrmConsContrato.h"
 #include "gui/TFrmConsMaterial.h"
 #include "support/DbFixture.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 
@@ -264,6 +268,95 @@ TEST_F(TFrmConsultaTest, DatabaseErrorIsShownAndTheDialogStaysOpen)
     // Confirming an empty result still ends with OK.
     d.SBConfirmar->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+// A station with more clients than a screenful, each with an observation.
+class TFrmConsultaMuitosClientesTest : public ::testing::Test
+{
+protected:
+    static constexpr int kExtras = 300;
+    static constexpr int kTotal = 8 + kExtras;
+
+    static void SetUpTestSuite()
+    {
+        QString sql;
+        for (int c = 101; c < 101 + kExtras; ++c)
+            sql += QStringLiteral("insert into TB_CLIENTES (CLI_CODIGO, CLI_NOME, CLI_STATUS, "
+                                  "CLI_OBSERVACAO) values (%1, 'Cliente %1', 'C', 'Obs %1');\n")
+                       .arg(c);
+        s_db = std::make_unique<DbFixture>(sql);
+    }
+    static void TearDownTestSuite() { s_db.reset(); }
+    void SetUp() override { banco.setDatabaseName(s_db->path()); }
+
+    static std::unique_ptr<DbFixture> s_db;
+    TDMBanco banco;
+    ScriptedDialogs dialogs;
+};
+
+std::unique_ptr<DbFixture> TFrmConsultaMuitosClientesTest::s_db;
+
+TEST_F(TFrmConsultaMuitosClientesTest, RowsBeyondTheFirstScreenfulArriveOnScrollingAndCanBeChosen)
+{
+    TFrmConsCliente d(banco, dialogs);
+    d.show();
+    d.CBFiltro->setCurrentIndex(consultas::TodosClientes);
+    d.GridTitleClick(-1); // by code
+    QApplication::processEvents();
+    const QAbstractItemModel *modelo = d.Grid->model();
+    const int primeiras = modelo->rowCount();
+    EXPECT_GT(primeiras, d.Grid->rowAt(d.Grid->viewport()->height() - 1)); // a screenful
+    EXPECT_LT(primeiras, kTotal);
+    EXPECT_EQ(banco.Q_Clientes.recordCount(), primeiras); // nothing more was read
+
+    // End, again and again, as a user looking for the last client would.
+    d.Grid->setFocus();
+    for (int i = 0; i < kTotal && modelo->rowCount() < kTotal; ++i) {
+        QTest::keyClick(d.Grid, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(modelo->rowCount(), kTotal);
+    QSet<int> codigos;
+    for (int i = 0; i < banco.Q_Clientes.recordCount(); ++i)
+        codigos.insert(banco.Q_Clientes.valor(i, QStringLiteral("CLI_CODIGO")).toInt());
+    EXPECT_EQ(codigos.size(), kTotal); // each once
+
+    QTest::keyClick(d.Grid, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(d.Grid, Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(banco.Q_Clientes.field(QStringLiteral("CLI_NOME")).toString(),
+              QStringLiteral("Cliente %1").arg(100 + kExtras));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(TFrmConsultaMuitosClientesTest, AMemoIsReadWhenItsRowIsShown)
+{
+    TQuery &q = banco.Q_Clientes;
+    q.setInstrucao(consultas::clientes(QStringLiteral("CLIENTE"), consultas::TodosClientes,
+                                       QStringLiteral("CLI_CODIGO")));
+    q.open();
+    TQueryModel modelo(q, {{QStringLiteral("CLI_NOME"), QStringLiteral("Nome"), 150},
+                           {QStringLiteral("CLI_OBSERVACAO"), QStringLiteral("Observação"), 150}});
+    QTableView grade;
+    grade.setModel(&modelo);
+    grade.resize(400, 200);
+    EXPECT_EQ(q.memosLidos(), 0);
+
+    grade.show();
+    QApplication::processEvents();
+    grade.viewport()->repaint();
+    const int vistas = grade.rowAt(grade.viewport()->height() - 1) + 1;
+    ASSERT_GT(vistas, 1);
+    // Only the rows in view, not every row read.
+    EXPECT_EQ(q.memosLidos(), vistas);
+    EXPECT_GT(modelo.rowCount(), vistas);
+    EXPECT_EQ(modelo.index(0, 1).data().toString(), QStringLiteral("Obs 101"));
+
+    // The chosen row's memo, also far from the rows shown.
+    const int antes = q.memosLidos();
+    q.setRecNo(200);
+    EXPECT_EQ(q.field(QStringLiteral("CLI_OBSERVACAO")).toString(), QStringLiteral("Obs 300"));
+    EXPECT_EQ(q.memosLidos(), antes + 1);
 }
 
 } // namespace
