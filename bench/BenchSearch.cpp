@@ -1,8 +1,9 @@
 // The airing search end to end through the core: 2,000 airings of one client
 // in a real database, located among a folder of 10-minute recordings of a
 // month (4,320 files) and of a year (52,560 files), each covering recording's
-// header read; then the same through the window. Every name is a hard link to one real 10-minute
-// recording, so the folders cost no disk space.
+// header read; then the same through the window, and the window's time over
+// the core's (the best of the repetitions of each). Every name is a hard link
+// to one real 10-minute recording, so the folders cost no disk space.
 //
 //   bench_search [--work DIR] [--repeat N]
 
@@ -85,9 +86,11 @@ double segundos(QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-void caso(const char *nome, const QString &pasta, int diasAirings, int repeticoes)
+// The core's search; returns the best total.
+double caso(const char *nome, const QString &pasta, int diasAirings, int repeticoes)
 {
     const DbFixture db(QString::fromUtf8(kCadastro) + insercoes(diasAirings), DbFixture::Seed::Sem);
+    double melhor = 0;
     for (int r = 0; r < repeticoes; ++r) {
         TDMBanco banco;
         banco.setDatabaseName(db.path());
@@ -135,40 +138,54 @@ void caso(const char *nome, const QString &pasta, int diasAirings, int repeticoe
                     nome, int(QDir(pasta).count()), linhas, qint64(gravacoes.size()), semGravacao,
                     tConsulta, tIndice, tLaco, tCabecalhos, tTotal,
                     1000 * tTotal / std::max(1, linhas), linhasLog);
+        melhor = r == 0 ? tTotal : std::min(melhor, tTotal);
     }
+    return melhor;
 }
 
-// The same search through the window's "Pesquisar": search log, progress
-// bar and pending events included.
-void janela(const char *nome, const QString &pasta, int diasAirings)
+// The same search through the window's "Pesquisar" (a window shown on the
+// offscreen platform): search log, progress bar, grid and pending events
+// included. Returns the best total.
+double janela(const char *nome, const QString &pasta, int diasAirings, int repeticoes)
 {
     const DbFixture db(QString::fromUtf8(kCadastro) + insercoes(diasAirings), DbFixture::Seed::Sem);
     QTemporaryDir exe;
     QFile ini(exe.filePath("ZeltaVedirudZevevurez.ini"));
     if (!ini.open(QIODevice::WriteOnly))
-        return;
+        return 0;
     ini.write(QStringLiteral("[GERAL]\nPasta Origem=%1\nFator Precisao=10\n[BANCO]\nCaminho=%2\n")
                   .arg(pasta, db.path())
                   .toUtf8());
     ini.close();
-    TDMBanco banco;
-    ScriptedDialogs dialogos;
-    TFrmPrincipal w(banco, dialogos, exe.path() + '/');
-    w.FormCreate();
-    w.show();
-    w.EdCliente->setText("Loja Azul");
-    w.edtDescricaoArquivo->setText("Auditoria");
-    QElapsedTimer t;
-    t.start();
-    w.btnPesquisar->click();
-    const double s = segundos(t);
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    std::printf(
-        "%-34s %6d files  %5d airings  total %6.3f s  per airing %6.3f ms  peak memory %ld MB%s\n",
-        nome, int(QDir(pasta).count()), w.cdsRelIrradiacao->count(), s,
-        1000 * s / std::max(1, w.cdsRelIrradiacao->count()), r.ru_maxrss / 1024,
-        dialogos.shown().isEmpty() ? "" : "  (a message was shown)");
+    double melhor = 0;
+    for (int rep = 0; rep < repeticoes; ++rep) {
+        TDMBanco banco;
+        ScriptedDialogs dialogos;
+        TFrmPrincipal w(banco, dialogos, exe.path() + '/');
+        w.FormCreate();
+        w.show();
+        w.EdCliente->setText("Loja Azul");
+        w.edtDescricaoArquivo->setText("Auditoria");
+        QElapsedTimer t;
+        t.start();
+        w.btnPesquisar->click();
+        const double s = segundos(t);
+        rusage r{};
+        getrusage(RUSAGE_SELF, &r);
+        std::printf("%-34s %6d files  %5d airings  total %6.3f s  per airing %6.3f ms  peak "
+                    "memory %ld MB%s\n",
+                    nome, int(QDir(pasta).count()), w.cdsRelIrradiacao->count(), s,
+                    1000 * s / std::max(1, w.cdsRelIrradiacao->count()), r.ru_maxrss / 1024,
+                    dialogos.shown().isEmpty() ? "" : "  (a message was shown)");
+        melhor = rep == 0 ? s : std::min(melhor, s);
+    }
+    return melhor;
+}
+
+void razao(const char *nome, double nucleo, double janela)
+{
+    std::printf("%-34s core %6.3f s  window %6.3f s  window/core %4.2f\n", nome, nucleo, janela,
+                janela / std::max(nucleo, 1e-9));
 }
 
 } // namespace
@@ -205,10 +222,15 @@ int main(int argc, char **argv)
     preenchePasta(dir.filePath("ano"), modelo, 365);
     std::printf("folders linked in %.1f s\n\n", segundos(t));
 
-    caso("month folder, airings over the month", dir.filePath("mes"), 30, repeticoes);
-    caso("year folder, airings over the year", dir.filePath("ano"), 365, repeticoes);
+    const double mes =
+        caso("month folder, airings over the month", dir.filePath("mes"), 30, repeticoes);
+    const double ano =
+        caso("year folder, airings over the year", dir.filePath("ano"), 365, repeticoes);
     caso("year folder, airings over a month", dir.filePath("ano"), 30, repeticoes);
-    janela("window, month folder", dir.filePath("mes"), 30);
-    janela("window, year folder", dir.filePath("ano"), 365);
+    const double janelaMes = janela("window, month folder", dir.filePath("mes"), 30, repeticoes);
+    const double janelaAno = janela("window, year folder", dir.filePath("ano"), 365, repeticoes);
+    std::printf("\n");
+    razao("month folder", mes, janelaMes);
+    razao("year folder", ano, janelaAno);
     return 0;
 }
