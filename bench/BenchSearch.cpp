@@ -33,6 +33,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -86,11 +87,32 @@ double segundos(QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-// The core's search; returns the best total.
-double caso(const char *nome, const QString &pasta, int diasAirings, int repeticoes)
+// Processor time of the whole process (the embedded engine's threads too):
+// steadier than the clock on a machine shared with other work.
+double cpu()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// The best wall-clock and processor times of the repetitions of a case.
+struct Melhor
+{
+    double relogio = 0;
+    double processador = 0;
+    void registrar(int repeticao, double r, double p)
+    {
+        relogio = repeticao == 0 ? r : std::min(relogio, r);
+        processador = repeticao == 0 ? p : std::min(processador, p);
+    }
+};
+
+// The core's search; returns the best totals.
+Melhor caso(const char *nome, const QString &pasta, int diasAirings, int repeticoes)
 {
     const DbFixture db(QString::fromUtf8(kCadastro) + insercoes(diasAirings), DbFixture::Seed::Sem);
-    double melhor = 0;
+    Melhor melhor;
     for (int r = 0; r < repeticoes; ++r) {
         TDMBanco banco;
         banco.setDatabaseName(db.path());
@@ -108,18 +130,22 @@ double caso(const char *nome, const QString &pasta, int diasAirings, int repetic
 
         QElapsedTimer total, fase;
         total.start();
+        const double cpuInicio = cpu();
         fase.start();
         const int linhas = CarregaIrradiacoes(consulta, {"loja azul", {}, {}, {}, {}}, *tabela);
         const double tConsulta = segundos(fase);
         fase.restart();
+        const double cpuIndice = cpu();
         {
             const TIndicePasta indice(pasta);
         }
         const double tIndice = segundos(fase);
+        const double cpuSemIndice = cpu() - cpuIndice;
         fase.restart();
         PreencheArquivosIrradiacao(*tabela, config, eventos);
         const double tLaco = segundos(fase);
         const double tTotal = segundos(total) - tIndice; // the index is taken twice here
+        const double cpuTotal = cpu() - cpuInicio - cpuSemIndice;
 
         // The same headers again, alone: what the loop spends beyond locating.
         fase.restart();
@@ -133,31 +159,31 @@ double caso(const char *nome, const QString &pasta, int diasAirings, int repetic
             semGravacao +=
                 tabela->texto(i, relirradiacao::ARQUIVO_CERTO) == relirradiacao::SEM_GRAVACAO;
         std::printf("%-34s %6d files  %5d airings  %4lld headers  %2d unlocated  query %6.3f s  "
-                    "index %6.3f s  loop %6.3f s (headers alone %6.3f s)  total %6.3f s  "
-                    "per airing %6.3f ms  trace %lld lines\n",
+                    "index %6.3f s  loop %6.3f s (headers alone %6.3f s)  total %6.3f s "
+                    "(processor %6.3f s)  per airing %6.3f ms  trace %lld lines\n",
                     nome, int(QDir(pasta).count()), linhas, qint64(gravacoes.size()), semGravacao,
-                    tConsulta, tIndice, tLaco, tCabecalhos, tTotal,
+                    tConsulta, tIndice, tLaco, tCabecalhos, tTotal, cpuTotal,
                     1000 * tTotal / std::max(1, linhas), linhasLog);
-        melhor = r == 0 ? tTotal : std::min(melhor, tTotal);
+        melhor.registrar(r, tTotal, cpuTotal);
     }
     return melhor;
 }
 
 // The same search through the window's "Pesquisar" (a window shown on the
 // offscreen platform): search log, progress bar, grid and pending events
-// included. Returns the best total.
-double janela(const char *nome, const QString &pasta, int diasAirings, int repeticoes)
+// included. Returns the best totals.
+Melhor janela(const char *nome, const QString &pasta, int diasAirings, int repeticoes)
 {
     const DbFixture db(QString::fromUtf8(kCadastro) + insercoes(diasAirings), DbFixture::Seed::Sem);
     QTemporaryDir exe;
     QFile ini(exe.filePath("ZeltaVedirudZevevurez.ini"));
     if (!ini.open(QIODevice::WriteOnly))
-        return 0;
+        return {};
     ini.write(QStringLiteral("[GERAL]\nPasta Origem=%1\nFator Precisao=10\n[BANCO]\nCaminho=%2\n")
                   .arg(pasta, db.path())
                   .toUtf8());
     ini.close();
-    double melhor = 0;
+    Melhor melhor;
     for (int rep = 0; rep < repeticoes; ++rep) {
         TDMBanco banco;
         ScriptedDialogs dialogos;
@@ -168,24 +194,29 @@ double janela(const char *nome, const QString &pasta, int diasAirings, int repet
         w.edtDescricaoArquivo->setText("Auditoria");
         QElapsedTimer t;
         t.start();
+        const double cpuInicio = cpu();
         w.btnPesquisar->click();
         const double s = segundos(t);
+        const double c = cpu() - cpuInicio;
         rusage r{};
         getrusage(RUSAGE_SELF, &r);
-        std::printf("%-34s %6d files  %5d airings  total %6.3f s  per airing %6.3f ms  peak "
-                    "memory %ld MB%s\n",
-                    nome, int(QDir(pasta).count()), w.cdsRelIrradiacao->count(), s,
+        std::printf("%-34s %6d files  %5d airings  total %6.3f s (processor %6.3f s)  per airing "
+                    "%6.3f ms  peak memory %ld MB%s\n",
+                    nome, int(QDir(pasta).count()), w.cdsRelIrradiacao->count(), s, c,
                     1000 * s / std::max(1, w.cdsRelIrradiacao->count()), r.ru_maxrss / 1024,
                     dialogos.shown().isEmpty() ? "" : "  (a message was shown)");
-        melhor = rep == 0 ? s : std::min(melhor, s);
+        melhor.registrar(rep, s, c);
     }
     return melhor;
 }
 
-void razao(const char *nome, double nucleo, double janela)
+void razao(const char *nome, const Melhor &nucleo, const Melhor &janela)
 {
-    std::printf("%-34s core %6.3f s  window %6.3f s  window/core %4.2f\n", nome, nucleo, janela,
-                janela / std::max(nucleo, 1e-9));
+    std::printf("%-34s core %6.3f s  window %6.3f s  window/core %4.2f   processor: core %6.3f "
+                "s  window %6.3f s  window/core %4.2f\n",
+                nome, nucleo.relogio, janela.relogio,
+                janela.relogio / std::max(nucleo.relogio, 1e-9), nucleo.processador,
+                janela.processador, janela.processador / std::max(nucleo.processador, 1e-9));
 }
 
 } // namespace
@@ -222,13 +253,13 @@ int main(int argc, char **argv)
     preenchePasta(dir.filePath("ano"), modelo, 365);
     std::printf("folders linked in %.1f s\n\n", segundos(t));
 
-    const double mes =
+    const Melhor mes =
         caso("month folder, airings over the month", dir.filePath("mes"), 30, repeticoes);
-    const double ano =
+    const Melhor ano =
         caso("year folder, airings over the year", dir.filePath("ano"), 365, repeticoes);
     caso("year folder, airings over a month", dir.filePath("ano"), 30, repeticoes);
-    const double janelaMes = janela("window, month folder", dir.filePath("mes"), 30, repeticoes);
-    const double janelaAno = janela("window, year folder", dir.filePath("ano"), 365, repeticoes);
+    const Melhor janelaMes = janela("window, month folder", dir.filePath("mes"), 30, repeticoes);
+    const Melhor janelaAno = janela("window, year folder", dir.filePath("ano"), 365, repeticoes);
     std::printf("\n");
     razao("month folder", mes, janelaMes);
     razao("year folder", ano, janelaAno);

@@ -113,10 +113,11 @@ void TFrmPrincipal::btnPesquisarClick()
     QStringList trace;
     QElapsedTimer bomba;
     bomba.start();
+    int prontas = 0;
     TEventosPesquisa eventos;
     eventos.logPesquisa = [&trace](const QString &linha) { trace.append(linha); };
     eventos.linhaPronta = [&](const TLinhaPesquisada &linha) {
-        mLogPesquisa->acrescentar(trace.join(QLatin1Char('\n')));
+        mLogPesquisa->acrescentar(trace);
         trace.clear();
         // The window's fields hold the last airing located, for the other
         // handlers that read them.
@@ -125,13 +126,15 @@ void TFrmPrincipal::btnPesquisarClick()
             *FInfoArquivo = linha.info;
         else
             FInfoArquivo = std::make_unique<TInfoArquivo>(linha.info);
-        Progressao->setValue(Progressao->value() + 1);
+        ++prontas;
         FPosicaoTocado = 0;
         FArquivoAnterior.clear();
         FArquivoProximo.clear();
-        // Repainting after every row would cost more than locating it; a
-        // few times a second keeps the window as responsive.
-        if (bomba.hasExpired(kIntervaloBombaMs)) {
+        // Repainting after every row would cost more than locating it (the
+        // progress bar repaints at once, and the grid's changed cells with
+        // it); a few times a second keeps the window as responsive.
+        if (bomba.hasExpired(kIntervaloBombaMs) || prontas == linha.total) {
+            Progressao->setValue(prontas);
             QCoreApplication::processEvents();
             bomba.restart();
         }
