@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTableView>
 #include <QToolButton>
@@ -132,10 +133,13 @@ void TFrmPrincipal::btnPesquisarClick()
         FArquivoProximo.clear();
         // Repainting after every row would cost more than locating it (the
         // progress bar repaints at once, and the grid's changed cells with
-        // it); a few times a second keeps the window as responsive.
-        if (bomba.hasExpired(kIntervaloBombaMs) || prontas == linha.total) {
+        // it); a few times a second keeps the window as responsive. The grid
+        // catches up with the table then. The first row shows at once.
+        if (prontas == 1 || prontas == linha.total || bomba.hasExpired(kIntervaloBombaMs)) {
             Progressao->setValue(prontas);
+            cdsRelIrradiacao->habilitarControles();
             QCoreApplication::processEvents();
+            cdsRelIrradiacao->desabilitarControles();
             bomba.restart();
         }
     };
@@ -158,7 +162,14 @@ void TFrmPrincipal::btnPesquisarClick()
     };
     trabalho.executar(
         [&] {
-            PreencheArquivosIrradiacao(*cdsRelIrradiacao, config, eventos);
+            {
+                // Every field and cursor move of every row would reach the
+                // grid, which scrolls and marks cells for each: it is told
+                // between rows, when pending events run.
+                cdsRelIrradiacao->desabilitarControles();
+                const auto solta = qScopeGuard([this] { cdsRelIrradiacao->habilitarControles(); });
+                PreencheArquivosIrradiacao(*cdsRelIrradiacao, config, eventos);
+            }
             if (conferir)
                 conferirNoAudio();
         },
