@@ -1,11 +1,16 @@
 // The lookup dialogs on a station with 20,000 clients (each with a memo) and
 // 20,000 commercials: the time from the user's action to the first screenful
 // of rows in the grid (the dialog's pending events and painting included),
-// and how many rows were read from the database by then.
+// and how many rows were read from the database by then. The database is
+// opened by the embedded engine, or through a server when the program runs
+// under tests/db/com_servidor.sh (every fetch and memo then crosses the
+// wire, as at a station):
 //
 //   bench_consultas [--repeat N]
+//   bash tests/db/com_servidor.sh build/bin/bench_consultas [--repeat N]
 
 #include "db/Consultas.h"
+#include "db/ScriptSql.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
 #include "gui/TFrmConsCliente.h"
@@ -25,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -157,12 +163,25 @@ int main(int argc, char **argv)
 
     QElapsedTimer t;
     t.start();
-    const DbFixture db(cadastro(), DbFixture::Seed::Sem);
-    std::printf("database of %d clients and %d materials made in %.1f s\n\n", kClientes, kMateriais,
-                double(t.elapsed()) / 1000);
-
+    // Set by tests/db/com_servidor.sh: "127.0.0.1/port" and its database folder.
+    const QString servidor = qEnvironmentVariable("ZELTA_FB_SERVIDOR");
+    std::unique_ptr<DbFixture> local;
     TDMBanco banco;
-    banco.setDatabaseName(db.path());
+    if (servidor.isEmpty()) {
+        local = std::make_unique<DbFixture>(cadastro(), DbFixture::Seed::Sem);
+        banco.setDatabaseName(local->path());
+    } else {
+        const QString caminho =
+            servidor + u':' + qEnvironmentVariable("ZELTA_FB_PASTA") + QStringLiteral("/B.FDB");
+        fb::criarBanco(caminho, {DbFixture::schemaSql(), cadastro()}, QStringLiteral("SYSDBA"),
+                       QStringLiteral("plumtrees"));
+        banco.setDatabaseName(caminho);
+        banco.setAccount(QStringLiteral("SYSDBA"), QStringLiteral("plumtrees"));
+    }
+    std::printf("database of %d clients and %d materials made in %.1f s, %s\n\n", kClientes,
+                kMateriais, double(t.elapsed()) / 1000,
+                servidor.isEmpty() ? "embedded engine" : qPrintable("server " + servidor));
+
     banco.connect();
     ScriptedDialogs dialogos;
 
