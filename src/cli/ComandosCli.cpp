@@ -235,7 +235,8 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     if (!a.semComprovante) {
         const comprovante::TCabecalho cabecalho{config.titulo,        a.filtro.cliente,
                                                 a.filtro.codContrato, a.filtro.material,
-                                                a.descricao,          QDateTime::currentDateTime()};
+                                                a.descricao,          QDateTime::currentDateTime(),
+                                                config.pastaOrigem};
         falhas += comprovante::GravarComprovante(*tabela, resumo.linhas, cabecalho,
                                                  config.pastaDestino, eventos.log)
                       .falhas;

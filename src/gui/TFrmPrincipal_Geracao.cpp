@@ -96,7 +96,8 @@ void TFrmPrincipal::btnGerarClick()
             // The window always leaves the proof beside the clips.
             const comprovante::TCabecalho cabecalho{
                 FNomeRadio,         EdCliente->text(), EdContrato->text(),
-                EdMaterial->text(), config.descricao,  QDateTime::currentDateTime()};
+                EdMaterial->text(), config.descricao,  QDateTime::currentDateTime(),
+                FPastaOrigem};
             comprovante::GravarComprovante(*cdsRelIrradiacao, resumo.linhas, cabecalho,
                                            FPastaDestino, eventos.log);
         },
