@@ -163,10 +163,10 @@ void prepararClipe(const TMemTable &tabela, int linha, const TConfig &config, QS
     saida->Terminar();
 }
 
-// "HH:MM:SS" of a second on the covering recording's axis.
+// "HH:MM:SS" of a moment on the covering recording's axis, to the nearest second.
 QString horaNoEixo(const QDateTime &inicioCerta, double segundos)
 {
-    return inicioCerta.addMSecs(qint64(segundos * 1000)).toString(QStringLiteral("HH:mm:ss"));
+    return inicioCerta.addSecs(qRound64(segundos)).toString(QStringLiteral("HH:mm:ss"));
 }
 
 // The row's log lines and result, once its output (if any) has ended.
