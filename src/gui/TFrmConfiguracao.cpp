@@ -169,8 +169,7 @@ void TFrmConfiguracao::btnSalvarClick()
         gravarTexto(m_ini, ClipeNoInicioMedido,
                     QLatin1String(ckClipeNoInicioMedido->isChecked() ? "S" : "N"));
         // A key the file did not have is written only when it was changed.
-        if (edProcessos->valorAjustado() !=
-            lerInteiro(m_ini.retrato(), Processos, ProcessosPadrao))
+        if (edProcessos->valorAjustado() != lerInteiro(m_ini.retrato(), Processos, ProcessosPadrao))
             gravarInteiro(m_ini, Processos, edProcessos->valorAjustado());
     } catch (const TErroINI &e) {
         m_dialogs.error(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
