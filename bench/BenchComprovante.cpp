@@ -68,8 +68,8 @@ int main(int argc, char **argv)
     std::printf("envelope of one clip:  %7.1f ms\n", relogio.nsecsElapsed() / 1e6);
     relogio.restart();
     const comprovante::TCabecalho cab{
-        QStringLiteral("Rádio"),     {}, {}, {}, QStringLiteral("Bench - "),
-        QDateTime::currentDateTime()};
+        QStringLiteral("Rádio"),      {}, {}, {}, QStringLiteral("Bench - "),
+        QDateTime::currentDateTime(), {}};
     const auto res =
         comprovante::GravarComprovante(*t, resultados, cab, dir.path(), [](const QString &) {});
     std::printf("whole proof set:       %7.1f ms (%lld files, PDF %.0f kB)\n",

@@ -20,7 +20,10 @@ TReamostrador::TReamostrador(int taxaEntrada, int taxaSaida)
     : m_razao(double(taxaSaida) / double(taxaEntrada))
 {
     soxr_error_t erro = nullptr;
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    // The dither's noise is seeded from the clock: the same clip made twice
+    // would differ. A proof must come out the same every time it is made.
+    io.flags |= SOXR_NO_DITHER;
     const soxr_quality_spec_t qualidade = soxr_quality_spec(SOXR_HQ, 0);
     m_soxr.reset(soxr_create(taxaEntrada, taxaSaida, kCanais, &erro, &io, &qualidade, nullptr));
     if (!m_soxr || erro)

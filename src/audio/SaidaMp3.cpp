@@ -8,9 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <poll.h>
+
 #include <algorithm>
-#include <optional>
-#include <vector>
+#include <exception>
 
 namespace audio {
 
@@ -42,120 +43,255 @@ TSaidaMp3::~TSaidaMp3()
     Fechar();
 }
 
-bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
+int TSaidaMp3::Descritor() const
 {
-    if (!m_falha.isEmpty() || m_fechado)
-        return false;
+    return m_encoder ? m_encoder->Descritor() : -1;
+}
+
+double TSaidaMp3::SegundosAntesDoTrecho(int i) const
+{
+    return i >= 0 && i < m_segundosAntes.size() ? m_segundosAntes[i] : -1;
+}
+
+void TSaidaMp3::avisar(const QString &linha)
+{
+    if (m_aviso)
+        m_aviso(linha);
+}
+
+// The first failure stands; the stretch under way and the rest are dropped.
+void TSaidaMp3::falhar(const QString &motivo)
+{
+    if (m_falha.isEmpty())
+        m_falha = motivo;
+    m_falhouNumTrecho = true;
+    m_canal.reset();
+    m_reamostrador.reset();
+    m_pendente.clear();
+    m_enviados = 0;
+    m_proximo = int(m_fila.size());
+    m_semMais = true;
+}
+
+bool TSaidaMp3::abrir(const TTrecho &trecho)
+{
+    m_segundosAntes.append(m_segundos);
     auto canal = TCanal::StreamCreateFile(trecho.arquivo);
     if (!canal) {
-        m_falha = motivoAbertura(trecho.arquivo);
+        falhar(motivoAbertura(trecho.arquivo));
         return false;
     }
     const QString nome = QFileInfo(trecho.arquivo).fileName();
     const std::uint64_t comprimento = canal->GetLength();
     const double real = canal->Bytes2Seconds(comprimento);
     if (comprimento == 0) {
-        m_falha = QStringLiteral("a gravação %1 não tem áudio que se possa decodificar").arg(nome);
+        falhar(QStringLiteral("a gravação %1 não tem áudio que se possa decodificar").arg(nome));
         return false;
     }
     std::uint64_t inicio = canal->Seconds2Bytes(trecho.inicio);
     if (trecho.doFim)
         inicio = comprimento - std::min(comprimento, inicio);
     if (inicio >= comprimento) {
-        m_falha = QStringLiteral("a gravação %1 termina em %2 s, antes do trecho pedido (de %3 s)")
-                      .arg(nome, segundos(real), segundos(trecho.inicio));
+        falhar(QStringLiteral("a gravação %1 termina em %2 s, antes do trecho pedido (de %3 s)")
+                   .arg(nome, segundos(real), segundos(trecho.inicio)));
         return false;
     }
     if (trecho.duracaoMinima && real < *trecho.duracaoMinima) {
-        m_falha =
-            QStringLiteral("a gravação %1 tem só %2 s de áudio, menos que os %3 s do seu nome")
-                .arg(nome, segundos(real), segundos(*trecho.duracaoMinima));
+        falhar(QStringLiteral("a gravação %1 tem só %2 s de áudio, menos que os %3 s do seu nome")
+                   .arg(nome, segundos(real), segundos(*trecho.duracaoMinima)));
         return false;
     }
     if (!canal->SetPosition(inicio)) {
-        m_falha =
-            QStringLiteral("erro ao posicionar %1").arg(QDir::toNativeSeparators(trecho.arquivo));
+        falhar(
+            QStringLiteral("erro ao posicionar %1").arg(QDir::toNativeSeparators(trecho.arquivo)));
         return false;
     }
     if (trecho.fim)
         canal->SetSync(canal->Seconds2Bytes(*trecho.fim), PararCanal);
 
-    const int taxaCanal = canal->GetInfo().freq;
+    m_taxaCanal = canal->GetInfo().freq;
     if (m_taxa <= 0)
-        m_taxa = taxaCanal;
+        m_taxa = m_taxaCanal;
     if (!m_encoder) {
-        QString motivo;
-        m_encoder = TEncoder::Start(
-            *canal,
-            m_linhaComando(m_arquivo.caminhoTemporario(), m_taxa, canal->GetInfo().origChans == 1),
-            &motivo);
+        QString linha, motivo;
+        try {
+            linha = m_linhaComando(m_arquivo.caminhoTemporario(), m_taxa,
+                                   canal->GetInfo().origChans == 1);
+        } catch (const std::exception &e) {
+            falhar(QString::fromUtf8(e.what()));
+            return false;
+        }
+        m_encoder = TEncoder::Start(linha, &motivo);
         if (!m_encoder) {
-            m_falha = motivo;
+            falhar(motivo);
             return false;
         }
         m_encoderIniciado = true;
-    } else if (!m_encoder->SetChannel(*canal)) {
+    } else if (!m_encoder->IsActive()) {
         m_encoder->Stop();
-        m_falha = m_encoder->Motivo();
+        falhar(m_encoder->Motivo());
         return false;
     }
-
     // Another rate would play at the wrong speed: converted on the way.
-    std::optional<TReamostrador> reamostrador;
-    if (taxaCanal != m_taxa) {
-        reamostrador.emplace(taxaCanal, m_taxa);
-        m_encoder->SoltarCanal();
-        if (m_aviso)
-            m_aviso(QStringLiteral(
-                        "  !! A gravação %1 tem taxa de amostragem de %2 Hz: convertida para %3 Hz")
-                        .arg(nome)
-                        .arg(taxaCanal)
-                        .arg(m_taxa));
+    if (m_taxaCanal != m_taxa) {
+        m_reamostrador = std::make_unique<TReamostrador>(m_taxaCanal, m_taxa);
+        avisar(QStringLiteral(
+                   "  !! A gravação %1 tem taxa de amostragem de %2 Hz: convertida para %3 Hz")
+                   .arg(nome)
+                   .arg(m_taxaCanal)
+                   .arg(m_taxa));
     }
-    const auto escrever = [&](const std::vector<std::int16_t> &pcm) {
-        m_encoder->Escrever(pcm.data(), pcm.size() * sizeof(std::int16_t));
-    };
+    m_canal = std::move(canal);
+    return true;
+}
 
-    std::vector<std::int16_t> bloco(kTamanhoBloco / sizeof(std::int16_t));
-    while (canal->IsActive() && m_encoder->IsActive()) {
-        const std::int64_t n = canal->GetData(bloco.data(), kTamanhoBloco);
-        const bool lido = n >= 0;
-        const int erro = ErrorGetCode();
-        if (lido)
-            m_segundos += canal->Bytes2Seconds(std::uint64_t(n));
-        if (reamostrador && n > 0)
-            escrever(reamostrador->Converter(bloco.data(), std::size_t(n) / 4));
-        if (m_pump)
-            m_pump();
-        if (!lido && erro != ERROR_ENDED) {
-            m_falha = QStringLiteral("erro ao decodificar %1")
-                          .arg(QDir::toNativeSeparators(trecho.arquivo));
-            return false;
-        }
+// One block of the stretch under way into m_pendente (which is empty).
+void TSaidaMp3::decodificar()
+{
+    std::vector<std::int16_t> &destino = m_reamostrador ? m_bloco : m_pendente;
+    destino.resize(kTamanhoBloco / sizeof(std::int16_t));
+    const std::int64_t n = m_canal->GetData(destino.data(), kTamanhoBloco);
+    const int erro = ErrorGetCode();
+    destino.resize(n > 0 ? std::size_t(n) / sizeof(std::int16_t) : 0);
+    m_enviados = 0;
+    if (n >= 0)
+        m_segundos += m_canal->Bytes2Seconds(std::uint64_t(n));
+    if (m_reamostrador && n > 0)
+        m_pendente = m_reamostrador->Converter(m_bloco.data(), std::size_t(n) / 4);
+    if (n < 0 && erro != ERROR_ENDED) {
+        falhar(QStringLiteral("erro ao decodificar %1")
+                   .arg(QDir::toNativeSeparators(m_canal->caminho())));
+        return;
     }
-    if (reamostrador && m_encoder->IsActive())
-        escrever(reamostrador->Terminar());
-    if (!m_encoder->IsActive()) {
-        m_encoder->Stop();
-        m_falha = m_encoder->Motivo();
-        return false;
+    if (m_canal->IsActive())
+        return;
+    if (m_reamostrador) {
+        const std::vector<std::int16_t> &cauda = m_reamostrador->Terminar();
+        m_pendente.insert(m_pendente.end(), cauda.begin(), cauda.end());
     }
     // Skipped damage shortens the output there: its times after it move.
-    for (const TPuloDecodificacao &pulo : canal->Pulos())
-        if (m_aviso)
-            m_aviso(QStringLiteral("  !! Gravação %1 danificada em %2 s: %3 s de áudio pulados")
-                        .arg(nome, segundos(double(pulo.amostra) / taxaCanal),
-                             segundos(pulo.segundos)));
+    const QString nome = QFileInfo(m_canal->caminho()).fileName();
+    for (const TPuloDecodificacao &pulo : m_canal->Pulos())
+        avisar(
+            QStringLiteral("  !! Gravação %1 danificada em %2 s: %3 s de áudio pulados")
+                .arg(nome, segundos(double(pulo.amostra) / m_taxaCanal), segundos(pulo.segundos)));
+    m_canal.reset();
+    m_reamostrador.reset();
+}
+
+// Hands the encoder what its pipe takes now; false when it is gone.
+bool TSaidaMp3::enviar()
+{
+    const std::size_t total = m_pendente.size() * sizeof(std::int16_t);
+    while (m_enviados < total) {
+        const auto *dados = reinterpret_cast<const char *>(m_pendente.data()) + m_enviados;
+        const std::ptrdiff_t n = m_encoder->EscreverParte(dados, total - m_enviados);
+        if (n < 0) {
+            m_encoder->Stop();
+            falhar(m_encoder->Motivo());
+            return false;
+        }
+        if (n == 0)
+            return true;
+        m_enviados += std::size_t(n);
+    }
+    m_pendente.clear();
+    m_enviados = 0;
     return true;
+}
+
+TSaidaMp3::TPasso TSaidaMp3::Avancar()
+{
+    if (m_encerrada)
+        return TPasso::Encerrada;
+    if (m_entradaFechada) {
+        const std::optional<bool> ok = m_encoder ? m_encoder->Encerrou() : std::optional(true);
+        if (!ok)
+            return TPasso::Encerrando;
+        if (!*ok && m_falha.isEmpty())
+            m_falha = m_encoder->Motivo();
+        m_encerrada = true;
+        return TPasso::Encerrada;
+    }
+    if (!m_pendente.empty()) {
+        if (!enviar())
+            return TPasso::Trabalhou;
+        return m_pendente.empty() ? TPasso::Trabalhou : TPasso::Esperando;
+    }
+    if (m_canal) {
+        decodificar();
+        if (!m_pendente.empty() && m_falha.isEmpty())
+            enviar();
+        return TPasso::Trabalhou;
+    }
+    if (m_proximo < m_fila.size() && m_falha.isEmpty()) {
+        abrir(m_fila[m_proximo++]);
+        return TPasso::Trabalhou;
+    }
+    if (!m_semMais)
+        return TPasso::Ocioso;
+    m_entradaFechada = true;
+    if (m_encoder)
+        m_encoder->FecharEntrada();
+    return TPasso::Encerrando;
+}
+
+// Runs the steps, waiting where they wait, until every queued stretch is in
+// (or, with ateEncerrar, until the encoder has ended).
+bool TSaidaMp3::executar(bool ateEncerrar)
+{
+    for (;;) {
+        switch (Avancar()) {
+        case TPasso::Trabalhou:
+            if (m_pump)
+                m_pump();
+            break;
+        case TPasso::Esperando: {
+            pollfd pfd{Descritor(), POLLOUT, 0};
+            ::poll(&pfd, 1, 100);
+            break;
+        }
+        case TPasso::Encerrando:
+            ::poll(nullptr, 0, 2);
+            break;
+        case TPasso::Ocioso:
+            if (!ateEncerrar)
+                return m_falha.isEmpty();
+            Terminar();
+            break;
+        case TPasso::Encerrada:
+            return m_falha.isEmpty();
+        }
+        if (!ateEncerrar && !m_falha.isEmpty()) {
+            // A broken output waits no longer for its encoder.
+            Terminar();
+            ateEncerrar = true;
+        }
+    }
+}
+
+bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
+{
+    if (!m_falha.isEmpty() || m_fechado || m_semMais)
+        return false;
+    Enfileirar(trecho);
+    return executar(false);
 }
 
 bool TSaidaMp3::Fechar()
 {
     if (m_fechado)
         return m_falha.isEmpty() && m_encoderIniciado;
+    Terminar();
+    executar(true);
+    return Concluir();
+}
+
+bool TSaidaMp3::Concluir()
+{
+    if (m_fechado)
+        return m_falha.isEmpty() && m_encoderIniciado;
     m_fechado = true;
-    if (m_encoder && !m_encoder->Stop() && m_falha.isEmpty())
-        m_falha = m_encoder->Motivo();
     m_encoder.reset();
     if (m_falha.isEmpty() && m_encoderIniciado) {
         QString motivo;
@@ -165,6 +301,19 @@ bool TSaidaMp3::Fechar()
         m_arquivo.Descartar();
     }
     return m_falha.isEmpty() && m_encoderIniciado;
+}
+
+void TSaidaMp3::Abortar()
+{
+    if (m_fechado)
+        return;
+    if (m_encoder)
+        m_encoder->Matar();
+    falhar(QStringLiteral("geração cancelada"));
+    m_encerrada = true;
+    m_fechado = true;
+    m_encoder.reset();
+    m_arquivo.Descartar();
 }
 
 } // namespace audio

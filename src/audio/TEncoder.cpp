@@ -42,6 +42,14 @@ QString TEncoder::LogPath()
 std::unique_ptr<TEncoder> TEncoder::Start(TCanal &canal, const QString &linhaComando,
                                           QString *motivo)
 {
+    auto enc = Start(linhaComando, motivo);
+    if (enc)
+        enc->SetChannel(canal);
+    return enc;
+}
+
+std::unique_ptr<TEncoder> TEncoder::Start(const QString &linhaComando, QString *motivo)
+{
     IgnorarSigpipe();
     const QStringList argumentos = DividirLinhaComando(linhaComando);
     if (argumentos.isEmpty()) {
@@ -78,7 +86,6 @@ std::unique_ptr<TEncoder> TEncoder::Start(TCanal &canal, const QString &linhaCom
         SetError(ERROR_FILEOPEN);
         return nullptr;
     }
-    enc->SetChannel(canal);
     SetError(OK);
     return enc;
 }
@@ -117,16 +124,50 @@ void TEncoder::escrever(const void *dados, std::size_t bytes)
         m_escritaOk = false;
 }
 
+std::ptrdiff_t TEncoder::EscreverParte(const void *dados, std::size_t bytes)
+{
+    if (!m_escritaOk)
+        return -1;
+    const std::ptrdiff_t n = m_processo.escreverParte(dados, bytes);
+    if (n < 0)
+        m_escritaOk = false;
+    return n;
+}
+
+std::optional<bool> TEncoder::Encerrou()
+{
+    if (m_parado)
+        return m_motivo.isEmpty();
+    SoltarCanal();
+    m_processo.fecharEscrita();
+    const std::optional<int> codigo = m_processo.terminou();
+    if (!codigo)
+        return std::nullopt;
+    m_parado = true;
+    return avaliar(*codigo);
+}
+
+void TEncoder::Matar()
+{
+    if (m_parado)
+        return;
+    SoltarCanal();
+    m_processo.matar();
+    m_parado = true;
+    m_motivo = QStringLiteral("o codificador foi interrompido");
+}
+
 bool TEncoder::Stop()
 {
     if (m_parado)
         return m_motivo.isEmpty();
     m_parado = true;
-    if (m_canal) {
-        m_canal->m_encoder = nullptr;
-        m_canal = nullptr;
-    }
-    const int codigo = m_processo.terminar();
+    SoltarCanal();
+    return avaliar(m_processo.terminar());
+}
+
+bool TEncoder::avaliar(int codigo)
+{
     if (codigo == 0 && m_escritaOk)
         return true;
     const QString detalhe = ultimaLinhaDoLog();

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace audio {
 
@@ -24,6 +26,8 @@ public:
     // be started) or ERROR_ILLPARAM (an empty line); the reason goes to *motivo.
     static std::unique_ptr<TEncoder> Start(TCanal &canal, const QString &linhaComando,
                                            QString *motivo = nullptr);
+    // Started without a channel: fed through Escrever or EscreverParte only.
+    static std::unique_ptr<TEncoder> Start(const QString &linhaComando, QString *motivo = nullptr);
     ~TEncoder();
     TEncoder(const TEncoder &) = delete;
     TEncoder &operator=(const TEncoder &) = delete;
@@ -35,12 +39,23 @@ public:
     // fed through Escrever instead (audio converted on the way).
     void SoltarCanal();
     void Escrever(const void *dados, std::size_t bytes) { escrever(dados, bytes); }
+    // Never waits: the bytes the program took (0 when its pipe is full; wait
+    // on Descritor() for room), -1 once it stopped taking input.
+    std::ptrdiff_t EscreverParte(const void *dados, std::size_t bytes);
+    int Descritor() const { return m_processo.descritorEscrita(); }
     // False once the program stopped taking input (it exited or failed).
     bool IsActive() const { return m_processo.rodando() && m_escritaOk; }
     // Ends the input and waits for the program to complete its file. False when
     // it exited with an error or stopped taking input early; Motivo() says why.
     bool Stop();
     QString Motivo() const { return m_motivo; }
+    // Stop in two steps, for a caller that must not wait: the end of the
+    // input, then, polled, whether the program has ended (true: well; false:
+    // Motivo() says why), nothing while it is still completing its file.
+    void FecharEntrada() { m_processo.fecharEscrita(); }
+    std::optional<bool> Encerrou();
+    // Ends the program at once, its output unfinished.
+    void Matar();
 
     // Where the encoder programs' messages go (default: the temporary folder).
     static void SetLogPath(const QString &caminho);
@@ -57,6 +72,7 @@ private:
     TEncoder() = default;
     void escrever(const void *dados, std::size_t bytes);
     QString ultimaLinhaDoLog() const;
+    bool avaliar(int codigo);
 
     TProcessoFilho m_processo;
     TCanal *m_canal = nullptr;

@@ -140,7 +140,37 @@ bool TProcessoFilho::iniciar(const QStringList &argumentos, const Opcoes &opcoes
     escrita.fd = -1;
     m_limiteMs = opcoes.limiteSemLeituraMs;
     m_expirou = false;
+    m_ultimaEscrita = std::chrono::steady_clock::now();
     return true;
+}
+
+std::ptrdiff_t TProcessoFilho::escreverParte(const void *dados, std::size_t bytes)
+{
+    if (m_escrita < 0)
+        return -1;
+    for (;;) {
+        const ssize_t n = ::write(m_escrita, dados, bytes);
+        const auto agora = std::chrono::steady_clock::now();
+        if (n >= 0) {
+            if (n > 0)
+                m_ultimaEscrita = agora;
+            return n;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN) {
+            if (m_limiteMs >= 0 &&
+                agora - m_ultimaEscrita > std::chrono::milliseconds(m_limiteMs)) {
+                m_expirou = true;
+                ::kill(m_pid, SIGKILL);
+                fecharEscrita();
+                return -1;
+            }
+            return 0;
+        }
+        fecharEscrita(); // EPIPE: the child has gone; later writes are pointless
+        return -1;
+    }
 }
 
 bool TProcessoFilho::escrever(const void *dados, std::size_t bytes)
@@ -179,6 +209,31 @@ void TProcessoFilho::fecharEscrita()
     }
 }
 
+int TProcessoFilho::status(pid_t r, int estado)
+{
+    emandamento::EsquecerProcesso(m_pid);
+    m_pid = -1;
+    if (r < 0)
+        return -1000;
+    if (WIFEXITED(estado))
+        return WEXITSTATUS(estado);
+    return WIFSIGNALED(estado) ? -WTERMSIG(estado) : -1000;
+}
+
+std::optional<int> TProcessoFilho::terminou()
+{
+    if (m_pid <= 0)
+        return -1000;
+    int estado = 0;
+    pid_t r;
+    do {
+        r = ::waitpid(m_pid, &estado, WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0)
+        return std::nullopt;
+    return status(r, estado);
+}
+
 int TProcessoFilho::terminar()
 {
     fecharEscrita();
@@ -189,13 +244,14 @@ int TProcessoFilho::terminar()
     do {
         r = ::waitpid(m_pid, &estado, 0);
     } while (r < 0 && errno == EINTR);
-    emandamento::EsquecerProcesso(m_pid);
-    m_pid = -1;
-    if (r < 0)
-        return -1000;
-    if (WIFEXITED(estado))
-        return WEXITSTATUS(estado);
-    return WIFSIGNALED(estado) ? -WTERMSIG(estado) : -1000;
+    return status(r, estado);
+}
+
+void TProcessoFilho::matar()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGKILL);
+    terminar();
 }
 
 } // namespace audio

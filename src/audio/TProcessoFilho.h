@@ -5,7 +5,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
 
 namespace audio {
 
@@ -41,18 +43,31 @@ public:
     // child has closed its input (EPIPE) or another write error occurred, or
     // when it took nothing for the limit of its options (it is then killed).
     bool escrever(const void *dados, std::size_t bytes);
+    // One write that never waits: the bytes the pipe took (0 when it is
+    // full), or -1 once the child has closed its input, another write error
+    // occurred, or it took nothing for the limit of its options (it is then
+    // killed). Several children are fed side by side this way.
+    std::ptrdiff_t escreverParte(const void *dados, std::size_t bytes);
     bool expirou() const { return m_expirou; }
+    // Closes the pipe: the child sees the end of its input.
+    void fecharEscrita();
+    // Without waiting: the child's status as terminar() gives it once it
+    // has exited (it is then reaped), nothing while it runs.
+    std::optional<int> terminou();
     // Closes the pipe and waits for the child. Returns its exit code, or
     // -(signal number) when a signal ended it, or -1000 when it was not running.
     int terminar();
+    // Kills the child at once and reaps it.
+    void matar();
 
 private:
-    void fecharEscrita();
+    int status(pid_t r, int estado);
 
     pid_t m_pid = -1;
     int m_escrita = -1;
     int m_limiteMs = -1;
     bool m_expirou = false;
+    std::chrono::steady_clock::time_point m_ultimaEscrita{};
 };
 
 } // namespace audio

@@ -56,7 +56,8 @@ QString CopiarArquivo(const QString &origem, const QString &destino)
 Resultado CopiarGravacoes(TMemTable &tabela, const QString &pastaOrigem,
                           const QString &pastaDestino, Escopo escopo,
                           const std::function<void(const QString &)> &log,
-                          const std::function<void()> &passo)
+                          const std::function<void()> &passo,
+                          const std::function<bool()> &cancelado)
 {
     Resultado resultado;
     const QDir origem(pastaOrigem);
@@ -86,10 +87,18 @@ Resultado CopiarGravacoes(TMemTable &tabela, const QString &pastaOrigem,
                 ? QStringList{certo}
                 : QStringList{tabela.texto(linha, relirradiacao::ARQUIVO_ANTERIOR), certo,
                               tabela.texto(linha, relirradiacao::ARQUIVO_PROXIMO)};
-        for (const QString &nome : nomes)
+        for (const QString &nome : nomes) {
             // An empty name is no recording: the search found none there.
             if (!nome.trimmed().isEmpty())
                 copiar(nome);
+            if (cancelado && cancelado()) {
+                resultado.cancelado = true;
+                if (log)
+                    log(QStringLiteral("  !! Cópia cancelada: %1 arquivos copiados")
+                            .arg(resultado.copiados));
+                return resultado;
+            }
+        }
     }
     return resultado;
 }

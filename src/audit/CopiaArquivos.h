@@ -28,16 +28,19 @@ struct Resultado
 {
     int copiados = 0;
     QStringList falhas; // one log line per recording that could not be copied
+    bool cancelado = false;
 };
 
 // Walks the table from its first row, skipping rows without a recording and
 // empty names (no recording found before or after the airing). Each
 // failure goes to `log` as one line naming the recording and why; `passo` runs
 // after every file so the window can repaint. The table's cursor follows the
-// walk and is left on its last row.
+// walk and is left on its last row. `cancelado` answering true (asked after
+// every file) stops the walk there, with "  !! Cópia cancelada" and the count.
 Resultado CopiarGravacoes(TMemTable &tabela, const QString &pastaOrigem,
                           const QString &pastaDestino, Escopo escopo,
                           const std::function<void(const QString &)> &log = {},
-                          const std::function<void()> &passo = {});
+                          const std::function<void()> &passo = {},
+                          const std::function<bool()> &cancelado = {});
 
 } // namespace copia

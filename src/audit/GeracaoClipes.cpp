@@ -1,6 +1,7 @@
 #include "audit/GeracaoClipes.h"
 
 #include "archive/NomeGravacao.h"
+#include "audio/ExecucaoParalela.h"
 #include "audio/LinhaComando.h"
 #include "audio/SaidaMp3.h"
 #include "audio/StrToInt.h"
@@ -19,6 +20,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
+#include <map>
+#include <memory>
 
 namespace clipes {
 
@@ -78,9 +82,23 @@ double duracaoExigida(const QString &arquivo, qint64 L, qint64 fimJanela)
     return double(std::min(fimJanela, pelaNome) - 1);
 }
 
-// One clip of row `linha`; `linhaFalha` is empty when it was written whole.
-TResultadoLinha gerarClipe(const TMemTable &tabela, int linha, const TConfig &config,
-                           const TEventos &eventos, QSet<QString> &usados, QString &linhaFalha)
+// One row between its preparation and its conclusion.
+struct TClipe
+{
+    QString nome;   // empty: no clip for the row
+    QString motivo; // why the clip cannot be made, found before any encoding
+    QStringList avisos;
+    int trechoCerto = -1; // the covering recording's stretch in the output's queue
+    qint64 inicioCerto = 0;
+    qint64 janelaDe = 0, janelaAte = 0; // the window asked for, on the covering recording's axis
+    std::exception_ptr erro;
+};
+
+// The clip of row `linha`: its name, and its output with every stretch
+// queued (none when the clip cannot be made). A conversion error is kept in
+// `clipe.erro` and ends the run once the rows before it are done.
+void prepararClipe(const TMemTable &tabela, int linha, const TConfig &config, QSet<QString> &usados,
+                   TClipe &clipe, std::unique_ptr<audio::TSaidaMp3> &saida)
 {
     using namespace relirradiacao;
     const auto texto = [&](const QString &campo) { return tabela.texto(linha, campo); };
@@ -89,77 +107,102 @@ TResultadoLinha gerarClipe(const TMemTable &tabela, int linha, const TConfig &co
     const TPecasMacro pecas =
         PecasMacro(tabela.valor(linha, HOR_DATA).toDateTime(), texto(HOR_HORTOCADO),
                    config.tempoAntes, config.tempoDepois);
-    const QString nome =
-        nomeUnico(NomeArquivoValido(ExpandeMacro(config.macro, pecas.data, pecas.intervalo,
-                                                 pecas.insercao, config.descricao)),
-                  usados);
-    const QString saida = QDir(config.pastaDestino).filePath(nome);
-
-    audio::TSaidaMp3 mp3(
-        saida, TArquivoSaida::Modo::Substituir,
-        [&](const QString &arquivo, int taxa, bool mono) {
-            return MontaLinhaComandoEncoder(config.lamePath, arquivo, config.titulo,
-                                            QString::number(taxa), texto(BITRARE),
-                                            kEncoderAceitaPrioridade, mono);
-        },
-        eventos.pump);
-    mp3.SetAviso(eventos.log);
-    // The clip runs at the covering recording's rate; the others are converted to it.
-    if (const auto certa = audio::TCanal::StreamCreateFile(
-            QDir(config.pastaOrigem).filePath(texto(ARQUIVO_CERTO))))
-        mp3.SetTaxa(certa->GetInfo().freq);
-    const auto fechar = [&] {
-        eventos.log(QStringLiteral("  >> ") + nome + QStringLiteral("..."));
-        const bool ok = mp3.Fechar();
-        if (eventos.pump)
-            eventos.pump();
-        return ok;
-    };
+    clipe.nome = nomeUnico(NomeArquivoValido(ExpandeMacro(config.macro, pecas.data, pecas.intervalo,
+                                                          pecas.insercao, config.descricao)),
+                           usados);
+    clipe.janelaDe = P - config.tempoAntes;
+    clipe.janelaAte = P + config.tempoDepois;
 
     // Checked first: an encoder that cannot create its file says so only
     // after the whole clip was decoded.
-    TResultadoLinha resultado{TResultadoLinha::Situacao::Gerado, nome, {}, 0};
-    QString motivo;
-    if (!QFileInfo(config.pastaDestino).isDir())
-        motivo = QStringLiteral("pasta de destino inexistente: %1")
-                     .arg(QDir::toNativeSeparators(config.pastaDestino));
-    try {
-        // The sample-rate text must still be a number; the encoder is started
-        // at the rate of the audio it is really fed.
-        StrToInt(texto(SAMPLERATE));
-        const auto partes = PlanoJanelaClipe(config.qtdArquivosAnalisar, P, L, config.tempoAntes,
-                                             config.tempoDepois);
-        for (const TParteClipe &parte : motivo.isEmpty() ? partes : QList<TParteClipe>()) {
-            const QString arquivo = texto(campoDoArquivo(parte.gravacao));
-            if (arquivo.trimmed().isEmpty()) {
-                motivo = semGravacao(parte.gravacao);
-                break;
-            }
-            audio::TTrecho trecho;
-            trecho.arquivo = QDir(config.pastaOrigem).filePath(arquivo);
-            trecho.inicio = static_cast<double>(parte.inicio);
-            trecho.doFim = parte.doFim;
-            if (parte.fim)
-                trecho.fim = static_cast<double>(*parte.fim);
-            if (parte.gravacao == TGravacao::Certa)
-                if (parte.gravacao == TGravacao::Certa) {
-                    trecho.duracaoMinima = duracaoExigida(arquivo, L, P + config.tempoDepois);
-                    resultado.inicioNoEixo = double(parte.inicio) - mp3.Segundos();
-                }
-            if (!mp3.Acrescentar(trecho))
-                break;
-        }
-    } catch (...) {
-        fechar();
-        throw;
+    if (!QFileInfo(config.pastaDestino).isDir()) {
+        clipe.motivo = QStringLiteral("pasta de destino inexistente: %1")
+                           .arg(QDir::toNativeSeparators(config.pastaDestino));
+        return;
     }
-    if (fechar() && motivo.isEmpty())
+    // The sample-rate text must still be a number; the encoder is started
+    // at the rate of the audio it is really fed.
+    StrToInt(texto(SAMPLERATE));
+    const auto partes =
+        PlanoJanelaClipe(config.qtdArquivosAnalisar, P, L, config.tempoAntes, config.tempoDepois);
+    saida = std::make_unique<audio::TSaidaMp3>(
+        QDir(config.pastaDestino).filePath(clipe.nome), TArquivoSaida::Modo::Substituir,
+        [&config, bitRate = texto(BITRARE)](const QString &arquivo, int taxa, bool mono) {
+            return MontaLinhaComandoEncoder(config.lamePath, arquivo, config.titulo,
+                                            QString::number(taxa), bitRate,
+                                            kEncoderAceitaPrioridade, mono);
+        });
+    saida->SetAviso([&clipe](const QString &linha) { clipe.avisos << linha; });
+    // The clip runs at the covering recording's rate; the others are converted to it.
+    if (const auto certa = audio::TCanal::StreamCreateFile(
+            QDir(config.pastaOrigem).filePath(texto(ARQUIVO_CERTO))))
+        saida->SetTaxa(certa->GetInfo().freq);
+    int trechos = 0;
+    for (const TParteClipe &parte : partes) {
+        const QString arquivo = texto(campoDoArquivo(parte.gravacao));
+        if (arquivo.trimmed().isEmpty()) {
+            clipe.motivo = semGravacao(parte.gravacao);
+            saida->Abortar();
+            saida.reset();
+            return;
+        }
+        audio::TTrecho trecho;
+        trecho.arquivo = QDir(config.pastaOrigem).filePath(arquivo);
+        trecho.inicio = static_cast<double>(parte.inicio);
+        trecho.doFim = parte.doFim;
+        if (parte.fim)
+            trecho.fim = static_cast<double>(*parte.fim);
+        if (parte.gravacao == TGravacao::Certa) {
+            trecho.duracaoMinima = duracaoExigida(arquivo, L, P + config.tempoDepois);
+            clipe.trechoCerto = trechos;
+            clipe.inicioCerto = parte.inicio;
+        }
+        saida->Enfileirar(trecho);
+        ++trechos;
+    }
+    saida->Terminar();
+}
+
+// "HH:MM:SS" of a moment on the covering recording's axis, to the nearest second.
+QString horaNoEixo(const QDateTime &inicioCerta, double segundos)
+{
+    return inicioCerta.addSecs(qRound64(segundos)).toString(QStringLiteral("HH:mm:ss"));
+}
+
+// The row's log lines and result, once its output (if any) has ended.
+TResultadoLinha concluirClipe(const TMemTable &tabela, int linha, const TClipe &clipe,
+                              audio::TSaidaMp3 *saida, const TEventos &eventos, QString &linhaFalha)
+{
+    for (const QString &aviso : clipe.avisos)
+        eventos.log(aviso);
+    eventos.log(QStringLiteral("  >> ") + clipe.nome + QStringLiteral("..."));
+    TResultadoLinha resultado{TResultadoLinha::Situacao::Gerado, clipe.nome, {}, 0};
+    QString motivo = clipe.motivo;
+    const bool ok = saida && saida->Concluir();
+    if (motivo.isEmpty() && saida)
+        motivo = saida->Falha();
+    if (ok && motivo.isEmpty()) {
+        resultado.inicioNoEixo =
+            double(clipe.inicioCerto) - saida->SegundosAntesDoTrecho(clipe.trechoCerto);
+        // The recordings around may not reach as far as the window asked:
+        // the clip then says by its name more than it holds.
+        const double de = resultado.inicioNoEixo, ate = de + saida->Segundos();
+        constexpr double kFolga = 2;
+        const auto horario = HorarioDoNome(tabela.texto(linha, relirradiacao::ARQUIVO_CERTO));
+        if (horario &&
+            (de > double(clipe.janelaDe) + kFolga || ate < double(clipe.janelaAte) - kFolga))
+            eventos.log(QStringLiteral("  !! %1 contém só de %2 a %3: as gravações não cobrem "
+                                       "todo o intervalo de %4 a %5")
+                            .arg(clipe.nome, horaNoEixo(horario->inicio, de),
+                                 horaNoEixo(horario->inicio, ate),
+                                 horaNoEixo(horario->inicio, double(clipe.janelaDe)),
+                                 horaNoEixo(horario->inicio, double(clipe.janelaAte))));
         return resultado;
-    if (motivo.isEmpty())
-        motivo = mp3.Falha();
+    }
     if (motivo.isEmpty())
         motivo = QStringLiteral("nenhum trecho de gravação cai no intervalo do clipe");
-    linhaFalha = QStringLiteral("  !! Falha ao gerar ") + nome + QStringLiteral(": ") + motivo;
+    linhaFalha =
+        QStringLiteral("  !! Falha ao gerar ") + clipe.nome + QStringLiteral(": ") + motivo;
     eventos.log(linhaFalha);
     resultado.situacao = TResultadoLinha::Situacao::Falhou;
     resultado.motivo = motivo;
@@ -194,20 +237,78 @@ TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &ev
 {
     TResumo resumo;
     QSet<QString> usados;
-    for (int linha = 0; linha < tabela.count(); ++linha) {
+    std::map<int, TClipe> clipes; // rows prepared and not yet concluded
+    std::exception_ptr erro;
+    int comGravacao = 0;
+    for (int linha = 0; linha < tabela.count(); ++linha)
+        if (tabela.texto(linha, relirradiacao::ARQUIVO_CERTO) != relirradiacao::SEM_GRAVACAO)
+            ++comGravacao;
+
+    const auto preparar = [&](int linha) {
+        audio::TTarefaMp3 tarefa;
+        if (tabela.texto(linha, relirradiacao::ARQUIVO_CERTO) == relirradiacao::SEM_GRAVACAO)
+            return tarefa;
+        TClipe &clipe = clipes[linha];
+        try {
+            prepararClipe(tabela, linha, config, usados, clipe, tarefa.saida);
+        } catch (...) {
+            if (tarefa.saida)
+                tarefa.saida->Abortar();
+            tarefa.saida.reset();
+            clipe.erro = std::current_exception();
+            tarefa.ultima = true;
+        }
+        return tarefa;
+    };
+    const auto concluir = [&](int linha, audio::TSaidaMp3 *saida) {
+        // The grid's current row follows the clips as they finish.
         tabela.setAtual(linha);
-        if (tabela.texto(linha, relirradiacao::ARQUIVO_CERTO) == relirradiacao::SEM_GRAVACAO) {
+        const auto it = clipes.find(linha);
+        if (it == clipes.end()) {
             resumo.linhas.append(TResultadoLinha{});
-            continue;
+            return true;
+        }
+        const TClipe clipe = std::move(it->second);
+        clipes.erase(it);
+        if (clipe.erro) {
+            // The clip under way when the run ends is closed first.
+            if (!clipe.nome.isEmpty())
+                eventos.log(QStringLiteral("  >> ") + clipe.nome + QStringLiteral("..."));
+            erro = clipe.erro;
+            return false;
         }
         QString falha;
-        resumo.linhas.append(gerarClipe(tabela, linha, config, eventos, usados, falha));
+        resumo.linhas.append(concluirClipe(tabela, linha, clipe, saida, eventos, falha));
         if (falha.isEmpty()) {
             ++resumo.gerados;
         } else {
             ++resumo.falhas;
             resumo.linhasFalha.append(falha);
         }
+        if (eventos.pump)
+            eventos.pump();
+        return true;
+    };
+    audio::TOpcoesParalelo opcoes;
+    opcoes.processos = audio::ProcessosEfetivos(config.processos);
+    opcoes.pump = eventos.pump;
+    opcoes.cancelado = eventos.cancelado;
+    const audio::TFimParalelo fim =
+        audio::ExecutarEmParalelo(int(tabela.count()), preparar, concluir, opcoes);
+    if (erro)
+        std::rethrow_exception(erro);
+    if (fim.cancelado) {
+        resumo.cancelado = true;
+        eventos.log(QStringLiteral("  !! Geração cancelada: %1 de %2 clipes gerados")
+                        .arg(resumo.gerados)
+                        .arg(comGravacao));
+        // The rows never reached have no clip.
+        for (int linha = int(resumo.linhas.size()); linha < tabela.count(); ++linha)
+            resumo.linhas.append(tabela.texto(linha, relirradiacao::ARQUIVO_CERTO) ==
+                                         relirradiacao::SEM_GRAVACAO
+                                     ? TResultadoLinha{}
+                                     : TResultadoLinha{TResultadoLinha::Situacao::Falhou, QString(),
+                                                       QStringLiteral("geração cancelada"), 0});
     }
     tabela.first();
     return resumo;

@@ -25,12 +25,15 @@ struct TConfig
     // A confirmed airing's window around its measured start (AUDIO_INICIO)
     // instead of the logged time.
     bool clipeNoInicioMedido = false;
+    // Clips encoded at once (GERAL/Processos): 0 is the number of cores.
+    int processos = 1;
 };
 
 struct TEventos
 {
     std::function<void(const QString &)> log; // one line of the log pane
-    std::function<void()> pump;               // after every block read and every clip
+    std::function<void()> pump;               // often, while the clips are made
+    std::function<bool()> cancelado;          // true stops the run (may be empty)
 };
 
 // What became of one row of the table.
@@ -49,6 +52,7 @@ struct TResumo
     int falhas = 0;                // clips that could not be written (each with its log line)
     QStringList linhasFalha;       // those log lines, one per clip not written, naming it
     QList<TResultadoLinha> linhas; // one per row of the table, in its order
+    bool cancelado = false;        // stopped by `cancelado`; later rows have no clip
 };
 
 // P of the clip's window, whole seconds into the covering recording: the
@@ -61,12 +65,17 @@ qint64 CalcularPosicaoDoClipe(const TMemTable &tabela, int linha, bool noInicioM
 QString LinhaInicioGeracao();
 QString LinhaFimGeracao();
 
-// Walks the table from its first row, moving its current row, and writes one
-// clip per airing with a recording: "  >> <name>..." for each, and a second
-// line saying why when the clip could not be written. After the last row the
-// table is back on its first row. A position, duration, sample-rate or
-// played-time text that cannot be converted ends the run with its error (the
-// clip under way is closed first; the table stays on that row).
+// Walks the table from its first row and writes one clip per airing with a
+// recording, up to `processos` at once; the table's current row follows the
+// clips as they finish, in row order. The log gets, in row order, "  >> <name>..."
+// for each, a second line saying why when the clip could not be written, and
+// one saying which part of the window it holds when the recordings around do
+// not cover all of it. After the last row the table is back on its first row.
+// A position, duration, sample-rate or played-time text that cannot be
+// converted ends the run with its error once the rows before it are done (the
+// clip of that row is closed first; the table stays on that row). A run
+// stopped by `cancelado` keeps the clips finished, leaves nothing of the
+// others and logs "  !! Geração cancelada" with the count.
 TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &eventos);
 
 } // namespace clipes

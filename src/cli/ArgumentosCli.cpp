@@ -1,5 +1,7 @@
 #include "cli/ArgumentosCli.h"
 
+#include "settings/Configuracao.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -92,6 +94,20 @@ TOpcao dataHora(QString TArgumentos::*dataCampo, QString TArgumentos::*horaCampo
             }};
 }
 
+TOpcao processos()
+{
+    return {
+        true, [](TArgumentos &a, const QString &v) {
+            const auto n = lerInteiro(v, 0, configuracao::ProcessosMaximo);
+            if (!n)
+                return erroValor(
+                    QStringLiteral("--jobs"), v,
+                    QStringLiteral("de 0 (um por núcleo) a %1").arg(configuracao::ProcessosMaximo));
+            a.processos = n;
+            return QString();
+        }};
+}
+
 TOpcao flag(bool TArgumentos::*campo)
 {
     return {false, [campo](TArgumentos &a, const QString &) {
@@ -141,6 +157,7 @@ TTabela opcoesDoComando(TComando c)
         t.insert(QStringLiteral("--dest"), texto(&TArgumentos::destino));
         t.insert(QStringLiteral("--verify"), flag(&TArgumentos::conferir));
         t.insert(QStringLiteral("--no-report"), flag(&TArgumentos::semComprovante));
+        t.insert(QStringLiteral("--jobs"), processos());
         break;
     case TComando::Copiar:
         // Here --to names the target folder; the period ends with --until.
@@ -163,6 +180,7 @@ TTabela opcoesDoComando(TComando c)
                       return QString();
                   }});
         t.insert(QStringLiteral("--dest"), texto(&TArgumentos::destino));
+        t.insert(QStringLiteral("--jobs"), processos());
         break;
     case TComando::Cobertura:
         t.insert(QStringLiteral("--from"),
@@ -287,11 +305,11 @@ QString TextoUso()
         "[--json]\n"
         "        [--verify]\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] audit  (a mesma seleção)\n"
-        "        [--before MIN] [--after MIN] [--dest PASTA] [--verify] [--no-report]\n"
+        "        [--before MIN] [--after MIN] [--dest PASTA] [--verify] [--no-report] [--jobs N]\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] copy   (a mesma seleção, o fim do período em\n"
         "        --until DD/MM/AAAA) (--to PASTA | --temp)\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] group  --from \"DD/MM/AAAA HH:MM\"\n"
-        "        --to \"DD/MM/AAAA HH:MM\" --hours N [--dest PASTA]\n"
+        "        --to \"DD/MM/AAAA HH:MM\" --hours N [--dest PASTA] [--jobs N]\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] coverage --from \"DD/MM/AAAA HH:MM\"\n"
         "        --to \"DD/MM/AAAA HH:MM\" [--deep] [--json]\n"
         "  zelta-verudurar-cli verify ARQUIVO.sha256\n"
@@ -305,7 +323,10 @@ QString TextoUso()
         "lista SHA-256), salvo com --no-report. Saída: 0 feito; 1 alguma saída não pôde ser\n"
         "gravada, ou com audit --verify alguma irradiação não encontrada no áudio (verify: algum\n"
         "arquivo alterado ou ausente); 2 erro de uso ou de validação (verify: lista ilegível ou\n"
-        "malformada). coverage: 0 o arquivo de gravações está inteiro no período; 1 há achados.\n");
+        "malformada). coverage: 0 o arquivo de gravações está inteiro no período; 1 há achados.\n"
+        "--jobs N: quantos codificadores ao mesmo tempo (0: um por núcleo; padrão: Processos da\n"
+        "configuração). Ctrl+C ou SIGTERM durante audit ou group cancela a geração: os arquivos\n"
+        "prontos ficam, nada dos outros; saída 130 (Ctrl+C) ou 143 (SIGTERM).\n");
 }
 
 } // namespace cli

@@ -30,6 +30,8 @@ struct TArgumentos
     std::optional<int> minutosAntes;
     std::optional<int> minutosDepois;
     bool semComprovante = false; // audit --no-report: clips only
+    // audit and group --jobs: encoders at once (0: the number of cores); none: the setting.
+    std::optional<int> processos;
 
     // audit and group: --dest; copy: --to. Empty: the setting / unset.
     QString destino;

@@ -13,6 +13,7 @@
 #include "audit/PesquisaIrradiacao.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "cli/SaidaTabela.h"
+#include "common/EmAndamento.h"
 #include "common/TMemTable.h"
 #include "common/TempoAritmetica.h"
 #include "conferencia/ConferenciaIrradiacao.h"
@@ -222,6 +223,7 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     config.tempoDepois = v.tempoDepois;
     config.qtdArquivosAnalisar = v.qtdArquivosAnalisar;
     config.clipeNoInicioMedido = v.clipeNoInicioMedido;
+    config.processos = a.processos.value_or(v.processos);
 
     TProgresso progresso(t, QStringLiteral("Gerando clipes"));
     QObject::connect(tabela.get(), &TMemTable::atualChanged, tabela.get(),
@@ -229,13 +231,23 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     clipes::TEventos eventos;
     eventos.log = [&t](const QString &linha) { t.saida << linha << '\n' << Qt::flush; };
     eventos.pump = [] {};
+    eventos.cancelado = [] { return emandamento::ParadaPedida() != 0; };
     t.saida << clipes::LinhaInicioGeracao() << '\n';
-    const clipes::TResumo resumo = clipes::GerarClipes(*tabela, config, eventos);
+    const clipes::TResumo resumo = [&] {
+        const emandamento::TOuvirParada ouvir;
+        return clipes::GerarClipes(*tabela, config, eventos);
+    }();
+    if (resumo.cancelado) {
+        // A stopped run proves nothing of the airings it did not reach: no proof.
+        t.saida << clipes::LinhaFimGeracao() << '\n';
+        return 128 + emandamento::ParadaPedida();
+    }
     QStringList falhas = resumo.linhasFalha;
     if (!a.semComprovante) {
         const comprovante::TCabecalho cabecalho{config.titulo,        a.filtro.cliente,
                                                 a.filtro.codContrato, a.filtro.material,
-                                                a.descricao,          QDateTime::currentDateTime()};
+                                                a.descricao,          QDateTime::currentDateTime(),
+                                                config.pastaOrigem};
         falhas += comprovante::GravarComprovante(*tabela, resumo.linhas, cabecalho,
                                                  config.pastaDestino, eventos.log)
                       .falhas;
@@ -346,11 +358,14 @@ int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
                      [&](int linha) { progresso.passo(linha + 1, tabela.count()); });
     const agrupar::OpcoesAgrupamento opcoes{
         v.pastaOrigem, a.destino.isEmpty() ? v.pastaDestino : pastaPedida(a.destino), amb.lamePath,
-        a.horas};
+        a.horas, a.processos.value_or(v.processos)};
+    const emandamento::TOuvirParada ouvir;
     const agrupar::ResultadoAgrupamento r = agrupar::GerarAgrupamento(
         tabela, opcoes, [&t](const QString &linha) { t.saida << linha << '\n'
                                                              << Qt::flush; },
-        [] {});
+        [] {}, [] { return emandamento::ParadaPedida() != 0; });
+    if (r.cancelado)
+        return 128 + emandamento::ParadaPedida();
     for (const QString &falha : r.falhas)
         t.erro << falha.trimmed() << '\n';
     return r.falhas.isEmpty() && !r.arquivos.isEmpty() ? Feito : FalhaSaida;

@@ -14,9 +14,15 @@ namespace {
 // connections and lets the program run on; a job stopped by Ctrl+C, kill or
 // a timeout must stop. Installed first, this handler is the one Firebird
 // passes the signal on to. The encoders under way are ended and reaped and
-// their unfinished files removed: nothing half-written stays behind.
+// their unfinished files removed: nothing half-written stays behind. During
+// a generation the first signal only asks it to stop: it keeps what is
+// finished, says so, and the program exits with the same status.
 extern "C" void pararPorSinal(int sinal)
 {
+    if (emandamento::OuvindoParada() && emandamento::ParadaPedida() == 0) {
+        emandamento::PedirParada(sinal);
+        return;
+    }
     emandamento::EncerrarEmAndamento();
     _exit(128 + sinal);
 }

@@ -100,4 +100,35 @@ void EncerrarEmAndamento()
     errno = erroSalvo;
 }
 
+namespace {
+std::atomic<bool> g_ouvindo{false};
+std::atomic<int> g_parada{0};
+} // namespace
+
+TOuvirParada::TOuvirParada()
+{
+    g_parada = 0;
+    g_ouvindo = true;
+}
+
+TOuvirParada::~TOuvirParada()
+{
+    g_ouvindo = false;
+}
+
+bool OuvindoParada()
+{
+    return g_ouvindo;
+}
+
+void PedirParada(int sinal)
+{
+    g_parada = sinal;
+}
+
+int ParadaPedida()
+{
+    return g_parada;
+}
+
 } // namespace emandamento

@@ -19,4 +19,22 @@ void EsquecerArquivo(const QString &caminho);
 // way out.
 void EncerrarEmAndamento();
 
+// A run that can stop itself well (a generation: the finished outputs kept,
+// the others removed, a line saying so) listens for SIGINT/SIGTERM while it
+// runs: a handler then only asks it to stop (PedirParada) instead of ending
+// the program. Held for the length of such a run.
+class TOuvirParada
+{
+public:
+    TOuvirParada();
+    ~TOuvirParada();
+    TOuvirParada(const TOuvirParada &) = delete;
+    TOuvirParada &operator=(const TOuvirParada &) = delete;
+};
+// Async-signal-safe, both.
+bool OuvindoParada();
+void PedirParada(int sinal);
+// The signal that asked for the stop; 0 when none did.
+int ParadaPedida();
+
 } // namespace emandamento

@@ -1,5 +1,6 @@
 #include "grouping/GeracaoAgrupamento.h"
 
+#include "audio/ExecucaoParalela.h"
 #include "audio/LinhaComando.h"
 #include "audio/SaidaMp3.h"
 #include "audio/StrToInt.h"
@@ -12,22 +13,23 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <exception>
 #include <memory>
 
 namespace agrupar {
 
 namespace {
 
-// The output being written: its name, the recordings' rate it was started
-// with and the whole minutes it holds so far.
-struct Saida
+// One output of the run: its name, the rows that go in it whole and the
+// lines it logs before its name.
+struct TPlanoSaida
 {
-    int numero = 0;
     QString nome;
     QString caminho;
-    int taxa = 0;
-    int minutos = 0;
-    std::unique_ptr<audio::TSaidaMp3> mp3;
+    QString bitRate;
+    QList<int> linhas;
+    QString avisoFinal; // the next recording's other rate, told before the name
+    QStringList avisos; // said by the output while it is made
 };
 
 // The next output name after `numero` that no file in the folder has yet.
@@ -50,7 +52,8 @@ QString NomeSaida(int n)
 
 ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupamento &opcoes,
                                       const std::function<void(const QString &)> &log,
-                                      const std::function<void()> &pump)
+                                      const std::function<void()> &pump,
+                                      const std::function<bool()> &cancelado)
 {
     ResultadoAgrupamento resultado;
     const QDir origem(opcoes.pastaOrigem);
@@ -60,99 +63,129 @@ ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupam
         resultado.falhas.append(linha);
         log(linha);
     };
+    log(QStringLiteral("# Iniciando geração do agrupamento de arquivos em ") + AgoraParaLog());
 
-    Saida saida;
-    const auto numerar = [&] {
-        saida.numero = proximoLivre(destino, saida.numero);
-        saida.nome = NomeSaida(saida.numero);
-        saida.caminho = destino.filePath(saida.nome);
+    // Every output is known from the table before any is made.
+    QList<TPlanoSaida> plano;
+    std::exception_ptr erro;
+    int numero = 0;
+    int taxaAtual = 0, minutos = 0;
+    const auto nova = [&] {
+        numero = proximoLivre(destino, numero);
+        TPlanoSaida p;
+        p.nome = NomeSaida(numero);
+        p.caminho = destino.filePath(p.nome);
+        plano.append(p);
+        minutos = 0;
     };
-    numerar();
+    nova();
+    for (int linha = 0; linha < cdsAgrupar.count(); ++linha) {
+        try {
+            const QString arquivo = cdsAgrupar.texto(linha, ARQUIVO_CERTO);
+            const int duracao = StrToInt(cdsAgrupar.texto(linha, DURACAO));
+            const int taxa = StrToInt(cdsAgrupar.texto(linha, SAMPLERATE));
+            // The encoder takes raw samples at the rate it was started with:
+            // another rate would play at the wrong speed, so it opens a new file.
+            if (!plano.last().linhas.isEmpty() && taxa != taxaAtual && taxa != 0) {
+                // Nothing is lost: a notice, not a failure.
+                plano.last().avisoFinal =
+                    QStringLiteral("  !! A gravação ") + arquivo +
+                    QStringLiteral(" tem taxa de amostragem de %1 Hz, diferente dos %2 Hz de ")
+                        .arg(taxa)
+                        .arg(taxaAtual) +
+                    plano.last().nome + QStringLiteral(": ela começa o arquivo seguinte.");
+                nova();
+            }
+            if (plano.last().linhas.isEmpty()) {
+                taxaAtual = taxa;
+                plano.last().bitRate = cdsAgrupar.texto(linha, BITRARE);
+            }
+            plano.last().linhas.append(linha);
+            minutos += duracao / 60;
+            // Each recording whole, from its start: the one that reaches the
+            // limit too, since the next output starts with the next recording.
+            if (minutos >= limite && linha + 1 < cdsAgrupar.count())
+                nova();
+        } catch (...) {
+            // The run ends on this row, after the outputs before it.
+            cdsAgrupar.setAtual(linha);
+            erro = std::current_exception();
+            break;
+        }
+    }
+
     QString motivoRelatado;
-    // Writes the output's line and lets the encoder complete its file.
-    const auto fechar = [&] {
-        log(QStringLiteral("  >> ") + saida.nome + QStringLiteral("..."));
-        if (!saida.mp3)
-            return;
-        if (saida.mp3->Fechar()) {
-            resultado.arquivos.append(saida.caminho);
-        } else {
+    int gerados = 0;
+    const auto preparar = [&](int i) {
+        audio::TTarefaMp3 tarefa;
+        TPlanoSaida &p = plano[i];
+        if (p.linhas.isEmpty())
+            return tarefa;
+        tarefa.saida = std::make_unique<audio::TSaidaMp3>(
+            p.caminho, TArquivoSaida::Modo::NuncaSubstituir,
+            [lame = opcoes.lamePath, bitRate = p.bitRate](const QString &arquivo, int taxaLida,
+                                                          bool mono) {
+                return MontaLinhaComandoEncoder(lame, arquivo, QString(), QString::number(taxaLida),
+                                                bitRate, kEncoderAceitaPrioridade, mono);
+            });
+        tarefa.saida->SetAviso([&p](const QString &linha) { p.avisos << linha; });
+        for (const int linha : p.linhas) {
+            audio::TTrecho trecho;
+            trecho.arquivo = origem.filePath(cdsAgrupar.texto(linha, ARQUIVO_CERTO));
+            tarefa.saida->Enfileirar(trecho);
+        }
+        tarefa.saida->Terminar();
+        return tarefa;
+    };
+    const auto concluir = [&](int i, audio::TSaidaMp3 *saida) {
+        const TPlanoSaida &p = plano[i];
+        if (!p.linhas.isEmpty())
+            cdsAgrupar.setAtual(p.linhas.last());
+        for (const QString &aviso : p.avisos)
+            log(aviso);
+        // The encoder's own failure is the output's, not the recording's.
+        const bool parou = saida && saida->FalhouNumTrecho();
+        if (parou) {
+            motivoRelatado = saida->Falha();
+            falha(QStringLiteral("  !! O agrupamento parou em ") + p.nome + QStringLiteral(": ") +
+                  motivoRelatado);
+        } else if (!p.avisoFinal.isEmpty()) {
+            log(p.avisoFinal);
+        }
+        log(QStringLiteral("  >> ") + p.nome + QStringLiteral("..."));
+        if (saida && saida->Concluir()) {
+            resultado.arquivos.append(p.caminho);
+            ++gerados;
+        } else if (saida) {
             // Nothing of a failed output stays under its name.
-            const QString motivo = saida.mp3->Falha();
+            const QString motivo = saida->Falha();
             QString linha =
-                QStringLiteral("  !! O arquivo ") + saida.nome + QStringLiteral(" não foi gravado");
+                QStringLiteral("  !! O arquivo ") + p.nome + QStringLiteral(" não foi gravado");
             if (motivo != motivoRelatado)
                 linha += QStringLiteral(": ") + motivo;
             falha(linha);
         }
-        saida.mp3.reset();
         if (pump)
             pump();
+        return !parou;
     };
-    const auto proxima = [&] {
-        fechar();
-        numerar();
-        saida.minutos = 0;
-    };
-
-    log(QStringLiteral("# Iniciando geração do agrupamento de arquivos em ") + AgoraParaLog());
-    try {
-        for (int linha = 0; linha < cdsAgrupar.count(); ++linha) {
-            cdsAgrupar.setAtual(linha);
-            const QString arquivo = cdsAgrupar.texto(linha, ARQUIVO_CERTO);
-            const QString sampleRate = cdsAgrupar.texto(linha, SAMPLERATE);
-            const QString bitRate = cdsAgrupar.texto(linha, BITRARE);
-            const int duracao = StrToInt(cdsAgrupar.texto(linha, DURACAO));
-            const int taxa = StrToInt(sampleRate);
-
-            // The encoder takes raw samples at the rate it was started with:
-            // another rate would play at the wrong speed, so it opens a new file.
-            if (saida.mp3 && taxa != saida.taxa && taxa != 0) {
-                // Nothing is lost: a notice, not a failure.
-                log(QStringLiteral("  !! A gravação ") + arquivo +
-                    QStringLiteral(" tem taxa de amostragem de %1 Hz, diferente dos %2 Hz de ")
-                        .arg(taxa)
-                        .arg(saida.taxa) +
-                    saida.nome + QStringLiteral(": ela começa o arquivo seguinte."));
-                proxima();
-            }
-            if (!saida.mp3) {
-                saida.mp3 = std::make_unique<audio::TSaidaMp3>(
-                    saida.caminho, TArquivoSaida::Modo::NuncaSubstituir,
-                    [=, lame = opcoes.lamePath](const QString &arquivo, int taxaLida, bool mono) {
-                        return MontaLinhaComandoEncoder(lame, arquivo, QString(),
-                                                        QString::number(taxaLida), bitRate,
-                                                        kEncoderAceitaPrioridade, mono);
-                    },
-                    pump);
-                saida.mp3->SetAviso(log);
-                saida.taxa = taxa;
-            }
-            saida.minutos += duracao / 60;
-            const bool completa = saida.minutos >= limite;
-
-            // Each recording whole, from its start: the one that reaches the limit
-            // too, since the next output starts with the next recording.
-            audio::TTrecho trecho;
-            trecho.arquivo = origem.filePath(arquivo);
-            if (!saida.mp3->Acrescentar(trecho)) {
-                // The encoder's own failure is the output's, not the recording's.
-                motivoRelatado = saida.mp3->Falha();
-                falha(QStringLiteral("  !! O agrupamento parou em ") + saida.nome +
-                      QStringLiteral(": ") + motivoRelatado);
-                break;
-            }
-            if (completa && linha + 1 < cdsAgrupar.count())
-                proxima();
-        }
-    } catch (...) {
-        fechar();
-        log(QStringLiteral("# Finalizando agrupamento em ") + AgoraParaLog());
-        throw;
+    audio::TOpcoesParalelo paralelo;
+    paralelo.processos = audio::ProcessosEfetivos(opcoes.processos);
+    paralelo.pump = pump;
+    paralelo.cancelado = cancelado;
+    const audio::TFimParalelo fim =
+        audio::ExecutarEmParalelo(int(plano.size()), preparar, concluir, paralelo);
+    if (fim.cancelado) {
+        resultado.cancelado = true;
+        log(QStringLiteral("  !! Geração cancelada: %1 de %2 arquivos gerados")
+                .arg(gerados)
+                .arg(plano.size()));
     }
-    fechar();
-    cdsAgrupar.first();
+    if (!erro && !fim.cancelado)
+        cdsAgrupar.first();
     log(QStringLiteral("# Finalizando agrupamento em ") + AgoraParaLog());
+    if (erro)
+        std::rethrow_exception(erro);
     return resultado;
 }
 

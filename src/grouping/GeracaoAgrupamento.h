@@ -20,12 +20,15 @@ struct OpcoesAgrupamento
     QString pastaDestino;
     QString lamePath;
     int horas = 1; // length of an output file, in whole hours (> 0)
+    // Outputs encoded at once (GERAL/Processos): 0 is the number of cores.
+    int processos = 1;
 };
 
 struct ResultadoAgrupamento
 {
     QStringList arquivos; // outputs completed, full paths, in order
     QStringList falhas;   // the log lines of outputs not written whole
+    bool cancelado = false;
 };
 
 // Joins the recordings of `cdsAgrupar`, in table order and each whole from its
@@ -36,11 +39,16 @@ struct ResultadoAgrupamento
 // ends that output early and opens the next. A recording that cannot be opened
 // or decoded or an encoder that fails ends the run; the output under way is
 // then not written (each output is written under a hidden temporary name and
-// takes its name only when complete). Every log-pane line goes to `log`; `pump` runs after each
-// block of audio. A DURACAO that is not an integer throws, after the open output was closed and the
-// closing line logged. After a complete run the table stands on its first row.
+// takes its name only when complete). Up to `processos` outputs are made at
+// once; every log-pane line goes to `log` in the order of a run one at a
+// time, and `pump` runs often. A DURACAO or SAMPLERATE that is not an integer
+// throws, after the outputs before its row were made and the closing line
+// logged. `cancelado` answering true stops the run: outputs finished stay,
+// nothing of the others does, and "  !! Geração cancelada" is logged with the
+// count. After a complete run the table stands on its first row.
 ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupamento &opcoes,
                                       const std::function<void(const QString &)> &log,
-                                      const std::function<void()> &pump = {});
+                                      const std::function<void()> &pump = {},
+                                      const std::function<bool()> &cancelado = {});
 
 } // namespace agrupar

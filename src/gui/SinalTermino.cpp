@@ -19,6 +19,7 @@ int g_par[2] = {-1, -1};
 // removed; the generation then fails its outputs and ends.
 extern "C" void avisarSinal(int sinal)
 {
+    emandamento::PedirParada(sinal);
     emandamento::EncerrarEmAndamento();
     const char c = static_cast<char>(sinal);
     [[maybe_unused]] const auto n = ::write(g_par[0], &c, 1);

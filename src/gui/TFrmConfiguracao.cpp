@@ -76,6 +76,10 @@ TFrmConfiguracao::TFrmConfiguracao(IniFile &ini, const QString &zevevurezPadrao,
     ckClipeNoInicioMedido->setToolTip(QStringLiteral(
         "Com a conferência no áudio, o clipe de uma irradiação confirmada fica em volta do "
         "início medido em vez da hora registrada"));
+    edProcessos =
+        spin("edProcessos", 0, configuracao::ProcessosMaximo, 1, configuracao::ProcessosPadrao);
+    edProcessos->setToolTip(QStringLiteral(
+        "Quantos arquivos são codificados ao mesmo tempo; 0: um por núcleo do processador"));
     btnSalvar = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QString());
     btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
     btnSalvar->setToolTip(QStringLiteral("Gravar configuração...."));
@@ -105,7 +109,10 @@ TFrmConfiguracao::TFrmConfiguracao(IniFile &ini, const QString &zevevurezPadrao,
     grade->addWidget(moldura(QStringLiteral("Tolerância da conferência"), edToleranciaConferencia,
                              QStringLiteral("segundos")),
                      5, 3);
-    grade->addWidget(ckClipeNoInicioMedido, 6, 0, 1, 4);
+    grade->addWidget(ckClipeNoInicioMedido, 6, 0, 1, 3);
+    grade->addWidget(moldura(QStringLiteral("Codificações simultâneas"), edProcessos,
+                             QStringLiteral("(0: uma por núcleo)")),
+                     6, 3);
     grade->addWidget(ckPadrao, 7, 0, 1, 3);
     grade->addWidget(btnSalvar, 7, 3, Qt::AlignRight);
 
@@ -141,6 +148,7 @@ void TFrmConfiguracao::FormShow()
     edToleranciaConferencia->setValue(
         lerInteiro(ini, ToleranciaConferencia, ToleranciaConferenciaPadrao));
     ckClipeNoInicioMedido->setChecked(lerTexto(ini, ClipeNoInicioMedido).trimmed() == u"S");
+    edProcessos->setValue(lerInteiro(ini, Processos, ProcessosPadrao));
 }
 
 void TFrmConfiguracao::btnSalvarClick()
@@ -160,6 +168,9 @@ void TFrmConfiguracao::btnSalvarClick()
         gravarInteiro(m_ini, ToleranciaConferencia, edToleranciaConferencia->valorAjustado());
         gravarTexto(m_ini, ClipeNoInicioMedido,
                     QLatin1String(ckClipeNoInicioMedido->isChecked() ? "S" : "N"));
+        // A key the file did not have is written only when it was changed.
+        if (edProcessos->valorAjustado() != lerInteiro(m_ini.retrato(), Processos, ProcessosPadrao))
+            gravarInteiro(m_ini, Processos, edProcessos->valorAjustado());
     } catch (const TErroINI &e) {
         m_dialogs.error(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
         if (!m_gravacaoFalhou) {

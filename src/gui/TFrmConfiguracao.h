@@ -34,6 +34,7 @@ public:
     QLineEdit *edPastaMateriais = nullptr;
     TSpinEdit *edToleranciaConferencia = nullptr;
     QCheckBox *ckClipeNoInicioMedido = nullptr;
+    TSpinEdit *edProcessos = nullptr; // GERAL/Processos
     QPushButton *btnSalvar = nullptr;
 
     // Fills the controls from the file (also run when the dialog is shown).

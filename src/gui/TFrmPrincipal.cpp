@@ -3,6 +3,7 @@
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
 #include "common/Dialogs.h"
+#include "common/EmAndamento.h"
 #include "common/TMemTable.h"
 #include "gui/EncaixeTela.h"
 #include "gui/TDateEdit.h"
@@ -129,6 +130,10 @@ void TFrmPrincipal::criarControles()
     margem->setContentsMargins(5, 5, 5, 5);
     bev = nomeado(new QTabWidget, "bev");
     margem->addWidget(bev);
+    btnCancelar = botao("btnCancelar", QStringLiteral("Cancelar"),
+                        QStringLiteral("Cancelar a geração ou a cópia em andamento"));
+    btnCancelar->setEnabled(false);
+    margem->addWidget(btnCancelar, 0, Qt::AlignRight);
     setCentralWidget(centro);
 
     criarPaginaVerudurar();
@@ -373,6 +378,7 @@ void TFrmPrincipal::conectarSinais()
     conectar(ckConferirAudio, &QCheckBox::toggled, &TFrmPrincipal::ckConferirAudioClick);
     conectar(btnLimpar, &QPushButton::clicked, &TFrmPrincipal::btnLimparClick);
     conectar(BSair, &QToolButton::clicked, &TFrmPrincipal::BSairClick);
+    conectar(btnCancelar, &QPushButton::clicked, &TFrmPrincipal::btnCancelarClick);
     conectar(edTempoAntes, &TSpinEdit::alterado, &TFrmPrincipal::edTempoAntesChange);
     conectar(edTempoDepois, &TSpinEdit::alterado, &TFrmPrincipal::edTempoDepoisChange);
     conectar(btnCopiarArquivos, &QPushButton::clicked, &TFrmPrincipal::btnCopiarArquivosClick);
@@ -440,10 +446,25 @@ void TFrmPrincipal::BSairClick()
     close();
 }
 
-void TFrmPrincipal::avisarGeracaoEmAndamento()
+bool TFrmPrincipal::perguntarCancelarAoFechar()
 {
-    m_dialogs.warning(QStringLiteral("Atenção!"),
-                      QStringLiteral("Aguarde o término da geração para sair."));
+    // A signal asks nobody.
+    if (FCancelar || emandamento::ParadaPedida() != 0) {
+        FCancelar = true;
+        return true;
+    }
+    if (!m_dialogs.question(
+            QStringLiteral("Atenção!"),
+            QStringLiteral("A geração está em andamento. Deseja cancelá-la e sair?")))
+        return false;
+    FCancelar = true;
+    return true;
+}
+
+void TFrmPrincipal::btnCancelarClick()
+{
+    FCancelar = true;
+    btnCancelar->setEnabled(false);
 }
 
 void TFrmPrincipal::ajustarATela(QSize cliente)

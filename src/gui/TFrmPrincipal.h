@@ -91,6 +91,9 @@ public:
     QString FPastaMateriais;
     int FToleranciaConferencia = 60; // seconds each side
     bool FClipeNoInicioMedido = false;
+    int FProcessos = 0; // encoders at once (GERAL/Processos); 0: the number of cores
+    // "Cancelar" was pressed: the generation or copy under way stops.
+    bool FCancelar = false;
 
     // ---- Controls, named as the design names them ----
     QTabWidget *bev = nullptr;
@@ -115,6 +118,8 @@ public:
     QCheckBox *ckConferirAudio = nullptr;
     QPushButton *btnLimpar = nullptr;
     QToolButton *BSair = nullptr;
+    // Below both pages: stops a generation, a grouping or a copy under way.
+    QPushButton *btnCancelar = nullptr;
 
     QWidget *pnGerar = nullptr;
     TSpinEdit *edTempoAntes = nullptr;
@@ -180,9 +185,10 @@ public:
     void CriarINIDefault();
     void CarregarINI();
     void BSairClick();
-    // "Sair" or the close button while a generation runs: the window stays,
-    // and says so.
-    void avisarGeracaoEmAndamento();
+    // "Sair" or the close button while a generation runs: asks whether to
+    // cancel it; true (cancel asked for) closes the window when it has stopped.
+    bool perguntarCancelarAoFechar();
+    void btnCancelarClick();
     void Configurao1Click();
     void Resumida1Click(QAction *sender);
     void edTempoAntesChange();

@@ -92,7 +92,7 @@ void TFrmPrincipal::btnGerarAgrupamentoClick()
         return;
 
     const agrupar::OpcoesAgrupamento opcoes{FPastaOrigem, FPastaDestino, FLamePath,
-                                            edtTempoArquivo->valorAjustado()};
+                                            edtTempoArquivo->valorAjustado(), FProcessos};
     audio::SetDevice(FDeviceID);
     Progressao->setValue(0);
     // The page stays still while it runs: a new search would empty the table
@@ -100,10 +100,13 @@ void TFrmPrincipal::btnGerarAgrupamentoClick()
     TTrabalhoLongo trabalho(*this, FOcupado,
                             {edtDataInicial, edtHoraInicial, edtDataFinal, edtHoraFinal,
                              btnPesquisarAgrupamento, Panel6});
-    trabalho.avisarAoFechar([this] { avisarGeracaoEmAndamento(); });
+    trabalho.perguntarAoFechar([this] { return perguntarCancelarAoFechar(); });
+    FCancelar = false;
+    trabalho.habilitarDurante(btnCancelar);
     const auto fechar = [this] {
-        dialogs().information(QStringLiteral("Confirmação!"),
-                              QStringLiteral("Agrupamento de arquivos concluído!"));
+        if (!FCancelar)
+            dialogs().information(QStringLiteral("Confirmação!"),
+                                  QStringLiteral("Agrupamento de arquivos concluído!"));
         update();
         QCoreApplication::processEvents();
     };
@@ -111,7 +114,7 @@ void TFrmPrincipal::btnGerarAgrupamentoClick()
         [&] {
             agrupar::GerarAgrupamento(
                 *cdsAgrupar, opcoes, [this](const QString &linha) { mLog->appendPlainText(linha); },
-                [] { QCoreApplication::processEvents(); });
+                [] { QCoreApplication::processEvents(); }, [this] { return FCancelar; });
         },
         fechar);
 }

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 
 void TFrmPrincipal::btnCopiarArquivosClick()
@@ -19,12 +20,15 @@ void TFrmPrincipal::btnCopiarArquivosClick()
     if (pasta.isEmpty())
         return;
     TTrabalhoLongo trabalho(*this, FOcupado, {});
+    FCancelar = false;
+    trabalho.habilitarDurante(btnCancelar);
     // The closing message also follows a walk that ended by an error.
     trabalho.executar(
         [this, &pasta] {
-            copia::CopiarGravacoes(*cdsRelIrradiacao, FPastaOrigem, pasta,
-                                   copia::Escopo::SomenteCerto,
-                                   [this](const QString &linha) { mLog->appendPlainText(linha); });
+            copia::CopiarGravacoes(
+                *cdsRelIrradiacao, FPastaOrigem, pasta, copia::Escopo::SomenteCerto,
+                [this](const QString &linha) { mLog->appendPlainText(linha); },
+                [] { QCoreApplication::processEvents(); }, [this] { return FCancelar; });
         },
         [this] {
             dialogs().information(QStringLiteral("Zelta Dedevad Verudurar"),
@@ -38,6 +42,8 @@ void TFrmPrincipal::CopiarListaArquivosClick()
         return;
     // The walk lets events run: nothing may start that changes the table.
     TTrabalhoLongo trabalho(*this, FOcupado, {});
+    FCancelar = false;
+    trabalho.habilitarDurante(btnCancelar);
     const auto fechar = [this] {
         mLog->appendPlainText(QStringLiteral("Quantidade de arquivos para analisar por irradiação "
                                              "com base no tempo de gravação: [ %1 ]")
@@ -53,7 +59,7 @@ void TFrmPrincipal::CopiarListaArquivosClick()
             copia::CopiarGravacoes(
                 *cdsRelIrradiacao, FPastaOrigem, FPastaTemp, copia::Escopo::AnteriorCertoProximo,
                 [this](const QString &linha) { mLog->appendPlainText(linha); },
-                [] { QCoreApplication::processEvents(); });
+                [] { QCoreApplication::processEvents(); }, [this] { return FCancelar; });
             cdsRelIrradiacao->first();
         },
         fechar);

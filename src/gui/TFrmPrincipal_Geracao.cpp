@@ -43,7 +43,9 @@ void TFrmPrincipal::btnGerarClick()
                             {tabAgrupar, edTempoAntes, edTempoDepois, btnGerar, btnCopiarArquivos,
                              btnLimpar, btnPesquisar, pnTopo, pnGrid},
                             {Configurao1, CopiarListaArquivos, ConferirComprovante});
-    trabalho.avisarAoFechar([this] { avisarGeracaoEmAndamento(); });
+    trabalho.perguntarAoFechar([this] { return perguntarCancelarAoFechar(); });
+    FCancelar = false;
+    trabalho.habilitarDurante(btnCancelar);
 
     // The row being processed is highlighted as the table's current row moves.
     const auto comportamento = Grid->selectionBehavior();
@@ -59,8 +61,9 @@ void TFrmPrincipal::btnGerarClick()
         disconnect(realce);
         Grid->setSelectionBehavior(comportamento);
         mLog->appendPlainText(clipes::LinhaFimGeracao());
-        dialogs().information(QStringLiteral("Confirmação!"),
-                              QStringLiteral("Processamento de arquivos concluído!"));
+        if (!FCancelar)
+            dialogs().information(QStringLiteral("Confirmação!"),
+                                  QStringLiteral("Processamento de arquivos concluído!"));
         pnTopo->setEnabled(true);
         pnGrid->setEnabled(true);
         btnLimpar->setEnabled(true);
@@ -86,17 +89,23 @@ void TFrmPrincipal::btnGerarClick()
     config.tempoDepois = FTempoDepois;
     config.qtdArquivosAnalisar = FQtdArquivosAnalisar;
     config.clipeNoInicioMedido = FClipeNoInicioMedido;
+    config.processos = FProcessos;
     clipes::TEventos eventos;
     eventos.log = [this](const QString &linha) { mLog->appendPlainText(linha); };
     eventos.pump = [] { QCoreApplication::processEvents(); };
+    eventos.cancelado = [this] { return FCancelar; };
 
     trabalho.executar(
         [&] {
             const clipes::TResumo resumo = clipes::GerarClipes(*cdsRelIrradiacao, config, eventos);
+            // A stopped run proves nothing of the airings it did not reach.
+            if (resumo.cancelado)
+                return;
             // The window always leaves the proof beside the clips.
             const comprovante::TCabecalho cabecalho{
                 FNomeRadio,         EdCliente->text(), EdContrato->text(),
-                EdMaterial->text(), config.descricao,  QDateTime::currentDateTime()};
+                EdMaterial->text(), config.descricao,  QDateTime::currentDateTime(),
+                FPastaOrigem};
             comprovante::GravarComprovante(*cdsRelIrradiacao, resumo.linhas, cabecalho,
                                            FPastaDestino, eventos.log);
         },

@@ -94,6 +94,7 @@ void TFrmPrincipal::CarregarINI()
     FPastaMateriais = v.pastaMateriais;
     FToleranciaConferencia = v.toleranciaConferencia;
     FClipeNoInicioMedido = v.clipeNoInicioMedido;
+    FProcessos = v.processos;
     {
         // Showing the file's value is not a change to write back.
         const QSignalBlocker conferir(ckConferirAudio);

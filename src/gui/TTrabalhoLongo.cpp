@@ -44,6 +44,8 @@ void TTrabalhoLongo::devolver()
         return;
     m_devolvido = true;
     QApplication::restoreOverrideCursor();
+    if (m_habilitadoDurante)
+        m_habilitadoDurante->setEnabled(false);
     // Given back in reverse, so that a control listed twice ends as it began.
     for (auto it = m_retidos.rbegin(); it != m_retidos.rend(); ++it) {
         if (auto *w = qobject_cast<QWidget *>(it->objeto))
@@ -53,18 +55,23 @@ void TTrabalhoLongo::devolver()
     }
 }
 
-void TTrabalhoLongo::avisarAoFechar(std::function<void()> aviso)
+void TTrabalhoLongo::perguntarAoFechar(std::function<bool()> pergunta)
 {
-    m_avisoFechar = std::move(aviso);
+    m_perguntaFechar = std::move(pergunta);
+}
+
+void TTrabalhoLongo::habilitarDurante(QWidget *controle)
+{
+    m_habilitadoDurante = controle;
+    if (controle)
+        controle->setEnabled(true);
 }
 
 bool TTrabalhoLongo::eventFilter(QObject *alvo, QEvent *evento)
 {
     if (evento->type() == QEvent::Close && alvo == &m_janela) {
         evento->ignore();
-        if (m_avisoFechar)
-            m_avisoFechar();
-        else
+        if (!m_fecharDepois && (!m_perguntaFechar || m_perguntaFechar()))
             m_fecharDepois = true;
         return true;
     }

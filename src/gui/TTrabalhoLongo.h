@@ -29,10 +29,12 @@ public:
     // guard goes.
     void devolver();
 
-    // A close asked while the work runs runs this instead (a message saying
-    // why the window stays) and is dropped; without it the close waits for
-    // the end of the work.
-    void avisarAoFechar(std::function<void()> aviso);
+    // A close asked while the work runs asks this first (whether to stop
+    // the work): true holds the close for the end of the work, false drops
+    // it. Without it the close waits for the end of the work.
+    void perguntarAoFechar(std::function<bool()> pergunta);
+    // A control enabled only while the work runs (its "Cancelar").
+    void habilitarDurante(QWidget *controle);
 
     // Runs the work, then gives the controls back and runs the closing steps,
     // also when the work throws (the error then goes on after them).
@@ -65,5 +67,6 @@ private:
     std::vector<Retido> m_retidos;
     bool m_devolvido = false;
     bool m_fecharDepois = false;
-    std::function<void()> m_avisoFechar;
+    std::function<bool()> m_perguntaFechar;
+    QPointer<QWidget> m_habilitadoDurante;
 };

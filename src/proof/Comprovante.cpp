@@ -130,6 +130,18 @@ std::optional<int> InicioDaAudicao(const TLinha &linha)
     return std::max(0, int(*linha.spotInicio) - 5);
 }
 
+std::pair<QDateTime, QDateTime> PeriodoDaCobertura(QDate de, QDate ate, const QDateTime &geradoEm)
+{
+    const QDateTime inicio(de, QTime(0, 0), Qt::UTC);
+    QDateTime fim(ate.addDays(1), QTime(0, 0), Qt::UTC);
+    if (geradoEm.isValid()) {
+        const QDateTime agora(geradoEm.date(), geradoEm.time(), Qt::UTC);
+        if (agora > inicio && agora < fim)
+            fim = agora;
+    }
+    return {inicio, fim};
+}
+
 TResultado GravarComprovante(const TMemTable &tabela,
                              const QList<clipes::TResultadoLinha> &resultados,
                              const TCabecalho &cabecalho, const QString &pasta,
@@ -153,6 +165,10 @@ TResultado GravarComprovante(const TMemTable &tabela,
             c.de = c.de.isValid() ? std::min(c.de, dia) : dia;
             c.ate = c.ate.isValid() ? std::max(c.ate, dia) : dia;
         }
+    }
+    if (!cabecalho.pastaOrigem.isEmpty() && c.de.isValid()) {
+        const auto [de, ate] = PeriodoDaCobertura(c.de, c.ate, cabecalho.geradoEm);
+        c.cobertura = cobertura::VerificarCobertura(cabecalho.pastaOrigem, de, ate);
     }
     c.raiz = RaizLivre(pasta, RaizComprovante(cabecalho.descricao, c.de, c.ate));
     resultado.raiz = c.raiz;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/CoberturaArquivo.h"
 #include "audit/GeracaoClipes.h"
 
 #include <QByteArray>
@@ -28,6 +29,9 @@ struct TCabecalho
     QString material;  // empty when none was chosen
     QString descricao; // the file description, the stem's start
     QDateTime geradoEm;
+    // The logger's archive: when given, the proof says whether it is whole
+    // over the airings' days ("Cobertura do arquivo").
+    QString pastaOrigem;
 };
 
 // Fields a search may add after the fourteen, shown when the table has them.
@@ -58,9 +62,10 @@ struct TComprovante
 {
     TCabecalho cabecalho;
     const TMemTable *tabela = nullptr;
-    QList<TLinha> linhas; // one per row of the table, in its order
-    QDate de, ate;        // the airings' period
-    QString raiz;         // the stem
+    QList<TLinha> linhas;                           // one per row of the table, in its order
+    QDate de, ate;                                  // the airings' period
+    QString raiz;                                   // the stem
+    std::optional<cobertura::TResultado> cobertura; // of the archive over [de, ate]
 };
 
 struct TResultado
@@ -69,6 +74,11 @@ struct TResultado
     QStringList arquivos; // full paths written, in order
     QStringList falhas;   // the log lines of files not written
 };
+
+// The span of the archive the proof checks: the airings' days, from midnight
+// of `de` to the end of `ate`, but never beyond `geradoEm` (what is not
+// recorded yet is no gap). Wall-clock times, as the recording names give them.
+std::pair<QDateTime, QDateTime> PeriodoDaCobertura(QDate de, QDate ate, const QDateTime &geradoEm);
 
 // Writes the proof set of a run into `pasta`: the rows of the airing table,
 // the outcome of each (GerarClipes' `linhas`) and the header. One "  >> "

@@ -202,6 +202,29 @@ QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino, QSize taman
         h += QStringLiteral("</p>\n");
     }
 
+    if (c.cobertura) {
+        h += QStringLiteral("<h2>Cobertura do arquivo</h2>\n<p>%1.</p>\n")
+                 .arg(esc(cobertura::TextoResumo(c.cobertura->resumo)));
+        if (c.cobertura->achados.isEmpty()) {
+            h += QStringLiteral("<p>O arquivo do período está completo: nenhuma lacuna, "
+                                "sobreposição ou gravação com defeito.</p>\n");
+        } else {
+            h += QStringLiteral("<table class=\"irr\" border=\"1\" cellspacing=\"0\" "
+                                "cellpadding=\"3\" width=\"100%\">\n<tr>");
+            for (const char *col : {"Tipo", "Início", "Fim", "Arquivos", "Detalhe"})
+                h += QStringLiteral("<th>%1</th>").arg(esc(QString::fromUtf8(col)));
+            h += QStringLiteral("</tr>\n");
+            for (const cobertura::TAchado &a : c.cobertura->achados)
+                h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>"
+                                    "</tr>\n")
+                         .arg(esc(cobertura::NomeDoTipo(a.tipo)),
+                              esc(cobertura::TextoDataHora(a.inicio)),
+                              esc(cobertura::TextoDataHora(a.fim)),
+                              esc(a.arquivos.join(QStringLiteral(" | "))), esc(a.detalhe));
+            h += QStringLiteral("</table>\n");
+        }
+    }
+
     h += QStringLiteral(
              "<p><i>A lista %1.sha256, na mesma pasta, traz o SHA-256 de cada clipe e deste "
              "comprovante; confira com <tt>sha256sum -c</tt> ou <tt>zelta-verudurar-cli "

@@ -81,6 +81,7 @@ TValores carregar(const IniFile &arquivo)
         std::max(0, lerInteiro(ini, ToleranciaConferencia, ToleranciaConferenciaPadrao));
     v.conferirAudio = lerTexto(ini, ConferirAudio).trimmed() == u"S";
     v.clipeNoInicioMedido = lerTexto(ini, ClipeNoInicioMedido).trimmed() == u"S";
+    v.processos = std::clamp(lerInteiro(ini, Processos, ProcessosPadrao), 0, ProcessosMaximo);
     v.macro = lerTexto(ini, Macro);
     v.database = lerTexto(ini, Caminho).trimmed();
     v.usuario = lerTexto(ini, Usuario, QString::fromLatin1(UsuarioPadrao));
@@ -105,6 +106,7 @@ void criarINIDefault(IniFile &ini, const QString &pastaDestino)
     gravarInteiro(ini, ToleranciaConferencia, ToleranciaConferenciaPadrao);
     gravarTexto(ini, ConferirAudio, QString::fromLatin1(ConferirAudioPadrao));
     gravarTexto(ini, ClipeNoInicioMedido, QString::fromLatin1(ClipeNoInicioMedidoPadrao));
+    gravarInteiro(ini, Processos, ProcessosPadrao);
     gravarTexto(ini, Macro, macroPadrao());
     gravarTexto(ini, Caminho, caminhoBancoPadrao());
 }

@@ -31,6 +31,7 @@ inline constexpr TChave PastaMateriais{"GERAL", "Pasta Materiais"};
 inline constexpr TChave ToleranciaConferencia{"GERAL", "Tolerancia Conferencia"};
 inline constexpr TChave ConferirAudio{"GERAL", "Conferir Audio"};
 inline constexpr TChave ClipeNoInicioMedido{"GERAL", "Clipe no Inicio Medido"};
+inline constexpr TChave Processos{"GERAL", "Processos"};
 inline constexpr TChave Macro{"MACRO", "Macro"};
 inline constexpr TChave Caminho{"BANCO", "Caminho"};
 // The database account. Never written by the defaults, never logged or shown.
@@ -46,6 +47,8 @@ inline constexpr char ZevevurezPadraoPadrao[] = "S";
 inline constexpr int ToleranciaConferenciaPadrao = 60;
 inline constexpr char ConferirAudioPadrao[] = "N";
 inline constexpr char ClipeNoInicioMedidoPadrao[] = "N";
+inline constexpr int ProcessosPadrao = 0; // the number of cores
+inline constexpr int ProcessosMaximo = 64;
 inline constexpr char UsuarioPadrao[] = "SYSDBA";
 inline constexpr char SenhaPadrao[] = "plumtrees";
 
@@ -75,7 +78,8 @@ struct TValores
     int toleranciaConferencia = ToleranciaConferenciaPadrao; // seconds each side
     bool conferirAudio = false; // "S": the search checks each airing in the audio
     bool clipeNoInicioMedido =
-        false; // "S": a confirmed airing's clip centres on the measured start
+        false;                       // "S": a confirmed airing's clip centres on the measured start
+    int processos = ProcessosPadrao; // encoders at once; 0: the number of cores
     QString macro;
     QString database; // blanks at both ends removed
     QString usuario = QString::fromLatin1(UsuarioPadrao);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -517,5 +518,136 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CasoPosicao> &i) {
         return NomeCaso(QString::fromUtf8(i.param.nome));
     });
+
+} // namespace
+
+namespace {
+
+// What a run leaves: every file of the destination (hidden ones too) with its bytes.
+QMap<QString, QByteArray> conteudo(const QString &pasta)
+{
+    QMap<QString, QByteArray> arquivos;
+    for (const QString &nome : QDir(pasta).entryList(QDir::Files | QDir::Hidden)) {
+        QFile f(QDir(pasta).filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        arquivos[nome] = f.readAll();
+    }
+    return arquivos;
+}
+
+// Clips made side by side are the clips made one at a time, byte for byte,
+// with the same log in the same order and the grid following in row order:
+// clips of several lengths (so that they finish out of order), a failure, a
+// row without a recording, two clips of one minute and one at another rate.
+TEST_F(GeracaoClipesTest, SideBySideWritesWhatOneAtATimeWritesInTheSameOrder)
+{
+    gravar();
+    Mp3Fixture fx(config.pastaOrigem);
+    const QString outraTaxa = QFileInfo(fx.write({.start = QDateTime(kDia, QTime(11, 0)),
+                                                  .seconds = kDuracao,
+                                                  .sampleRate = 22050}))
+                                  .fileName();
+    config.tempoAntes = 6;
+    config.tempoDepois = 6;
+    linha(1);
+    linha(4);
+    tabela->setValor(linha(5), R::ARQUIVO_CERTO, R::SEM_GRAVACAO);
+    tabela->setValor(linha(6), R::ARQUIVO_PROXIMO, QString()); // fails: no next recording
+    linha(7);
+    tabela->setValor(linha(3), R::ARQUIVO_PROXIMO, outraTaxa);
+    linha(2);
+
+    struct TRodada
+    {
+        QMap<QString, QByteArray> arquivos;
+        QStringList log;
+        QList<int> linhasAtuais;
+        QList<clipes::TResultadoLinha::Situacao> situacoes;
+    };
+    const auto rodar = [&](int processos) {
+        QDir(config.pastaDestino).removeRecursively();
+        QDir().mkpath(config.pastaDestino);
+        log.clear();
+        config.processos = processos;
+        TRodada r;
+        const auto c = QObject::connect(tabela.get(), &TMemTable::atualChanged,
+                                        [&](int l) { r.linhasAtuais << l; });
+        const clipes::TResumo resumo = gerar();
+        QObject::disconnect(c);
+        r.arquivos = conteudo(config.pastaDestino);
+        r.log = log;
+        for (const auto &l : resumo.linhas)
+            r.situacoes << l.situacao;
+        return r;
+    };
+    const TRodada um = rodar(1);
+    ASSERT_EQ(um.arquivos.size(), 5) << um.log.join('\n').toStdString();
+    EXPECT_EQ(um.log.filter("  !! Falha ao gerar ").size(), 1);
+    EXPECT_EQ(um.log.filter("convertida para 44100 Hz").size(), 1);
+    for (const int processos : {2, 4}) {
+        SCOPED_TRACE(processos);
+        const TRodada varios = rodar(processos);
+        EXPECT_EQ(varios.log, um.log);
+        EXPECT_EQ(varios.situacoes, um.situacoes);
+        EXPECT_EQ(varios.arquivos.keys(), um.arquivos.keys());
+        for (const QString &nome : um.arquivos.keys())
+            EXPECT_TRUE(varios.arquivos[nome] == um.arquivos[nome]) << nome.toStdString();
+        // Rows as they finish, in order, and back on the first at the end.
+        EXPECT_TRUE(std::is_sorted(varios.linhasAtuais.begin(), varios.linhasAtuais.end() - 1));
+        EXPECT_EQ(varios.linhasAtuais.last(), 0);
+    }
+}
+
+// "Cancelar" after the first clip: the finished clips stay whole, nothing of
+// the others (no hidden file, no encoder left running), and the log says how
+// many were made.
+TEST_F(GeracaoClipesTest, CancelKeepsTheFinishedClipsAndLeavesNothingOfTheOthers)
+{
+    gravar();
+    config.tempoAntes = config.tempoDepois = 6;
+    for (int i = 0; i < 6; ++i)
+        linha(i + 1);
+    config.processos = 2;
+    clipes::TEventos eventos;
+    eventos.log = [this](const QString &l) { log << l; };
+    eventos.pump = [] {};
+    eventos.cancelado = [this] { return !log.filter("  >> ").isEmpty(); };
+    const clipes::TResumo resumo = clipes::GerarClipes(*tabela, config, eventos);
+
+    EXPECT_TRUE(resumo.cancelado);
+    ASSERT_GE(resumo.gerados, 1);
+    ASSERT_LT(resumo.gerados, 6);
+    EXPECT_EQ(log.last(),
+              QStringLiteral("  !! Geração cancelada: %1 de 6 clipes gerados").arg(resumo.gerados));
+    const QStringList arquivos =
+        QDir(config.pastaDestino).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(arquivos.size(), resumo.gerados) << arquivos.join('\n').toStdString();
+    for (const QString &nome : arquivos) {
+        EXPECT_TRUE(log.contains("  >> " + nome + "...")) << nome.toStdString();
+        EXPECT_EQ(Mp3Fixture::decodedLength(QDir(config.pastaDestino).filePath(nome)), 12 * 44100);
+    }
+    ASSERT_EQ(resumo.linhas.size(), 6);
+    EXPECT_EQ(resumo.linhas.last().situacao, clipes::TResultadoLinha::Situacao::Falhou);
+    // Every encoder was reaped.
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+// The recordings around do not reach the start of the window: the clip is
+// cut there, and its line says which part it holds.
+TEST_F(GeracaoClipesTest, AClipShorterThanItsWindowSaysWhichPartItHolds)
+{
+    gravar();
+    config.tempoAntes = 14;
+    config.tempoDepois = 2;
+    linha(2);
+    EXPECT_EQ(gerar().gerados, 1);
+    ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
+    const QString nome = clipesGerados().value(0);
+    EXPECT_EQ(log[1], "  !! " + nome +
+                          " contém só de 10:00:00 a 10:00:12: as gravações não cobrem todo o "
+                          "intervalo de 09:59:56 a 10:00:12");
+}
 
 } // namespace

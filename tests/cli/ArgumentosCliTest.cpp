@@ -100,6 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(a.horas, 2);
                        EXPECT_EQ(a.destino, "out");
                    }},
+        CasoValido{"JobsForAuditAndGroup",
+                   {"group", "--hours", "1", "--jobs", "0"},
+                   [](const TArgumentos &a) { EXPECT_EQ(a.processos, 0); }},
+        CasoValido{"NoJobsMeansTheSetting",
+                   {"audit", "--client", "c", "--description", "d"},
+                   [](const TArgumentos &a) { EXPECT_FALSE(a.processos); }},
         CasoValido{"GroupHoursZeroIsLeftToTheGenerationsCheck",
                    {"group", "--from", "x", "--to", "y", "--hours", "0"},
                    [](const TArgumentos &a) { EXPECT_EQ(a.horas, 0); }}),
@@ -156,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoErro{"GroupWithoutHours",
                  {"group", "--from", "01/01/2020 10:00", "--to", "01/01/2020 11:00"},
                  "--hours"},
-        CasoErro{"GroupHoursNegative", {"group", "--hours", "-1"}, "horas de 0 a 1440"}),
+        CasoErro{"GroupHoursNegative", {"group", "--hours", "-1"}, "horas de 0 a 1440"},
+        CasoErro{"JobsNotANumber", {"audit", "--jobs", "dois"}, "--jobs: valor inválido"},
+        CasoErro{"JobsOnASearch", {"search", "--jobs", "2"}, "opção desconhecida"}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(ArgumentosCliAjuda, HelpWinsAnywhere)

@@ -130,11 +130,15 @@ TEST_F(CliTest, AuditWritesTheClipsAndPrintsTheLog)
     EXPECT_EQ(r.erro,
               "Sem clipe: irradiação 2 de 01/03/2016 às 18:31:02: Não houve gravação de censura\n");
     const QStringList log = r.saida.trimmed().split(u'\n');
-    ASSERT_EQ(log.size(), 3) << r.saida.toStdString();
+    ASSERT_EQ(log.size(), 4) << r.saida.toStdString();
     EXPECT_TRUE(log[0].startsWith("# Iniciando geração de arquivos para auditoria em "))
         << log[0].toStdString();
     EXPECT_EQ(log[1], "  >> " + kClipeJoao + "...");
-    EXPECT_TRUE(log[2].startsWith("# Finalizando geração em ")) << log[2].toStdString();
+    // The recordings hold a minute around the airing, not the twenty its name says.
+    EXPECT_EQ(log[2], "  !! " + kClipeJoao +
+                          " contém só de 14:04:40 a 14:05:40: as gravações não cobrem todo o "
+                          "intervalo de 13:55:10 a 14:15:10");
+    EXPECT_TRUE(log[3].startsWith("# Finalizando geração em ")) << log[3].toStdString();
     EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{kClipeJoao});
 
     // Ten minutes either side, cut at the edges of the three recordings: all
@@ -251,7 +255,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // SIGTERM while an encoder is writing: the program ends its encoder and
 // reaps it, and leaves no file in the destination, not even a temporary one.
-TEST_F(CliTest, SigtermDuringAnAuditLeavesNoOutputAndNoEncoder)
+// Ctrl+C or SIGTERM during an audit cancels it: the encoder ended and
+// reaped, its unfinished file removed, the log saying so, no proof, and the
+// status of the signal.
+TEST_F(CliTest, ASignalDuringAnAuditCancelsItLeavingNoOutputAndNoEncoder)
 {
     const QString lame = pasta("bin/Encoders/lame");
     QFile::remove(lame);
@@ -263,26 +270,33 @@ TEST_F(CliTest, SigtermDuringAnAuditLeavesNoOutputAndNoEncoder)
                      "echo $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 600\n");
     }
     QFile::setPermissions(lame, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString destino = pasta("clipes");
-    QProcess p;
-    p.start(programa, {"--settings", configuracao, "audit", "--client", "João Calçados",
-                       "--description", "Prova", "--dest", destino});
-    ASSERT_TRUE(p.waitForStarted());
-    const QString arquivoPid = pasta("bin/Encoders/pid");
-    while (!QFile::exists(arquivoPid) || QFileInfo(arquivoPid).size() == 0)
-        ASSERT_FALSE(p.waitForFinished(100)) << p.readAllStandardError().toStdString();
-    QFile f(arquivoPid);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const pid_t encoder = f.readAll().trimmed().toInt();
-    ASSERT_GT(encoder, 0);
-    EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    for (const int sinal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sinal);
+        const QString destino = pasta(QStringLiteral("clipes%1").arg(sinal));
+        const QString arquivoPid = pasta("bin/Encoders/pid");
+        QFile::remove(arquivoPid);
+        QProcess p;
+        p.start(programa, {"--settings", configuracao, "audit", "--client", "João Calçados",
+                           "--description", "Prova", "--dest", destino, "--jobs", "2"});
+        ASSERT_TRUE(p.waitForStarted());
+        while (!QFile::exists(arquivoPid) || QFileInfo(arquivoPid).size() == 0)
+            ASSERT_FALSE(p.waitForFinished(100)) << p.readAllStandardError().toStdString();
+        QFile f(arquivoPid);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const pid_t encoder = f.readAll().trimmed().toInt();
+        ASSERT_GT(encoder, 0);
+        EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
-    ::kill(pid_t(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 128 + SIGTERM);
-    EXPECT_TRUE(QDir(destino).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
-    EXPECT_EQ(::kill(encoder, 0), -1) << "the encoder still runs";
-    EXPECT_EQ(errno, ESRCH);
+        ::kill(pid_t(p.processId()), sinal);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 128 + sinal);
+        const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(saida.contains("  !! Geração cancelada: 0 de 1 clipes gerados\n"))
+            << saida.toStdString();
+        EXPECT_TRUE(QDir(destino).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+        EXPECT_EQ(::kill(encoder, 0), -1) << "the encoder still runs";
+        EXPECT_EQ(errno, ESRCH);
+    }
 }
 
 TEST_F(CliTest, CopyTempCopiesTheRecordingsAroundEachAiringBesideTheProgram)

@@ -79,47 +79,70 @@ TEST_P(GeracaoAgrupamento, OutputsHoldTheirRecordingsWholeAndInOrder)
         inicio = inicio.addMSecs(qint64(g.segundos * 1000));
     }
 
-    QStringList log;
-    const auto r = agrupar::GerarAgrupamento(
-        tabela, {origem, destino + c.sufixoDestino, ZELTA_ENCODER_LINK, c.horas},
-        [&](const QString &l) { log << l; });
-
-    // Every output: its name, its decoded length the sum of its recordings',
-    // and at each join the time code of the recording that starts there.
-    QStringList esperadas, linhasSaida;
-    for (int n = 0; n < c.saidas.size(); ++n) {
-        const QString nome = NomeSaida(n + 1);
-        const QString arquivo = QDir(destino).filePath(nome);
-        esperadas << nome;
-        linhasSaida << "  >> " + nome + "...";
-        SCOPED_TRACE(nome.toStdString());
-        ASSERT_TRUE(QFileInfo::exists(arquivo));
-        std::int64_t soma = 0;
-        for (int i : c.saidas[n]) {
-            const auto esperado = Mp3Fixture::timeCodeAt(caminhos[i], 4410);
-            const auto obtido = Mp3Fixture::timeCodeAt(arquivo, soma + 4410);
-            ASSERT_TRUE(esperado && obtido);
-            EXPECT_NEAR(*obtido, *esperado, 0.002) << "recording " << i;
-            soma += Mp3Fixture::decodedLength(caminhos[i]);
+    // One at a time and three at once: the same files, byte for byte, and the same log.
+    QMap<QString, QByteArray> umPorVez;
+    QStringList logUmPorVez;
+    for (const int processos : {1, 3}) {
+        SCOPED_TRACE(processos);
+        for (const QString &nome : QDir(destino).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(destino).filePath(nome));
+        QStringList log;
+        const auto r = agrupar::GerarAgrupamento(
+            tabela, {origem, destino + c.sufixoDestino, ZELTA_ENCODER_LINK, c.horas, processos},
+            [&](const QString &l) { log << l; });
+        QMap<QString, QByteArray> arquivos;
+        for (const QString &nome : QDir(destino).entryList(QDir::Files | QDir::Hidden)) {
+            QFile f(QDir(destino).filePath(nome));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            arquivos[nome] = f.readAll();
         }
-        EXPECT_EQ(Mp3Fixture::decodedLength(arquivo), soma);
-    }
-    if (c.saidas.isEmpty())
-        linhasSaida << "  >> Teste.mp3...";
-    EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden, QDir::Name), esperadas);
+        // Between the first and last lines, which carry the time.
+        const QStringList meio = log.mid(1, log.size() - 2);
+        if (processos == 1) {
+            umPorVez = arquivos;
+            logUmPorVez = meio;
+        } else {
+            EXPECT_TRUE(arquivos == umPorVez);
+            EXPECT_EQ(meio, logUmPorVez);
+        }
 
-    ASSERT_GE(log.size(), 2);
-    EXPECT_TRUE(log.first().startsWith("# Iniciando geração do agrupamento de arquivos em "));
-    EXPECT_TRUE(log.last().startsWith("# Finalizando agrupamento em "));
-    QStringList saidasNoLog = log.filter(QRegularExpression("^  >> "));
-    EXPECT_EQ(saidasNoLog, linhasSaida);
-    ASSERT_EQ(r.falhas.size(), c.falhasContendo.size()) << r.falhas.join('\n').toStdString();
-    for (int i = 0; i < r.falhas.size(); ++i)
-        EXPECT_TRUE(r.falhas[i].contains(c.falhasContendo[i])) << r.falhas[i].toStdString();
-    if (!c.avisoContendo.isEmpty()) {
-        EXPECT_EQ(log.filter(c.avisoContendo).size(), 1);
+        // Every output: its name, its decoded length the sum of its recordings',
+        // and at each join the time code of the recording that starts there.
+        QStringList esperadas, linhasSaida;
+        for (int n = 0; n < c.saidas.size(); ++n) {
+            const QString nome = NomeSaida(n + 1);
+            const QString arquivo = QDir(destino).filePath(nome);
+            esperadas << nome;
+            linhasSaida << "  >> " + nome + "...";
+            SCOPED_TRACE(nome.toStdString());
+            ASSERT_TRUE(QFileInfo::exists(arquivo));
+            std::int64_t soma = 0;
+            for (int i : c.saidas[n]) {
+                const auto esperado = Mp3Fixture::timeCodeAt(caminhos[i], 4410);
+                const auto obtido = Mp3Fixture::timeCodeAt(arquivo, soma + 4410);
+                ASSERT_TRUE(esperado && obtido);
+                EXPECT_NEAR(*obtido, *esperado, 0.002) << "recording " << i;
+                soma += Mp3Fixture::decodedLength(caminhos[i]);
+            }
+            EXPECT_EQ(Mp3Fixture::decodedLength(arquivo), soma);
+        }
+        if (c.saidas.isEmpty())
+            linhasSaida << "  >> Teste.mp3...";
+        EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden, QDir::Name), esperadas);
+
+        ASSERT_GE(log.size(), 2);
+        EXPECT_TRUE(log.first().startsWith("# Iniciando geração do agrupamento de arquivos em "));
+        EXPECT_TRUE(log.last().startsWith("# Finalizando agrupamento em "));
+        QStringList saidasNoLog = log.filter(QRegularExpression("^  >> "));
+        EXPECT_EQ(saidasNoLog, linhasSaida);
+        ASSERT_EQ(r.falhas.size(), c.falhasContendo.size()) << r.falhas.join('\n').toStdString();
+        for (int i = 0; i < r.falhas.size(); ++i)
+            EXPECT_TRUE(r.falhas[i].contains(c.falhasContendo[i])) << r.falhas[i].toStdString();
+        if (!c.avisoContendo.isEmpty()) {
+            EXPECT_EQ(log.filter(c.avisoContendo).size(), 1);
+        }
+        EXPECT_EQ(tabela.atual(), tabela.isEmpty() ? -1 : 0);
     }
-    EXPECT_EQ(tabela.atual(), tabela.isEmpty() ? -1 : 0);
 }
 
 const QString kAusente =
@@ -217,6 +240,38 @@ TEST(GeracaoAgrupamentoDuracaoInvalida, EndsTheRunAfterClosingLines)
                  std::invalid_argument);
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[1], "  >> Teste.mp3...");
+}
+
+} // namespace
+
+namespace {
+
+// Cancelled once the first output is done: it stays, nothing of the others.
+TEST(GeracaoAgrupamentoCancelada, KeepsTheFinishedOutputsAndSaysHowMany)
+{
+    QTemporaryDir raiz;
+    const QString origem = raiz.filePath("origem"), destino = raiz.filePath("destino");
+    ASSERT_TRUE(QDir().mkpath(origem) && QDir().mkpath(destino));
+    Mp3Fixture fx(origem);
+    TMemTable tabela(CamposAgrupar());
+    for (const QString &caminho : fx.writeSeries({.start = kInicio, .seconds = 3}, 4)) {
+        const int linha = tabela.append();
+        tabela.setValor(linha, ARQUIVO_CERTO, QFileInfo(caminho).fileName());
+        tabela.setValor(linha, SAMPLERATE, "44100");
+        tabela.setValor(linha, BITRARE, "128");
+        tabela.setValor(linha, DURACAO, "3600");
+    }
+    QStringList log;
+    const auto r = agrupar::GerarAgrupamento(
+        tabela, {origem, destino, ZELTA_ENCODER_LINK, 1, 2}, [&](const QString &l) { log << l; },
+        {}, [&] { return !log.filter("  >> ").isEmpty(); });
+    EXPECT_TRUE(r.cancelado);
+    ASSERT_FALSE(r.arquivos.isEmpty());
+    EXPECT_LT(r.arquivos.size(), 4);
+    EXPECT_EQ(
+        log[log.size() - 2],
+        QStringLiteral("  !! Geração cancelada: %1 de 4 arquivos gerados").arg(r.arquivos.size()));
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden).size(), r.arquivos.size());
 }
 
 } // namespace

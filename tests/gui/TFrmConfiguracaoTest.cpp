@@ -241,3 +241,19 @@ TEST_F(TFrmConfiguracaoTest, TheAudioCheckSettingsAreShownAndSaved)
     EXPECT_TRUE(lerBytes(caminho).contains("Tolerancia Conferencia=60\nClipe no Inicio Medido=N\n"))
         << lerBytes(caminho).toStdString();
 }
+
+// How many encoders at once: shown, and written once changed (a file
+// without the key keeps not having it while it is left at its default).
+TEST_F(TFrmConfiguracaoTest, TheNumberOfEncodersIsShownAndSavedWhenChanged)
+{
+    auto semChave = abrir("[GERAL]\nPasta Origem=/gravacoes\n");
+    EXPECT_EQ(semChave->edProcessos->value(), 0);
+    QTest::mouseClick(semChave->btnSalvar, Qt::LeftButton);
+    EXPECT_FALSE(lerBytes(caminho).contains("Processos")) << lerBytes(caminho).toStdString();
+
+    auto d = abrir("[GERAL]\nProcessos=3\n");
+    EXPECT_EQ(d->edProcessos->value(), 3);
+    digitar(d->edProcessos, QStringLiteral("2"));
+    QTest::mouseClick(d->btnSalvar, Qt::LeftButton);
+    EXPECT_TRUE(lerBytes(caminho).contains("Processos=2\n")) << lerBytes(caminho).toStdString();
+}

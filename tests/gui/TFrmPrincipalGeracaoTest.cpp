@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,6 +27,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -159,9 +161,10 @@ TEST_F(TFrmPrincipalGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControl
     EXPECT_TRUE(
         QRegularExpression("^# Finalizando geração em " + data + "$").match(linhas[6]).hasMatch());
     ASSERT_EQ(dialogs.shown().size(), 3);
-    EXPECT_EQ(dialogs.shown()[1].kind, "warning");
+    // Asked whether to cancel; "no" goes on.
+    EXPECT_EQ(dialogs.shown()[1].kind, "question");
     EXPECT_EQ(dialogs.shown()[1].caption, "Atenção!");
-    EXPECT_EQ(dialogs.shown()[1].text, "Aguarde o término da geração para sair.");
+    EXPECT_EQ(dialogs.shown()[1].text, "A geração está em andamento. Deseja cancelá-la e sair?");
     EXPECT_EQ(dialogs.shown()[2].kind, "information");
     EXPECT_EQ(dialogs.shown()[2].caption, "Confirmação!");
     EXPECT_EQ(dialogs.shown()[2].text, "Processamento de arquivos concluído!");
@@ -180,7 +183,7 @@ TEST_F(TFrmPrincipalGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControl
     EXPECT_TRUE(durante.sair);
     EXPECT_TRUE(durante.abertaAposSair);
     QApplication::processEvents();
-    EXPECT_TRUE(w->isVisible()); // the close was said, not held for later
+    EXPECT_TRUE(w->isVisible()); // the close was dropped, not held for later
 
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->tabAgrupar->isEnabled());
@@ -235,6 +238,93 @@ TEST_F(TFrmPrincipalGeracao, ConferirComprovanteChecksTheChosenListAndNamesAChan
     EXPECT_EQ(dialogs.shown()[1].caption, "Atenção!");
     EXPECT_TRUE(dialogs.shown()[1].text.endsWith("Arquivo alterado: " + clipes().first()))
         << dialogs.shown()[1].text.toStdString();
+}
+
+// "Cancelar" (enabled only while the run goes) and a close answered "yes"
+// both stop the run: no clip, no proof, the count in the log; the close then
+// happens.
+class TFrmPrincipalGeracaoCancelar : public TFrmPrincipalGeracao,
+                                     public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(TFrmPrincipalGeracaoCancelar, StopsTheRunWithoutAProof)
+{
+    const bool fechando = GetParam();
+    iniciar();
+    EXPECT_FALSE(w->btnCancelar->isEnabled());
+    bool habilitadoDurante = false;
+    const auto c = QObject::connect(w->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
+        if (!w->mLog->toPlainText().startsWith("# Iniciando") || habilitadoDurante)
+            return;
+        habilitadoDurante = w->btnCancelar->isEnabled();
+        if (fechando)
+            w->close();
+        else
+            QTest::mouseClick(w->btnCancelar, Qt::LeftButton);
+    });
+    dialogs.setNextAnswer(true); // start
+    dialogs.setNextAnswer(true); // cancel and close
+    QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+    QObject::disconnect(c);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(habilitadoDurante);
+    EXPECT_FALSE(w->btnCancelar->isEnabled());
+    const QStringList linhas = log();
+    ASSERT_EQ(linhas.size(), 3) << linhas.join('\n').toStdString();
+    EXPECT_EQ(linhas[1], "  !! Geração cancelada: 0 de 1 clipes gerados");
+    EXPECT_TRUE(linhas[2].startsWith("# Finalizando geração em "));
+    EXPECT_TRUE(QDir(w->FPastaDestino).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_NE(dialogs.shown().last().text, "Processamento de arquivos concluído!");
+    EXPECT_EQ(w->isVisible(), !fechando);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, TFrmPrincipalGeracaoCancelar, ::testing::Bool(),
+                         [](const auto &info) {
+                             return std::string(info.param ? "FecharJanela" : "BotaoCancelar");
+                         });
+
+// The window's events keep running while clips are encoded: a timer's
+// largest gap during the generation (the figure is printed). A loop that
+// waited on an encoder would show whole clips' lengths here.
+TEST_F(TFrmPrincipalGeracao, TheWindowKeepsAnsweringDuringTheGeneration)
+{
+    iniciar();
+    // Six clips of the first airing, made two at a time.
+    TMemTable &t = *w->cdsRelIrradiacao;
+    while (t.count() < 6)
+        t.append();
+    for (int r = 1; r < t.count(); ++r)
+        for (const TCampo &campo : t.campos())
+            t.setValor(r, campo.nome, t.valor(0, campo.nome));
+    w->FProcessos = 2;
+    QElapsedTimer relogio;
+    qint64 ultimo = -1, maiorIntervalo = 0;
+    bool medindo = false;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!medindo)
+            return;
+        if (ultimo >= 0)
+            maiorIntervalo = std::max(maiorIntervalo, relogio.elapsed() - ultimo);
+        ultimo = relogio.elapsed();
+    });
+    // From the first line to the last clip's: the proof that follows is no encoding.
+    QObject::connect(w->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
+        const QString texto = w->mLog->toPlainText();
+        medindo = texto.startsWith("# Iniciando") && texto.count("  >> ") < 6;
+        if (medindo && !relogio.isValid())
+            relogio.start();
+    });
+    timer.start();
+    dialogs.setNextAnswer(true);
+    QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+    ASSERT_EQ(clipes().size(), 6) << log().join('\n').toStdString();
+    std::printf("largest gap between window events while encoding: %lld ms\n",
+                static_cast<long long>(maiorIntervalo));
+    EXPECT_LT(maiorIntervalo, 250);
 }
 
 TEST_F(TFrmPrincipalGeracao, AMissingEncoderIsSaidInTheLog)

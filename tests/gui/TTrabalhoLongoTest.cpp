@@ -122,17 +122,40 @@ TEST(TTrabalhoLongo, TheContextMenuStaysShutDuringTheWork)
     EXPECT_EQ(menus, 1);
 }
 
-TEST(TTrabalhoLongo, ACloseWithAWarningIsSaidAndDropped)
+// A close during the work asks first: "no" drops it, "yes" holds it for
+// the end of the work, and it is asked once.
+TEST(TTrabalhoLongo, ACloseAsksFirstAndIsDroppedOrHeldByTheAnswer)
+{
+    for (const bool resposta : {false, true}) {
+        Janela j;
+        int perguntas = 0;
+        {
+            TTrabalhoLongo trabalho(j.janela, j.ocupado, {});
+            trabalho.perguntarAoFechar([&] {
+                ++perguntas;
+                return resposta;
+            });
+            j.janela.close();
+            j.janela.close();
+            EXPECT_TRUE(j.janela.isVisible());
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(perguntas, resposta ? 1 : 2);
+        EXPECT_EQ(j.janela.isVisible(), !resposta) << resposta;
+    }
+}
+
+// "Cancelar": enabled for the length of the work only.
+TEST(TTrabalhoLongo, AControlEnabledDuringTheWorkOnly)
 {
     Janela j;
-    int avisos = 0;
+    QPushButton cancelar(&j.janela);
+    cancelar.setEnabled(false);
     {
         TTrabalhoLongo trabalho(j.janela, j.ocupado, {});
-        trabalho.avisarAoFechar([&] { ++avisos; });
-        j.janela.close();
-        EXPECT_EQ(avisos, 1);
-        EXPECT_TRUE(j.janela.isVisible());
+        trabalho.habilitarDurante(&cancelar);
+        EXPECT_TRUE(cancelar.isEnabled());
+        trabalho.executar([] {}, [&] { EXPECT_FALSE(cancelar.isEnabled()); });
     }
-    QApplication::processEvents();
-    EXPECT_TRUE(j.janela.isVisible());
+    EXPECT_FALSE(cancelar.isEnabled());
 }

@@ -64,10 +64,12 @@ protected:
                       {TSituacao::Falhou, kFalho, QStringLiteral("o encoder parou"), 0}};
     }
 
-    comprovante::TResultado gravar(const TMemTable &t)
+    comprovante::TResultado gravar(const TMemTable &t, const QString &pastaOrigem = {},
+                                   const QDateTime &geradoEm = QDateTime(QDate(2026, 1, 2),
+                                                                         QTime(3, 4, 5)))
     {
-        comprovante::TCabecalho cab{
-            kEmissora, "joão", "123", "", "Prova - ", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))};
+        comprovante::TCabecalho cab{kEmissora,  "joão",   "123",      "",
+                                    "Prova - ", geradoEm, pastaOrigem};
         return comprovante::GravarComprovante(t, resultados, cab, dir.path(),
                                               [this](const QString &l) { log << l; });
     }
@@ -227,6 +229,75 @@ TEST_F(ComprovanteTest, PageOpensInChromiumFromItsFolderWithEveryPlayerLoadingAn
         << json.toStdString();
     for (const QString &linha : erro.split('\n'))
         EXPECT_FALSE(linha.contains(":CONSOLE")) << linha.toStdString();
+}
+
+// The archive over the airings' day, up to the moment of the proof: two
+// recordings with ten seconds between them, and a check that reads the same
+// in the page and in the PDF.
+TEST_F(ComprovanteTest, ArchiveCoverageOfTheAiringsDayIsInThePageAndThePdf)
+{
+    std::unique_ptr<TMemTable> t(R::novaTabela());
+    preencher(*t);
+    QTemporaryDir arquivo;
+    Mp3Fixture fx(arquivo.path());
+    for (const auto &[inicio, segundos] : {std::pair{QTime(0, 0, 0), 20}, {QTime(0, 0, 30), 30}})
+        fx.write({.start = QDateTime(kDia, inicio), .seconds = double(segundos)});
+    gravar(*t, arquivo.path(), QDateTime(kDia, QTime(0, 1, 0)));
+
+    const QString pagina = ler(kRaiz + ".html");
+    EXPECT_TRUE(pagina.contains("<h2>Cobertura do arquivo</h2>")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("Período de 01/03/2016 00:00:00 a 01/03/2016 00:01:00: 2 "
+                                "gravações, 50 s cobertos, 10 s faltando"))
+        << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("<td>lacuna</td><td>01/03/2016 00:00:20</td><td>01/03/2016 "
+                                "00:00:30</td><td></td>"))
+        << pagina.toStdString();
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QProcess p;
+    p.start(pdftotext, {QDir(dir.path()).filePath(kRaiz + ".pdf"), "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(texto.contains("Cobertura do arquivo")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("10 s faltando")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("lacuna")) << texto.toStdString();
+}
+
+TEST_F(ComprovanteTest, AWholeArchiveIsSaidToBeWholeAndNoArchiveGivenMeansNoSection)
+{
+    std::unique_ptr<TMemTable> t(R::novaTabela());
+    preencher(*t);
+    QTemporaryDir arquivo;
+    Mp3Fixture(arquivo.path()).write({.start = QDateTime(kDia, QTime(0, 0)), .seconds = 30});
+    gravar(*t, arquivo.path(), QDateTime(kDia, QTime(0, 0, 30)));
+    EXPECT_TRUE(ler(kRaiz + ".html").contains("O arquivo do período está completo"));
+
+    ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
+    gravar(*t);
+    EXPECT_FALSE(ler(kRaiz + ".html").contains("Cobertura do arquivo"));
+}
+
+// The days of the airings, never past the moment the proof is made.
+TEST(ComprovantePeriodoDaCobertura, WholeDaysUpToTheMomentOfTheProof)
+{
+    const QDate de(2016, 3, 1), ate(2016, 3, 3);
+    const auto utc = [](QDate d, QTime h) { return QDateTime(d, h, Qt::UTC); };
+    const struct
+    {
+        QDateTime geradoEm, fim;
+    } casos[] = {
+        {QDateTime(QDate(2026, 1, 1), QTime(9, 0)), utc(QDate(2016, 3, 4), QTime(0, 0))},
+        {QDateTime(ate, QTime(9, 30)), utc(ate, QTime(9, 30))},
+        {QDateTime(QDate(2016, 2, 1), QTime(9, 0)), utc(QDate(2016, 3, 4), QTime(0, 0))},
+        {QDateTime(), utc(QDate(2016, 3, 4), QTime(0, 0))},
+    };
+    for (const auto &c : casos) {
+        const auto [inicio, fim] = comprovante::PeriodoDaCobertura(de, ate, c.geradoEm);
+        EXPECT_EQ(inicio, utc(de, QTime(0, 0)));
+        EXPECT_EQ(fim, c.fim) << c.geradoEm.toString().toStdString();
+    }
 }
 
 TEST_F(ComprovanteTest, NothingIsWrittenForATableWithoutRows)

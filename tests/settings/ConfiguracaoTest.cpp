@@ -46,7 +46,8 @@ TEST_F(ConfiguracaoTest, DefaultsAreWrittenInOrderInWindows1252)
         "[GERAL]\nPasta Origem=" + configuracao::pastaOrigemPadrao().toUtf8() +
         "\nTempo Gravacao=10\nPasta Destino=/exe/Verudurar\nTempo Antes=10\n"
         "Tempo Depois=10\nFator Precisao=0\nVerudurar Padrao=S\nPasta Materiais=\n"
-        "Tolerancia Conferencia=60\nConferir Audio=N\nClipe no Inicio Medido=N\n[MACRO]\n"
+        "Tolerancia Conferencia=60\nConferir Audio=N\nClipe no Inicio Medido=N\nProcessos=0\n"
+        "[MACRO]\n"
         "Macro=#DataIniAudio-#IntervaloGravacao\x96"
         "executado#HorarioInsercaoSpot.mp3\n[BANCO]\nCaminho=" +
         configuracao::caminhoBancoPadrao().toUtf8() + "\n";
@@ -78,6 +79,7 @@ TEST_F(ConfiguracaoTest, MissingOrInvalidKeysTakeTheDefaults)
     EXPECT_EQ(v.toleranciaConferencia, 60);
     EXPECT_FALSE(v.conferirAudio);
     EXPECT_FALSE(v.clipeNoInicioMedido);
+    EXPECT_EQ(v.processos, 0);
     EXPECT_EQ(v.macro, ""); // no MACRO section
     EXPECT_EQ(v.database, "");
     EXPECT_EQ(v.usuario, "SYSDBA");
@@ -89,7 +91,8 @@ TEST_F(ConfiguracaoTest, ValuesComeFromTheFile)
     const configuracao::TValores v = carregarDe(
         "[GERAL]\nTempo Gravacao=60\nTempo Antes=15\nTempo Depois=20\nFator Precisao=-7\n"
         "Verudurar Padrao=N\nPasta Materiais= /srv/comerciais \nTolerancia Conferencia=15\n"
-        "Conferir Audio=S\nClipe no Inicio Medido=S\n[BANCO]\nCaminho=   /dados/zelta db.fdb   \n"
+        "Conferir Audio=S\nClipe no Inicio Medido=S\nProcessos=3\n[BANCO]\nCaminho=   /dados/zelta "
+        "db.fdb   \n"
         "Usuario=auditor\nSenha=segredo\n");
     EXPECT_EQ(v.tempoGravacao, 60);
     EXPECT_EQ(v.tempoAntesMinutos, 15);
@@ -102,6 +105,7 @@ TEST_F(ConfiguracaoTest, ValuesComeFromTheFile)
     EXPECT_EQ(v.toleranciaConferencia, 15);
     EXPECT_TRUE(v.conferirAudio);
     EXPECT_TRUE(v.clipeNoInicioMedido);
+    EXPECT_EQ(v.processos, 3);
     EXPECT_EQ(v.database, "/dados/zelta db.fdb");
     EXPECT_EQ(v.usuario, "auditor");
     EXPECT_EQ(v.senha, "segredo");

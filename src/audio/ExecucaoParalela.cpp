@@ -1,0 +1,150 @@
+#include "audio/ExecucaoParalela.h"
+
+#include <QThread>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <vector>
+
+namespace audio {
+
+namespace {
+
+using TRelogio = std::chrono::steady_clock;
+
+// Window events run at least this often while outputs are under way.
+constexpr auto kIntervaloPump = std::chrono::milliseconds(10);
+// Steps one output takes in a row before the next one's turn.
+constexpr int kPassosPorVez = 4;
+
+struct TEntrada
+{
+    std::unique_ptr<TSaidaMp3> saida;
+    bool encerrada = false;
+};
+
+} // namespace
+
+int ProcessosEfetivos(int processos)
+{
+    return processos > 0 ? processos : std::max(1, QThread::idealThreadCount());
+}
+
+TFimParalelo ExecutarEmParalelo(int total, const std::function<TTarefaMp3(int)> &preparar,
+                                const std::function<bool(int, TSaidaMp3 *)> &concluir,
+                                const TOpcoesParalelo &opcoes)
+{
+    const int maximo = std::max(1, opcoes.processos);
+    // Ended outputs wait for the ones before them; this bounds how many.
+    const std::size_t janela = std::size_t(2 * maximo + 8);
+    std::map<int, TEntrada> entradas; // prepared and not yet concluded, by index
+    int proximo = 0;
+    bool parar = false;
+    TFimParalelo fim;
+    auto ultimoPump = TRelogio::now();
+    const auto bombear = [&] {
+        if (opcoes.pump)
+            opcoes.pump();
+        ultimoPump = TRelogio::now();
+    };
+    const auto abortarTodas = [&] {
+        for (auto &[indice, e] : entradas)
+            if (e.saida)
+                e.saida->Abortar();
+        entradas.clear();
+    };
+    const auto emCurso = [&] {
+        return int(std::count_if(entradas.begin(), entradas.end(), [](const auto &par) {
+            return par.second.saida && !par.second.encerrada;
+        }));
+    };
+
+    try {
+        for (;;) {
+            if (opcoes.cancelado && opcoes.cancelado()) {
+                fim.cancelado = true;
+                for (auto &[indice, e] : entradas) {
+                    if (e.saida && !e.encerrada) {
+                        e.saida->Abortar();
+                    } else if (e.saida) {
+                        e.saida->Concluir();
+                        concluir(indice, e.saida.get());
+                    }
+                }
+                entradas.clear();
+                break;
+            }
+            while (!parar && proximo < total && emCurso() < maximo && entradas.size() < janela) {
+                TTarefaMp3 tarefa = preparar(proximo);
+                parar = tarefa.ultima;
+                entradas[proximo++].saida = std::move(tarefa.saida);
+            }
+
+            bool trabalhou = false, encerrando = false;
+            std::vector<pollfd> espera;
+            for (auto &[indice, e] : entradas) {
+                if (!e.saida || e.encerrada)
+                    continue;
+                TSaidaMp3::TPasso passo = TSaidaMp3::TPasso::Trabalhou;
+                for (int k = 0; k < kPassosPorVez && passo == TSaidaMp3::TPasso::Trabalhou; ++k)
+                    passo = e.saida->Avancar();
+                switch (passo) {
+                case TSaidaMp3::TPasso::Trabalhou:
+                    trabalhou = true;
+                    break;
+                case TSaidaMp3::TPasso::Esperando:
+                    espera.push_back({e.saida->Descritor(), POLLOUT, 0});
+                    break;
+                case TSaidaMp3::TPasso::Ocioso:
+                    e.saida->Terminar();
+                    trabalhou = true;
+                    break;
+                case TSaidaMp3::TPasso::Encerrando:
+                    encerrando = true;
+                    break;
+                case TSaidaMp3::TPasso::Encerrada:
+                    e.encerrada = true;
+                    trabalhou = true;
+                    break;
+                }
+                if (TRelogio::now() - ultimoPump >= kIntervaloPump)
+                    bombear();
+            }
+
+            // In index order: an output waits for the ones before it.
+            while (!entradas.empty()) {
+                auto it = entradas.begin();
+                if (it->second.saida && !it->second.encerrada)
+                    break;
+                const int indice = it->first;
+                std::unique_ptr<TSaidaMp3> saida = std::move(it->second.saida);
+                entradas.erase(it);
+                if (saida)
+                    saida->Concluir();
+                if (!concluir(indice, saida.get())) {
+                    parar = true;
+                    abortarTodas();
+                }
+            }
+            if (entradas.empty() && (parar || proximo >= total))
+                break;
+
+            if (!trabalhou) {
+                bombear();
+                // Room in a pipe, or a little while for an encoder completing its file.
+                ::poll(espera.data(), nfds_t(espera.size()), encerrando ? 2 : 10);
+            } else if (TRelogio::now() - ultimoPump >= kIntervaloPump) {
+                bombear();
+            }
+        }
+    } catch (...) {
+        abortarTodas();
+        throw;
+    }
+    return fim;
+}
+
+} // namespace audio
