@@ -118,7 +118,7 @@ void TFrmPrincipal::btnPesquisarClick()
     TEventosPesquisa eventos;
     eventos.logPesquisa = [&trace](const QString &linha) { trace.append(linha); };
     eventos.linhaPronta = [&](const TLinhaPesquisada &linha) {
-        mLogPesquisa->acrescentar(trace);
+        mLogPesquisa->acrescentar(trace.join(QLatin1Char('\n')));
         trace.clear();
         // The window's fields hold the last airing located, for the other
         // handlers that read them.

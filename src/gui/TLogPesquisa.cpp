@@ -13,13 +13,6 @@ void TLogPesquisa::acrescentar(const QString &linha)
         appendPlainText(linha);
 }
 
-void TLogPesquisa::acrescentar(const QStringList &linhas)
-{
-    m_linhas.append(linhas);
-    if (isVisible() && !linhas.isEmpty())
-        appendPlainText(linhas.join(QLatin1Char('\n')));
-}
-
 void TLogPesquisa::limpar()
 {
     m_linhas.clear();

@@ -14,9 +14,6 @@ public:
     explicit TLogPesquisa(QWidget *parent = nullptr);
 
     void acrescentar(const QString &linha);
-    // Several lines at once (one row's trace): while hidden the log keeps the
-    // strings themselves, nothing is copied or joined.
-    void acrescentar(const QStringList &linhas);
     void limpar();
     // Every line kept, joined by line breaks.
     QString texto() const;

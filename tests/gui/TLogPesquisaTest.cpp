@@ -21,19 +21,3 @@ TEST(TLogPesquisa, KeepsItsLinesInMemoryUntilShown)
     EXPECT_TRUE(log.texto().isEmpty());
     EXPECT_TRUE(log.toPlainText().isEmpty());
 }
-
-// A row's trace arrives as a list of lines: the same lines, in order, whether
-// the log is hidden or shown.
-TEST(TLogPesquisa, TakesARowsLinesAtOnce)
-{
-    TLogPesquisa log;
-    log.acrescentar(QStringList{"Filtro = 010316*a010316*.mp3", " > 0103161000a0103161010.mp3"});
-    log.acrescentar(QStringList{});
-    EXPECT_TRUE(log.document()->isEmpty());
-    EXPECT_EQ(log.texto(), "Filtro = 010316*a010316*.mp3\n > 0103161000a0103161010.mp3");
-
-    log.show();
-    log.acrescentar(QStringList{"linha 3", "linha 4"});
-    EXPECT_EQ(log.toPlainText(), log.texto());
-    EXPECT_EQ(log.texto().split('\n').size(), 4);
-}
