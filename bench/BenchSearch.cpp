@@ -108,11 +108,15 @@ struct Melhor
     }
 };
 
-// The core's search; returns the best totals.
-Melhor caso(const char *nome, const QString &pasta, int diasAirings, int repeticoes)
+DbFixture baseAirings(int dias)
 {
-    const DbFixture db(QString::fromUtf8(kCadastro) + insercoes(diasAirings), DbFixture::Seed::Sem);
-    Melhor melhor;
+    return DbFixture(QString::fromUtf8(kCadastro) + insercoes(dias), DbFixture::Seed::Sem);
+}
+
+// The core's search, `repeticoes` times; `melhor` keeps the best totals.
+void caso(const char *nome, const QString &pasta, const DbFixture &db, int repeticoes,
+          Melhor &melhor, int primeira = 0)
+{
     for (int r = 0; r < repeticoes; ++r) {
         TDMBanco banco;
         banco.setDatabaseName(db.path());
@@ -164,27 +168,25 @@ Melhor caso(const char *nome, const QString &pasta, int diasAirings, int repetic
                     nome, int(QDir(pasta).count()), linhas, qint64(gravacoes.size()), semGravacao,
                     tConsulta, tIndice, tLaco, tCabecalhos, tTotal, cpuTotal,
                     1000 * tTotal / std::max(1, linhas), linhasLog);
-        melhor.registrar(r, tTotal, cpuTotal);
+        melhor.registrar(primeira + r, tTotal, cpuTotal);
     }
-    return melhor;
 }
 
 // The same search through the window's "Pesquisar" (a window shown on the
 // offscreen platform): search log, progress bar, grid and pending events
-// included. Returns the best totals.
-Melhor janela(const char *nome, const QString &pasta, int diasAirings, int repeticoes)
+// included, once; `melhor` keeps the best totals.
+void janela(const char *nome, const QString &pasta, const DbFixture &db, int repeticao,
+            Melhor &melhor)
 {
-    const DbFixture db(QString::fromUtf8(kCadastro) + insercoes(diasAirings), DbFixture::Seed::Sem);
     QTemporaryDir exe;
     QFile ini(exe.filePath("ZeltaVedirudZevevurez.ini"));
     if (!ini.open(QIODevice::WriteOnly))
-        return {};
+        return;
     ini.write(QStringLiteral("[GERAL]\nPasta Origem=%1\nFator Precisao=10\n[BANCO]\nCaminho=%2\n")
                   .arg(pasta, db.path())
                   .toUtf8());
     ini.close();
-    Melhor melhor;
-    for (int rep = 0; rep < repeticoes; ++rep) {
+    {
         TDMBanco banco;
         ScriptedDialogs dialogos;
         TFrmPrincipal w(banco, dialogos, exe.path() + '/');
@@ -205,9 +207,8 @@ Melhor janela(const char *nome, const QString &pasta, int diasAirings, int repet
                     nome, int(QDir(pasta).count()), w.cdsRelIrradiacao->count(), s, c,
                     1000 * s / std::max(1, w.cdsRelIrradiacao->count()), r.ru_maxrss / 1024,
                     dialogos.shown().isEmpty() ? "" : "  (a message was shown)");
-        melhor.registrar(rep, s, c);
+        melhor.registrar(repeticao, s, c);
     }
-    return melhor;
 }
 
 void razao(const char *nome, const Melhor &nucleo, const Melhor &janela)
@@ -253,13 +254,18 @@ int main(int argc, char **argv)
     preenchePasta(dir.filePath("ano"), modelo, 365);
     std::printf("folders linked in %.1f s\n\n", segundos(t));
 
-    const Melhor mes =
-        caso("month folder, airings over the month", dir.filePath("mes"), 30, repeticoes);
-    const Melhor ano =
-        caso("year folder, airings over the year", dir.filePath("ano"), 365, repeticoes);
-    caso("year folder, airings over a month", dir.filePath("ano"), 30, repeticoes);
-    const Melhor janelaMes = janela("window, month folder", dir.filePath("mes"), 30, repeticoes);
-    const Melhor janelaAno = janela("window, year folder", dir.filePath("ano"), 365, repeticoes);
+    const DbFixture airingsMes = baseAirings(30);
+    const DbFixture airingsAno = baseAirings(365);
+    // The core and the window taken in turns, so that both meet the same
+    // load of the machine.
+    Melhor mes, ano, janelaMes, janelaAno, outro;
+    for (int r = 0; r < repeticoes; ++r) {
+        caso("month folder, airings over the month", dir.filePath("mes"), airingsMes, 1, mes, r);
+        janela("window, month folder", dir.filePath("mes"), airingsMes, r, janelaMes);
+        caso("year folder, airings over the year", dir.filePath("ano"), airingsAno, 1, ano, r);
+        janela("window, year folder", dir.filePath("ano"), airingsAno, r, janelaAno);
+    }
+    caso("year folder, airings over a month", dir.filePath("ano"), airingsMes, repeticoes, outro);
     std::printf("\n");
     razao("month folder", mes, janelaMes);
     razao("year folder", ano, janelaAno);
