@@ -11,7 +11,7 @@
 
 using namespace Firebird;
 
-// The open statement and cursor of a query read in portions.
+// The open statement and cursor while rows are left to read.
 struct TQuery::Cursor
 {
     // In this order, so that the cursor closes before its statement is freed.

@@ -22,8 +22,9 @@ class QTableView;
 // column title orders by that column for the dialog's life. Every change
 // rebuilds the query's statement and runs it; a database error is shown and
 // the dialog stays open. The grid shows the rows the query has read (a
-// screenful at first) and has it read more as it scrolls to its end. The chosen row is the query's
-// current row when the dialog ends with QDialog::Accepted.
+// screenful at first) and has it read more as it scrolls to its end. The
+// chosen row is the query's current row when the dialog ends with
+// QDialog::Accepted.
 class TFrmConsulta : public QDialog
 {
     Q_OBJECT
