@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +105,13 @@ protected:
                 w->edDataFinal,       w->btnPesquisar,        w->BPesquisaCliente,
                 w->BLimparCliente,    w->BPesquisaMaterial,   w->BLimparMaterial,
                 w->BPesquisaContraro, w->BLimparContrato};
+    }
+    // The grid hears of the table's changes again once a search has ended.
+    bool gradeOuveATabela() const
+    {
+        QSignalSpy mudou(w->Grid->model(), &QAbstractItemModel::dataChanged);
+        w->cdsRelIrradiacao->setValor(0, R::COBERTURA, QStringLiteral("x"));
+        return mudou.count() == 1;
     }
     QList<QWidget *> resultados() const
     {
@@ -226,6 +234,7 @@ TEST_F(TFrmPrincipalPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUn
     EXPECT_EQ(t.texto(2, R::ARQUIVO_CERTO), R::SEM_GRAVACAO);
     EXPECT_EQ(t.atual(), 0);
     EXPECT_EQ(w->Grid->model()->rowCount(), 3);
+    EXPECT_TRUE(gradeOuveATabela());
 
     EXPECT_EQ(w->Progressao->maximum(), 3);
     EXPECT_EQ(w->Progressao->value(), 3);
@@ -331,6 +340,7 @@ TEST_F(TFrmPrincipalPesquisa, ABadValueIsShownAndTheControlsComeBack)
     EXPECT_EQ(t.texto(1, R::ARQUIVO_CERTO), "0103161000a0103161015.mp3");
     EXPECT_TRUE(t.texto(2, R::ARQUIVO_CERTO).isEmpty());
     EXPECT_TRUE(t.texto(3, R::ARQUIVO_CERTO).isEmpty());
+    EXPECT_TRUE(gradeOuveATabela()); // also after a row stopped the search
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
     EXPECT_TRUE(w->mLogPesquisa->texto().isEmpty());
