@@ -216,22 +216,36 @@ void compararParalelo(const QString &pastaTemp, int vezes)
     std::printf("  2 encoders / 1 encoder = %.3f\n", m[1].parede / m[0].parede);
 }
 
-// The peak resident memory of an audit of `quantos` two-minute clips, two at once.
+// A line of /proc/self/status ("VmHWM", "VmRSS"), in KiB.
+long statusKiB(const char *campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &linha : f.readAll().split('\n'))
+        if (linha.startsWith(campo))
+            return linha.mid(linha.indexOf(':') + 1).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The peak resident memory of an audit of `quantos` two-minute clips, two at
+// once: the high-water mark is reset after the recordings were made (their
+// synthesis holds whole recordings in memory), so the figure is the audit's.
 void medirMemoria(const QString &pastaTemp, int quantos)
 {
     TAuditoria a = auditoria(pastaTemp, quantos, 60, 60);
     a.config.processos = 2;
-    rusage antes{};
-    getrusage(RUSAGE_SELF, &antes);
+    QFile limpar(QStringLiteral("/proc/self/clear_refs"));
+    const bool zerado = limpar.open(QIODevice::WriteOnly) && limpar.write("5") == 1;
+    limpar.close();
+    const long antes = statusKiB("VmRSS");
     QElapsedTimer t;
     t.start();
     const clipes::TResumo resumo = clipes::GerarClipes(*a.tabela, a.config, a.eventos);
-    rusage depois{};
-    getrusage(RUSAGE_SELF, &depois);
-    std::printf("\nAudit of %d two-minute clips, 2 encoders: %d written in %.2f s; peak resident "
-                "memory %ld KiB (before the audit: %ld KiB)\n",
-                quantos, resumo.gerados, double(t.nsecsElapsed()) / 1e9, depois.ru_maxrss,
-                antes.ru_maxrss);
+    std::printf("\nAudit of %d two-minute clips, 2 encoders: %d written in %.2f s; resident "
+                "memory %ld KiB before it, peak %ld KiB during it%s\n",
+                quantos, resumo.gerados, double(t.nsecsElapsed()) / 1e9, antes, statusKiB("VmHWM"),
+                zerado ? "" : " (peak of the whole run: no clear_refs)");
 }
 
 // Ours, lame alone and ffmpeg on the same 20-minute window of three recordings.
