@@ -3,8 +3,12 @@
 // encoding the same PCM from a file; ffmpeg cutting and encoding the same
 // window (when given its path). Also: exact seeks deep into a recording
 // through our buffered reader and through libmpg123's default one.
+// --parallel: four such clips with one encoder at a time against two at once.
+// --memory N: the peak memory of an audit of N two-minute clips, two at once
+// (run it for a few N: the figure must not grow with N).
 //
 //   bench_clip [--ffmpeg /usr/bin/ffmpeg] [--work DIR] [--repeat N] [--seeks-only]
+//              [--parallel] [--memory N]
 
 #include "audio/LinhaComando.h"
 #include "audio/TCanal.h"
@@ -149,46 +153,115 @@ double buscaProfunda(const QString &arquivo, audio::TCanal::Leitor leitor, doubl
     return double(t.nsecsElapsed()) / 1e6 / vezes;
 }
 
-// Ours, lame alone and ffmpeg on the same 20-minute window of three recordings.
-void compararClipes(const QString &pastaTemp, const QString &ffmpeg, int vezes)
+// Three recordings in `origem` and a table of `quantos` airings in the
+// covering one, with the generation's settings for a window of antes/depois.
+struct TAuditoria
 {
-    const QString origem = QDir(pastaTemp).filePath("origem"),
-                  destino = QDir(pastaTemp).filePath("destino");
-    const QString lame = QStringLiteral(ZELTA_ENCODER_LINK);
+    QStringList gravacoes;
+    std::unique_ptr<TMemTable> tabela;
+    clipes::TConfig config;
+    clipes::TEventos eventos;
+};
+
+TAuditoria auditoria(const QString &pastaTemp, int quantos, int antes, int depois)
+{
+    TAuditoria a;
+    const QString origem = QDir(pastaTemp).filePath("origem");
     std::printf("Writing three %d-second recordings (%d Hz stereo, 128 kbit/s)...\n", kDuracao,
                 kTaxa);
     Mp3Fixture::Recording r;
     r.start = QDateTime(QDate(2016, 3, 1), QTime(10, 0, 0));
     r.seconds = kDuracao;
-    const QStringList gravacoes = Mp3Fixture(origem).writeSeries(r, 3);
-    const double inicioEsperado = Mp3Fixture::secondsOfDay(r.start) + kDuracao + kPosicao - kAntes;
+    a.gravacoes = Mp3Fixture(origem).writeSeries(r, 3);
+    namespace R = relirradiacao;
+    a.tabela.reset(R::novaTabela());
+    for (int i = 0; i < quantos; ++i) {
+        const int l = a.tabela->append();
+        a.tabela->setValor(l, R::HOR_DATA, QDateTime(QDate(2016, 3, 1), QTime(0, 0), Qt::UTC));
+        a.tabela->setValor(l, R::HOR_HORTOCADO, QStringLiteral("10:15:00"));
+        a.tabela->setValor(l, R::ARQUIVO_ANTERIOR, QFileInfo(a.gravacoes[0]).fileName());
+        a.tabela->setValor(l, R::ARQUIVO_CERTO, QFileInfo(a.gravacoes[1]).fileName());
+        a.tabela->setValor(l, R::ARQUIVO_PROXIMO, QFileInfo(a.gravacoes[2]).fileName());
+        a.tabela->setValor(l, R::POSICAO_TOCADO, QString::number(kPosicao));
+        a.tabela->setValor(l, R::DURACAO, QString::number(kDuracao));
+        a.tabela->setValor(l, R::SAMPLERATE, QString::number(kTaxa));
+        a.tabela->setValor(l, R::BITRARE, QStringLiteral("128"));
+    }
+    a.config.pastaOrigem = origem;
+    a.config.pastaDestino = QDir(pastaTemp).filePath("destino");
+    a.config.lamePath = QStringLiteral(ZELTA_ENCODER_LINK);
+    a.config.macro = QStringLiteral("nosso.mp3");
+    a.config.tempoAntes = antes;
+    a.config.tempoDepois = depois;
+    a.config.qtdArquivosAnalisar = 3;
+    a.eventos.log = [](const QString &) {};
+    a.eventos.pump = [] { QCoreApplication::processEvents(); };
+    return a;
+}
+
+// Four 20-minute clips, one encoder at a time against two at once.
+void compararParalelo(const QString &pastaTemp, int vezes)
+{
+    TAuditoria a = auditoria(pastaTemp, 4, kAntes, kDepois);
+    std::vector<std::function<void()>> concorrentes;
+    for (const int processos : {1, 2})
+        concorrentes.push_back([&a, processos] {
+            a.config.processos = processos;
+            clipes::GerarClipes(*a.tabela, a.config, a.eventos);
+        });
+    const std::vector<Medida> m = medir(vezes, concorrentes);
+    std::printf("\nFour 20-minute clips (best of %d rounds, taken in turns):\n", vezes);
+    imprimir("1 encoder", m[0]);
+    imprimir("2 encoders", m[1]);
+    std::printf("  2 encoders / 1 encoder = %.3f\n", m[1].parede / m[0].parede);
+}
+
+// A line of /proc/self/status ("VmHWM", "VmRSS"), in KiB.
+long statusKiB(const char *campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &linha : f.readAll().split('\n'))
+        if (linha.startsWith(campo))
+            return linha.mid(linha.indexOf(':') + 1).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The peak resident memory of an audit of `quantos` two-minute clips, two at
+// once: the high-water mark is reset after the recordings were made (their
+// synthesis holds whole recordings in memory), so the figure is the audit's.
+void medirMemoria(const QString &pastaTemp, int quantos)
+{
+    TAuditoria a = auditoria(pastaTemp, quantos, 60, 60);
+    a.config.processos = 2;
+    QFile limpar(QStringLiteral("/proc/self/clear_refs"));
+    const bool zerado = limpar.open(QIODevice::WriteOnly) && limpar.write("5") == 1;
+    limpar.close();
+    const long antes = statusKiB("VmRSS");
+    QElapsedTimer t;
+    t.start();
+    const clipes::TResumo resumo = clipes::GerarClipes(*a.tabela, a.config, a.eventos);
+    std::printf("\nAudit of %d two-minute clips, 2 encoders: %d written in %.2f s; resident "
+                "memory %ld KiB before it, peak %ld KiB during it%s\n",
+                quantos, resumo.gerados, double(t.nsecsElapsed()) / 1e9, antes, statusKiB("VmHWM"),
+                zerado ? "" : " (peak of the whole run: no clear_refs)");
+}
+
+// Ours, lame alone and ffmpeg on the same 20-minute window of three recordings.
+void compararClipes(const QString &pastaTemp, const QString &ffmpeg, int vezes)
+{
+    const QString destino = QDir(pastaTemp).filePath("destino");
+    const QString lame = QStringLiteral(ZELTA_ENCODER_LINK);
+    TAuditoria a = auditoria(pastaTemp, 1, kAntes, kDepois);
+    const QStringList &gravacoes = a.gravacoes;
+    const double inicioEsperado =
+        Mp3Fixture::secondsOfDay(QDateTime(QDate(2016, 3, 1), QTime(10, 0, 0))) + kDuracao +
+        kPosicao - kAntes;
 
     // Our pipeline, through the clip generation itself.
-    namespace R = relirradiacao;
-    std::unique_ptr<TMemTable> tabela(R::novaTabela());
-    const int l = tabela->append();
-    tabela->setValor(l, R::HOR_DATA, QDateTime(QDate(2016, 3, 1), QTime(0, 0), Qt::UTC));
-    tabela->setValor(l, R::HOR_HORTOCADO, QStringLiteral("10:15:00"));
-    tabela->setValor(l, R::ARQUIVO_ANTERIOR, QFileInfo(gravacoes[0]).fileName());
-    tabela->setValor(l, R::ARQUIVO_CERTO, QFileInfo(gravacoes[1]).fileName());
-    tabela->setValor(l, R::ARQUIVO_PROXIMO, QFileInfo(gravacoes[2]).fileName());
-    tabela->setValor(l, R::POSICAO_TOCADO, QString::number(kPosicao));
-    tabela->setValor(l, R::DURACAO, QString::number(kDuracao));
-    tabela->setValor(l, R::SAMPLERATE, QString::number(kTaxa));
-    tabela->setValor(l, R::BITRARE, QStringLiteral("128"));
-    clipes::TConfig config;
-    config.pastaOrigem = origem;
-    config.pastaDestino = destino;
-    config.lamePath = lame;
-    config.macro = QStringLiteral("nosso.mp3");
-    config.tempoAntes = kAntes;
-    config.tempoDepois = kDepois;
-    config.qtdArquivosAnalisar = 3;
-    clipes::TEventos eventos;
-    eventos.log = [](const QString &) {};
-    eventos.pump = [] { QCoreApplication::processEvents(); };
     std::vector<std::function<void()>> concorrentes;
-    concorrentes.push_back([&] { clipes::GerarClipes(*tabela, config, eventos); });
+    concorrentes.push_back([&] { clipes::GerarClipes(*a.tabela, a.config, a.eventos); });
 
     // lame alone, on the same PCM read from a file, at the same priority.
     const QString pcm = QDir(pastaTemp).filePath("janela.pcm");
@@ -273,6 +346,14 @@ int main(int argc, char **argv)
     QTemporaryDir temp((trabalho.isEmpty() ? QDir::tempPath() : trabalho) + "/bench_clip-XXXXXX");
     QDir(temp.path()).mkpath("origem");
     QDir(temp.path()).mkpath("destino");
+    if (const qsizetype i = args.indexOf("--memory"); i >= 0 && i + 1 < args.size()) {
+        medirMemoria(temp.path(), std::max(1, args[i + 1].toInt()));
+        return 0;
+    }
+    if (args.contains("--parallel")) {
+        compararParalelo(temp.path(), vezes);
+        return 0;
+    }
     if (!args.contains("--seeks-only"))
         compararClipes(temp.path(), ffmpeg, vezes);
     compararBuscas(temp.path());

@@ -19,6 +19,9 @@ using TRelogio = std::chrono::steady_clock;
 constexpr auto kIntervaloPump = std::chrono::milliseconds(10);
 // Steps one output takes in a row before the next one's turn.
 constexpr int kPassosPorVez = 4;
+// Milliseconds the loop rests when every encoder's pipe is full (or every
+// encoder is completing its file).
+constexpr int kPausa = 2;
 
 struct TEntrada
 {
@@ -83,8 +86,7 @@ TFimParalelo ExecutarEmParalelo(int total, const std::function<TTarefaMp3(int)> 
                 entradas[proximo++].saida = std::move(tarefa.saida);
             }
 
-            bool trabalhou = false, encerrando = false;
-            std::vector<pollfd> espera;
+            bool trabalhou = false;
             for (auto &[indice, e] : entradas) {
                 if (!e.saida || e.encerrada)
                     continue;
@@ -96,14 +98,12 @@ TFimParalelo ExecutarEmParalelo(int total, const std::function<TTarefaMp3(int)> 
                     trabalhou = true;
                     break;
                 case TSaidaMp3::TPasso::Esperando:
-                    espera.push_back({e.saida->Descritor(), POLLOUT, 0});
                     break;
                 case TSaidaMp3::TPasso::Ocioso:
                     e.saida->Terminar();
                     trabalhou = true;
                     break;
                 case TSaidaMp3::TPasso::Encerrando:
-                    encerrando = true;
                     break;
                 case TSaidaMp3::TPasso::Encerrada:
                     e.encerrada = true;
@@ -134,8 +134,12 @@ TFimParalelo ExecutarEmParalelo(int total, const std::function<TTarefaMp3(int)> 
 
             if (!trabalhou) {
                 bombear();
-                // Room in a pipe, or a little while for an encoder completing its file.
-                ::poll(espera.data(), nfds_t(espera.size()), encerrando ? 2 : 10);
+                // A pipe has room as soon as the encoder took one page of it:
+                // waking for each page would cost a wake-up every 0.2 ms
+                // per encoder and take turns from them. A megabyte of pipe
+                // keeps an encoder busy for 40 ms; this refills it well
+                // before, in blocks.
+                ::poll(nullptr, 0, kPausa);
             } else if (TRelogio::now() - ultimoPump >= kIntervaloPump) {
                 bombear();
             }

@@ -125,6 +125,25 @@ TEST(CopiaArquivosGravacoes, MissingCoveringRecordingIsLoggedAndNothingIsWritten
     EXPECT_EQ(Ler(QDir(p.destino).filePath("b.mp3")), "anterior");
 }
 
+// "Cancelar" stops the walk after the file under way, and the log says how far it went.
+TEST(CopiaArquivosGravacoes, CancelStopsAfterTheFileUnderWay)
+{
+    Pastas p;
+    for (const char *n : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"})
+        p.gravacao(n);
+    auto t = Tabela({{"a.mp3", "b.mp3", "c.mp3"}, {"c.mp3", "d.mp3", ""}});
+    QStringList log;
+    int copiados = 0;
+    const auto r = copia::CopiarGravacoes(
+        *t, p.origem, p.destino, Escopo::AnteriorCertoProximo, [&](const QString &l) { log << l; },
+        [&] { ++copiados; }, [&] { return copiados == 2; });
+    EXPECT_TRUE(r.cancelado);
+    EXPECT_EQ(r.copiados, 2);
+    EXPECT_EQ(p.copiados(), QStringList({"a.mp3", "b.mp3"}));
+    EXPECT_EQ(log, QStringList{QString::fromUtf8("  !! Cópia cancelada: 2 arquivos copiados")});
+    EXPECT_EQ(t->atual(), 0);
+}
+
 TEST(CopiaArquivosGravacoes, EmptyTableCopiesNothing)
 {
     Pastas p;
