@@ -269,8 +269,26 @@ void compararClipes(const QString &pastaTemp, const QString &ffmpeg, int vezes)
     const QString soLame = QDir(destino).filePath("lame.mp3");
     QStringList argsLame = DividirLinhaComando(
         MontaLinhaComandoEncoder(lame, soLame, QString(), QString::number(kTaxa), "128"));
+    QStringList argsPipe = argsLame;
     argsLame.replace(argsLame.indexOf("-"), pcm);
     concorrentes.push_back([&] { rodarComoEncoder(argsLame); });
+    // lame on the same PCM through its standard input, as ours feeds it (from
+    // a file, lame reads through libsndfile, which is slower than a pipe):
+    // the difference to ours is what decoding and cutting cost.
+    argsPipe.replace(argsPipe.indexOf(soLame), QDir(destino).filePath("lame-pipe.mp3"));
+    concorrentes.push_back([&] {
+        audio::TProcessoFilho p;
+        audio::TProcessoFilho::Opcoes o;
+        o.arquivoLog = audio::TEncoder::LogPath();
+        o.reducaoPrioridade = audio::TEncoder::kReducaoPrioridade;
+        QFile f(pcm);
+        if (!f.open(QIODevice::ReadOnly) || !p.iniciar(argsPipe, o, nullptr))
+            return;
+        for (QByteArray bloco; !(bloco = f.read(1 << 20)).isEmpty();)
+            if (!p.escrever(bloco.constData(), std::size_t(bloco.size())))
+                break;
+        p.terminar();
+    });
 
     const QString clipeFf = QDir(destino).filePath("ffmpeg.mp3");
     if (!ffmpeg.isEmpty()) {
@@ -291,14 +309,17 @@ void compararClipes(const QString &pastaTemp, const QString &ffmpeg, int vezes)
         });
     }
     const std::vector<Medida> medidas = medir(vezes, concorrentes);
-    const Medida &nosso = medidas[0], &soLameMedida = medidas[1];
+    const Medida &nosso = medidas[0], &soLameMedida = medidas[1], &lamePipe = medidas[2];
 
     std::printf("\nSeconds per 20-minute clip (best of %d rounds, taken in turns):\n", vezes);
     imprimir("ours", nosso);
     imprimir("lame alone", soLameMedida);
+    imprimir("lame stdin", lamePipe);
     if (!ffmpeg.isEmpty())
-        imprimir("ffmpeg", medidas[2]);
+        imprimir("ffmpeg", medidas[3]);
     std::printf("  ours / lame alone = %.3f\n", nosso.parede / soLameMedida.parede);
+    std::printf("  ours / lame reading its standard input = %.3f\n",
+                nosso.parede / lamePipe.parede);
 
     std::printf("\nWindow (%d s from 10:05:00):\n", kAntes + kDepois);
     janelaDe("ours", QDir(destino).filePath("nosso.mp3"), inicioEsperado);
