@@ -31,6 +31,13 @@ QDate TDateEdit::lerData(const QString &texto)
     return d;
 }
 
+void TDateEdit::mousePressEvent(QMouseEvent *evento)
+{
+    QLineEdit::mousePressEvent(evento);
+    if (vazia())
+        setCursorPosition(0);
+}
+
 QDate TDateEdit::date() const
 {
     return lerData(text());

@@ -24,6 +24,10 @@ public:
 
     static QDate lerData(const QString &texto);
 
+protected:
+    // A click anywhere in an empty edit starts the typing at the day.
+    void mousePressEvent(QMouseEvent *evento) override;
+
 private:
     void conferir();
     void abrirCalendario();

@@ -199,13 +199,17 @@ void TFrmPrincipal::criarPaginaVerudurar()
     }
     topo->addWidget(EdCodContrato, 2, 4);
     topo->addWidget(rotulo(QStringLiteral("Desc. Arquivo:"), edtDescricaoArquivo), 3, 0);
-    topo->addWidget(edtDescricaoArquivo, 3, 1);
+    // "Conferir no áudio" beside the description, so that the period's row
+    // keeps room for two whole dates on a 1024-pixel screen.
+    auto *descricao = new QHBoxLayout;
+    descricao->addWidget(edtDescricaoArquivo, 1);
+    descricao->addWidget(ckConferirAudio);
+    topo->addLayout(descricao, 3, 1, 1, 3);
     auto *periodo = new QHBoxLayout;
     periodo->addWidget(edDataInicial);
     periodo->addWidget(rotulo(QStringLiteral("até"), edDataFinal));
     periodo->addWidget(edDataFinal);
     periodo->addStretch(1);
-    periodo->addWidget(ckConferirAudio);
     periodo->addWidget(btnPesquisar);
     periodo->addWidget(btnLimpar);
     topo->addWidget(rotulo(QStringLiteral("De:"), edDataInicial), 4, 0);

@@ -370,6 +370,13 @@ TEST_F(TFrmPrincipalTest, TimeAndDateEdits)
         EXPECT_EQ(w->edDataInicial->text(), QString::fromLatin1(d.depois)) << d.digitado;
         EXPECT_EQ(w->edDataInicial->invalida(), d.invalida) << d.digitado;
     }
+    // A click in the middle of an empty date still starts at the day.
+    w->edDataInicial->clear();
+    QTest::mouseClick(w->edDataInicial, Qt::LeftButton, {},
+                      QPoint(w->edDataInicial->width() / 2, w->edDataInicial->height() / 2));
+    QTest::keyClicks(w->edDataInicial, QStringLiteral("13122026"));
+    EXPECT_EQ(w->edDataInicial->text(), "13/12/2026");
+
     w->edDataFinal->setDate(QDate(2024, 12, 31));
     EXPECT_EQ(w->edDataFinal->text(), "31/12/2024");
     w->edDataFinal->setDate(QDate());
