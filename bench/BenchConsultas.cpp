@@ -195,6 +195,15 @@ int main(int argc, char **argv)
         });
     };
 
+    // The client lookup on "Todos", shown, then the action timed.
+    const auto emTodos = [&](const std::function<void(TFrmConsCliente &)> &acao) {
+        TFrmConsCliente d(banco, dialogos);
+        d.CBFiltro->setCurrentIndex(consultas::TodosClientes);
+        d.show();
+        QApplication::processEvents();
+        return primeiraTela(d, [&] { acao(d); });
+    };
+
     medir("Clientes, opened by its button", repeticoes, [&] {
         banco.Q_Clientes.setInstrucao({consultas::sqlInicialClientes(), {}});
         TFrmConsCliente d(banco, dialogos);
@@ -207,33 +216,16 @@ int main(int argc, char **argv)
         return primeiraTela(d, [&] { d.CBFiltro->setCurrentIndex(consultas::TodosClientes); });
     });
     medir("Clientes, a letter typed (\"A\")", repeticoes, [&] {
-        TFrmConsCliente d(banco, dialogos);
-        d.CBFiltro->setCurrentIndex(consultas::TodosClientes);
-        d.show();
-        QApplication::processEvents();
-        return primeiraTela(d, [&] { QTest::keyClick(d.EdPesquisa, Qt::Key_A); });
+        return emTodos([](TFrmConsCliente &d) { QTest::keyClick(d.EdPesquisa, Qt::Key_A); });
     });
     medir("Clientes, a text no name holds typed", repeticoes, [&] {
-        TFrmConsCliente d(banco, dialogos);
-        d.CBFiltro->setCurrentIndex(consultas::TodosClientes);
-        d.show();
-        QApplication::processEvents();
-        return primeiraTela(d, [&] { QTest::keyClicks(d.EdPesquisa, QStringLiteral("QX")); });
+        return emTodos(
+            [](TFrmConsCliente &d) { QTest::keyClicks(d.EdPesquisa, QStringLiteral("QX")); });
     });
-    medir("Clientes, ordered by \"Nome\"", repeticoes, [&] {
-        TFrmConsCliente d(banco, dialogos);
-        d.CBFiltro->setCurrentIndex(consultas::TodosClientes);
-        d.show();
-        QApplication::processEvents();
-        return primeiraTela(d, [&] { d.GridTitleClick(0); });
-    });
-    medir("Clientes, scrolled to the end of the grid", repeticoes, [&] {
-        TFrmConsCliente d(banco, dialogos);
-        d.CBFiltro->setCurrentIndex(consultas::TodosClientes);
-        d.show();
-        QApplication::processEvents();
-        return primeiraTela(d, [&] { d.Grid->scrollToBottom(); });
-    });
+    medir("Clientes, ordered by \"Nome\"", repeticoes,
+          [&] { return emTodos([](TFrmConsCliente &d) { d.GridTitleClick(0); }); });
+    medir("Clientes, scrolled to the end of the grid", repeticoes,
+          [&] { return emTodos([](TFrmConsCliente &d) { d.Grid->scrollToBottom(); }); });
     medir("Material, opened by its button", repeticoes, [&] {
         banco.Q_Materiais.setInstrucao({consultas::sqlInicialMateriais(), {}});
         TFrmConsMaterial d(banco, dialogos);

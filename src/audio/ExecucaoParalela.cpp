@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <vector>
 
 namespace audio {
 
@@ -98,12 +97,11 @@ TFimParalelo ExecutarEmParalelo(int total, const std::function<TTarefaMp3(int)> 
                     trabalhou = true;
                     break;
                 case TSaidaMp3::TPasso::Esperando:
-                    break;
+                case TSaidaMp3::TPasso::Encerrando:
+                    break; // the encoder's turn: the loop rests below if all wait
                 case TSaidaMp3::TPasso::Ocioso:
                     e.saida->Terminar();
                     trabalhou = true;
-                    break;
-                case TSaidaMp3::TPasso::Encerrando:
                     break;
                 case TSaidaMp3::TPasso::Encerrada:
                     e.encerrada = true;
