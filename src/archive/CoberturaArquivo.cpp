@@ -2,7 +2,6 @@
 
 #include "archive/ListaGravacoes.h"
 #include "archive/NomeGravacao.h"
-#include "archive/QuadrosMpeg.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
 #include "common/TMemTable.h"
@@ -69,12 +68,10 @@ std::optional<TAchado> le(TGravacao &g, const QString &pasta, TMPEGaudio &leitor
 {
     const QString caminho = QDir(pasta).filePath(g.nome);
     const TAchado ilegivel{TTipo::Ilegivel, g.inicio, g.fim, {g.nome}, {}};
-    if (!leitor.ReadFromFile(caminho) || !leitor.StreamFound()) {
+    if (!leitor.ReadFromFile(caminho, profundo ? gravacao::TProfundidade::Quadros
+                                               : gravacao::TProfundidade::Cabecalho)) {
         TAchado a = ilegivel;
-        const QFileInfo arquivo(caminho);
-        a.detalhe = arquivo.isFile() && arquivo.size() == 0
-                        ? QStringLiteral("arquivo vazio (0 bytes)")
-                        : QStringLiteral("não é áudio MPEG");
+        a.detalhe = leitor.Motivo();
         return a;
     }
     g.legivel = true;
@@ -83,15 +80,14 @@ std::optional<TAchado> le(TGravacao &g, const QString &pasta, TMPEGaudio &leitor
     g.canais = leitor.Channels();
     g.bitRate = leitor.BitRate();
     g.vbr = leitor.Vbr();
-    if (profundo || leitor.Truncated()) {
-        const mpeg::TPercurso p = mpeg::PercorrerQuadros(caminho);
-        if (p.byteDanificado) {
-            TAchado a = ilegivel;
-            a.detalhe = QStringLiteral("quadro danificado a %1 do início (byte %2)")
-                            .arg(posicaoTexto(*p.segundoDanificado))
-                            .arg(*p.byteDanificado);
-            return a;
-        }
+    // Damage is found where every frame was read (asked, or a length counted).
+    const auto &danos = leitor.Exame().danos;
+    if (!danos.isEmpty()) {
+        TAchado a = ilegivel;
+        a.detalhe = QStringLiteral("quadro danificado a %1 do início (byte %2)")
+                        .arg(posicaoTexto(double(danos.first().amostra) / g.sampleRate))
+                        .arg(danos.first().byte);
+        return a;
     }
     return std::nullopt;
 }

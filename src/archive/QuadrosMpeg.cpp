@@ -1,7 +1,9 @@
 #include "archive/QuadrosMpeg.h"
 
-#include <QFile>
+#include "common/LeitorBufferizado.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace mpeg {
@@ -21,6 +23,8 @@ constexpr int kSampleRates[3] = {44100, 48000, 32000};
 
 // Enough for the first frames after an ID3v2 tag.
 constexpr qint64 kCabeca = 8 * 1024;
+// A larger ID3v2 tag is not a recording's.
+constexpr qint64 kMaiorId3 = 16 * 1024 * 1024;
 
 std::uint32_t be32(const unsigned char *p)
 {
@@ -121,64 +125,252 @@ std::optional<TInicio> LerInicio(const QByteArray &cabeca)
     return std::nullopt;
 }
 
-QByteArray CabecaDoArquivo(const QString &caminho)
+namespace {
+
+QByteArray lerCabeca(TLeitorBufferizado &f)
 {
-    // One read for the common case; a large ID3v2 tag takes a second one.
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {};
-    QByteArray cabeca = f.read(10 + kCabeca);
+    QByteArray cabeca(int(10 + kCabeca), '\0');
+    f.posicionar(0, SEEK_SET);
+    const ssize_t n = f.ler(cabeca.data(), std::size_t(cabeca.size()));
+    cabeca.resize(n > 0 ? int(n) : 0);
     const qint64 id3 =
         tamanhoId3v2(reinterpret_cast<const unsigned char *>(cabeca.constData()), cabeca.size());
-    if (id3 > 0 && cabeca.size() == 10 + kCabeca)
-        cabeca += f.read(id3);
+    if (id3 > 0 && id3 <= kMaiorId3 && cabeca.size() == 10 + kCabeca) {
+        const int antes = int(cabeca.size());
+        cabeca.resize(antes + int(id3));
+        const ssize_t mais = f.ler(cabeca.data() + antes, std::size_t(id3));
+        cabeca.resize(antes + (mais > 0 ? int(mais) : 0));
+    }
     return cabeca;
 }
 
-TPercurso PercorrerQuadros(const QString &caminho)
+// The file's bytes through the reader's buffer.
+class TBytes
 {
-    TPercurso r;
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 8)
-        return r;
-    const qint64 n = f.size();
-    const uchar *d = f.map(0, n);
-    QByteArray lido;
-    if (!d) {
-        lido = f.readAll();
-        d = reinterpret_cast<const uchar *>(lido.constData());
+public:
+    TBytes(TLeitorBufferizado &f, qint64 n) : m_f(f), n(n) {}
+    // Null when fewer than `quantos` bytes are there.
+    const unsigned char *em(qint64 pos, std::size_t quantos)
+    {
+        std::size_t b = quantos;
+        const unsigned char *p = m_f.bytesEm(pos, &b);
+        return p && b == quantos ? p : nullptr;
     }
-    const auto inicio = LerInicio(QByteArray::fromRawData(reinterpret_cast<const char *>(d),
-                                                          int(std::min<qint64>(n, 1 << 30))));
+    std::optional<TQuadro> quadro(qint64 pos)
+    {
+        const unsigned char *p = em(pos, 4);
+        return p ? LerCabecalho(p) : std::nullopt;
+    }
+    bool etiquetaFinal(qint64 pos)
+    {
+        const std::size_t quantos = std::size_t(std::min<qint64>(11, n - pos));
+        const unsigned char *p = em(pos, quantos);
+        return p && ehEtiquetaFinal(p, qint64(quantos));
+    }
+    // Whether frames like `familia` follow each other from pos: three, or
+    // two that end the stream.
+    bool seguem(qint64 pos, const TQuadro &familia)
+    {
+        for (int k = 0; k < 3; ++k) {
+            if (k >= 2 && (pos + 4 > n || etiquetaFinal(pos)))
+                return true;
+            const auto q = quadro(pos);
+            if (!q || !q->mesmaFamilia(familia) || pos + q->tamanho > n)
+                return false;
+            pos += q->tamanho;
+        }
+        return true;
+    }
+
+private:
+    TLeitorBufferizado &m_f;
+
+public:
+    const qint64 n;
+};
+
+// How many frames each stretch stood for (see TMapa).
+void contarFaltantes(TMapa &m, qint64 tamanhoArquivo)
+{
+    if (m.danos.isEmpty())
+        return;
+    const TQuadro &q = m.inicio.quadro;
+    const auto primeiro = LerCabecalho(m.cabecalhoAudio.data());
+    const double porQuadro =
+        primeiro ? double(primeiro->amostras) * primeiro->bitRate * 125.0 / primeiro->sampleRate
+                 : 0;
+    QList<std::optional<std::int64_t>> faltando;
+    for (const TDano &d : m.danos) {
+        std::optional<std::int64_t> k;
+        if (!m.vbr && porQuadro > 0) {
+            const double bytes = double(d.byteFim - d.byteInicio);
+            const auto inteiros = std::llround(bytes / porQuadro);
+            if (inteiros >= 1 && std::abs(bytes - double(inteiros) * porQuadro) <= 1.0)
+                k = inteiros;
+        }
+        faltando.append(k);
+    }
+    // The Info frame's count, when the file still holds what it declares.
+    const auto &info = m.inicio.info;
+    const qint64 folga = 2LL * q.tamanho + 128;
+    const bool infoCrivel = info && info->quadros && !m.cortado &&
+                            (!info->bytes || tamanhoArquivo + folga >= qint64(*info->bytes));
+    if (infoCrivel) {
+        const std::int64_t faltam = std::int64_t(*info->quadros) - m.quadros;
+        std::int64_t conhecidos = 0;
+        int desconhecidos = 0;
+        for (const auto &k : faltando)
+            k ? conhecidos += *k : ++desconhecidos;
+        if (desconhecidos == 1 && faltam - conhecidos >= 0) {
+            for (auto &k : faltando)
+                if (!k)
+                    k = faltam - conhecidos;
+        } else if (desconhecidos == 0 && conhecidos != faltam) {
+            // The count and the bytes disagree: none can be trusted.
+            for (auto &k : faltando)
+                k.reset();
+        }
+        // A lone stretch takes the count even when its bytes looked whole:
+        // garbage put in may be a whole number of frames long.
+        if (m.danos.size() == 1 && faltam >= 0)
+            faltando[0] = faltam;
+    }
+    std::int64_t postos = 0;
+    for (int i = 0; i < m.danos.size(); ++i) {
+        TDano &d = m.danos[i];
+        d.quadrosAntes += postos;
+        d.exato = faltando[i].has_value();
+        d.quadrosFaltando = faltando[i].value_or(0);
+        postos += d.quadrosFaltando;
+    }
+}
+
+} // namespace
+
+QByteArray CabecaDoArquivo(const QString &caminho)
+{
+    TLeitorBufferizado f;
+    if (!f.abrir(caminho))
+        return {};
+    return lerCabeca(f);
+}
+
+std::int64_t TMapa::quadrosTotais() const
+{
+    std::int64_t total = quadros;
+    for (const TDano &d : danos)
+        total += d.quadrosFaltando;
+    return total;
+}
+
+double TMapa::segundosDe(std::int64_t nQuadros) const
+{
+    return inicio.quadro.sampleRate > 0
+               ? double(nQuadros) * inicio.quadro.amostras / inicio.quadro.sampleRate
+               : 0;
+}
+
+TMapa MapearQuadros(const QString &caminho)
+{
+    TMapa m;
+    TLeitorBufferizado f;
+    if (!f.abrir(caminho))
+        return m;
+    const qint64 n = f.tamanho();
+    const auto inicio = LerInicio(lerCabeca(f));
     if (!inicio)
-        return r;
-    r.legivel = true;
+        return m;
+    m.legivel = true;
+    m.inicio = *inicio;
+    TBytes b(f, n);
+    const TQuadro &familia = inicio->quadro;
     qint64 pos = inicio->posicao;
     // The Info frame holds no audio.
     if (inicio->info)
         pos += inicio->quadro.tamanho;
-    // Where no header follows a frame, that frame ran into the damage (or
-    // its own header lied about its size): it is the first bad one.
-    qint64 anterior = pos;
-    double segundosAnterior = 0;
+    const qint64 inicioAudio = pos;
+    if (const unsigned char *p = b.em(pos, 4))
+        std::copy(p, p + 4, m.cabecalhoAudio.begin());
+    int bitRate = 0;
     while (pos + 4 <= n) {
-        const auto q = LerCabecalho(d + pos);
-        if (!q || !q->mesmaFamilia(inicio->quadro)) {
-            if (!ehEtiquetaFinal(d + pos, n - pos)) {
-                r.byteDanificado = anterior;
-                r.segundoDanificado = segundosAnterior;
+        const auto q = b.quadro(pos);
+        if (q && q->mesmaFamilia(familia)) {
+            if (pos + q->tamanho > n) {
+                m.cortado = true;
+                pos = n;
+                break;
             }
+            const qint64 proximo = pos + q->tamanho;
+            const auto seguinte = proximo + 4 <= n ? b.quadro(proximo) : std::nullopt;
+            // Where no header follows a frame, that frame ran into the damage
+            // (or its own header lied about its size): it is the first bad one.
+            if (proximo + 4 > n || (seguinte && seguinte->mesmaFamilia(familia)) ||
+                b.etiquetaFinal(proximo)) {
+                ++m.quadros;
+                if (bitRate != 0 && q->bitRate != bitRate)
+                    m.vbr = true;
+                bitRate = q->bitRate;
+                pos = proximo;
+                continue;
+            }
+        } else if (b.etiquetaFinal(pos)) {
             break;
         }
-        if (pos + q->tamanho > n)
-            break; // the last frame cut short
-        anterior = pos;
-        segundosAnterior = r.segundos;
-        ++r.quadros;
-        r.segundos += double(q->amostras) / q->sampleRate;
-        pos += q->tamanho;
+        if (q && !q->mesmaFamilia(familia) && b.seguem(pos, *q)) {
+            m.byteMudanca = pos;
+            break;
+        }
+        // The damage runs to where the stream follows again.
+        TDano dano{pos, n, m.quadros, 0, false};
+        bool mudou = false;
+        for (qint64 r = pos + 1; r + 4 <= n; ++r) {
+            const std::size_t janela = std::size_t(std::min<qint64>(64 * 1024, n - r));
+            const unsigned char *p = b.em(r, janela);
+            if (!p)
+                break;
+            const auto *ff = static_cast<const unsigned char *>(std::memchr(p, 0xFF, janela));
+            if (!ff) {
+                r += qint64(janela) - 1;
+                continue;
+            }
+            r += ff - p;
+            const auto candidato = b.quadro(r);
+            if (!candidato || !b.seguem(r, *candidato))
+                continue;
+            dano.byteFim = r;
+            mudou = !candidato->mesmaFamilia(familia);
+            break;
+        }
+        if (dano.byteFim == n && n - pos > 128 && b.etiquetaFinal(n - 128))
+            dano.byteFim = n - 128; // an ID3v1 tag closes even a damaged file
+        m.danos.append(dano);
+        m.bytesDanificados += dano.byteFim - dano.byteInicio;
+        pos = dano.byteFim;
+        if (mudou) {
+            m.byteMudanca = pos;
+            break;
+        }
+        if (pos >= n || b.etiquetaFinal(pos))
+            break;
     }
-    return r;
+    m.quadrosAntesDaMudanca = m.quadros;
+    m.bytesAudio = std::max<qint64>(0, std::min(pos, n) - inicioAudio);
+    contarFaltantes(m, n);
+    return m;
+}
+
+QByteArray QuadroDeSilencio(const std::array<unsigned char, 4> &cabecalho)
+{
+    std::array<unsigned char, 4> h = cabecalho;
+    h[1] |= 0x01; // no checksum
+    h[2] &= 0xFC; // no padding, no private bit
+    h[3] &= 0xCF; // no mode extension
+    const auto q = LerCabecalho(h.data());
+    if (!q)
+        return {};
+    QByteArray quadro(q->tamanho, '\0');
+    std::copy(h.begin(), h.end(), quadro.begin());
+    return quadro;
 }
 
 } // namespace mpeg

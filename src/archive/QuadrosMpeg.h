@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QList>
+
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -25,7 +28,8 @@ struct TQuadro
     // Frames of one stream keep these.
     bool mesmaFamilia(const TQuadro &o) const
     {
-        return versao == o.versao && layer == o.layer && sampleRate == o.sampleRate;
+        return versao == o.versao && layer == o.layer && sampleRate == o.sampleRate &&
+               mono == o.mono;
     }
 };
 
@@ -57,18 +61,49 @@ std::optional<TInicio> LerInicio(const QByteArray &cabeca);
 // Reads the first bytes of a file (enough for LerInicio).
 QByteArray CabecaDoArquivo(const QString &caminho);
 
-// Walks the frames of a whole file from its first one. Ends well at the end
-// of the file, at a last frame cut short (a truncated file: not damage) or at
-// trailing tags (ID3v1, APE, Lyrics3); any other byte where a frame header
-// should be is a damaged frame.
-struct TPercurso
+// A damaged stretch: bytes where no frame of the stream could be read (the
+// frame that ran into them included).
+struct TDano
 {
-    bool legivel = false;                    // the file opened and began with MPEG audio
-    std::int64_t quadros = 0;                // whole frames met before the end or the damage
-    double segundos = 0;                     // their audio length
-    std::optional<qint64> byteDanificado;    // offset of the first bad frame
-    std::optional<double> segundoDanificado; // its place in the audio
+    qint64 byteInicio = 0, byteFim = 0;
+    std::int64_t quadrosAntes = 0;    // audio frames before it, earlier silence included
+    std::int64_t quadrosFaltando = 0; // frames lost there (0 when not known)
+    bool exato = false;               // quadrosFaltando is known
 };
-TPercurso PercorrerQuadros(const QString &caminho);
+
+// Every frame of a whole file from its first one. The walk ends well at the
+// end of the file, at a last frame cut short (a truncated file: not damage)
+// or at trailing tags (ID3v1, APE, Lyrics3). Any other byte where a frame
+// header should be starts a damaged stretch, which ends where three frames
+// of the stream follow each other again (two at the very end): a lone
+// header-like pattern in garbage is not a frame. How many frames a stretch
+// stood for: at a constant bit rate, its bytes when they are a whole number
+// of frames (written over); the Info frame's count when it alone is
+// missing frames; otherwise it is not known.
+struct TMapa
+{
+    bool legivel = false; // the file opened and began with MPEG audio
+    TInicio inicio;
+    std::array<unsigned char, 4> cabecalhoAudio{}; // the first audio frame's header
+    std::int64_t quadros = 0;                      // whole audio frames read
+    qint64 bytesAudio = 0;                         // from the first audio frame to the stream's end
+    qint64 bytesDanificados = 0;                   // of those, in damaged stretches
+    bool vbr = false;
+    bool cortado = false; // the last frame is cut short
+    QList<TDano> danos;
+    // Frames of another rate, channel count or layer follow each other there.
+    std::optional<qint64> byteMudanca;
+    std::int64_t quadrosAntesDaMudanca = 0;
+
+    // Audio frames of the stream, damage replaced by silence.
+    std::int64_t quadrosTotais() const;
+    double segundosDe(std::int64_t nQuadros) const;
+};
+TMapa MapearQuadros(const QString &caminho);
+
+// A frame of silence of the stream whose first audio frame had `cabecalho`
+// (its header without a checksum, a body of zeros), to repeat in a damaged
+// stretch's place.
+QByteArray QuadroDeSilencio(const std::array<unsigned char, 4> &cabecalho);
 
 } // namespace mpeg

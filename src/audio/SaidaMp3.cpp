@@ -18,12 +18,12 @@ namespace audio {
 namespace {
 constexpr std::uint32_t kTamanhoBloco = 80004;
 
-QString motivoAbertura(const QString &arquivo)
+QString motivoAbertura(const QString &arquivo, const QString &motivo)
 {
     const QString nome = QDir::toNativeSeparators(arquivo);
     return ErrorGetCode() == ERROR_FILEFORM
-               ? QStringLiteral("o arquivo não é áudio MPEG: %1").arg(nome)
-               : QStringLiteral("gravação inexistente ou ilegível: %1").arg(nome);
+               ? QStringLiteral("a gravação %1 é ilegível: %2").arg(nome, motivo)
+               : QStringLiteral("gravação inexistente ou ilegível: %1 (%2)").arg(nome, motivo);
 }
 
 QString segundos(double s)
@@ -76,9 +76,10 @@ void TSaidaMp3::falhar(const QString &motivo)
 bool TSaidaMp3::abrir(const TTrecho &trecho)
 {
     m_segundosAntes.append(m_segundos);
-    auto canal = TCanal::StreamCreateFile(trecho.arquivo);
+    QString porque;
+    auto canal = TCanal::StreamCreateFile(trecho.arquivo, TCanal::Leitor::Bufferizado, &porque);
     if (!canal) {
-        falhar(motivoAbertura(trecho.arquivo));
+        falhar(motivoAbertura(trecho.arquivo, porque));
         return false;
     }
     const QString nome = QFileInfo(trecho.arquivo).fileName();
@@ -101,6 +102,14 @@ bool TSaidaMp3::abrir(const TTrecho &trecho)
                    .arg(nome, segundos(real), segundos(*trecho.duracaoMinima)));
         return false;
     }
+    const std::uint64_t fim =
+        trecho.fim ? std::min(comprimento, canal->Seconds2Bytes(*trecho.fim)) : comprimento;
+    if (fim > canal->GetExactLength()) {
+        falhar(QStringLiteral("a gravação %1 está danificada em %2 s e não se sabe quanto áudio "
+                              "se perdeu ali: o tempo depois disso não é exato")
+                   .arg(nome, segundos(canal->Bytes2Seconds(canal->GetExactLength()))));
+        return false;
+    }
     if (!canal->SetPosition(inicio)) {
         falhar(
             QStringLiteral("erro ao posicionar %1").arg(QDir::toNativeSeparators(trecho.arquivo)));
@@ -108,6 +117,27 @@ bool TSaidaMp3::abrir(const TTrecho &trecho)
     }
     if (trecho.fim)
         canal->SetSync(canal->Seconds2Bytes(*trecho.fim), PararCanal);
+    // Damage inside the stretch is silence in the output: said, and kept for the caller.
+    const int taxaCanal = canal->GetInfo().freq;
+    for (const TPuloDecodificacao &p : canal->Pulos()) {
+        const std::uint64_t de = std::uint64_t(p.amostra) * 4,
+                            ate = std::uint64_t(p.amostra + p.amostras) * 4;
+        if (ate <= inicio || de >= fim)
+            continue;
+        const double naGravacao = double(p.amostra) / taxaCanal;
+        m_danos.append(
+            {nome,
+             m_segundos + std::max(0.0, canal->Bytes2Seconds(de) - canal->Bytes2Seconds(inicio)),
+             p.segundos});
+        avisar(p.amostras > 0
+                   ? QStringLiteral("  !! Gravação %1 danificada em %2 s: %3 s de áudio trocados "
+                                    "por silêncio")
+                         .arg(nome, segundos(naGravacao), segundos(p.segundos))
+                   : QStringLiteral("  !! Gravação %1 danificada em %2 s: %3 bytes sem áudio "
+                                    "ignorados, nenhum áudio perdido")
+                         .arg(nome, segundos(naGravacao))
+                         .arg(p.bytes));
+    }
 
     m_taxaCanal = canal->GetInfo().freq;
     if (m_taxa <= 0)
@@ -169,12 +199,6 @@ void TSaidaMp3::decodificar()
         const std::vector<std::int16_t> &cauda = m_reamostrador->Terminar();
         m_pendente.insert(m_pendente.end(), cauda.begin(), cauda.end());
     }
-    // Skipped damage shortens the output there: its times after it move.
-    const QString nome = QFileInfo(m_canal->caminho()).fileName();
-    for (const TPuloDecodificacao &pulo : m_canal->Pulos())
-        avisar(
-            QStringLiteral("  !! Gravação %1 danificada em %2 s: %3 s de áudio pulados")
-                .arg(nome, segundos(double(pulo.amostra) / m_taxaCanal), segundos(pulo.segundos)));
     m_canal.reset();
     m_reamostrador.reset();
 }

@@ -34,9 +34,10 @@ struct TTrecho
 // temporary name (TArquivoSaida), which takes the final name only when every
 // stretch went in and the encoder ended well. A stretch at another sample rate
 // than the file's is converted to it. A stretch that cannot be used (recording
-// missing or undecodable, starting beyond the recording's real end, a
-// recording shorter than required, encoder not starting or gone) breaks the
-// output: later stretches are ignored and the file is not written.
+// missing or unreadable, starting beyond the recording's real end, a
+// recording shorter than required, a damage of unknown length before the
+// stretch's end, encoder not starting or gone) breaks the output: later
+// stretches are ignored and the file is not written.
 //
 // Two ways to drive it. One at a time: Acrescentar each stretch, then Fechar,
 // both waiting for the encoder (`pump` runs after every block). Side by side
@@ -69,8 +70,7 @@ public:
     // The rate of the file (before the first stretch): stretches at another
     // rate are converted to it. Without it, the first stretch's rate.
     void SetTaxa(int taxa) { m_taxa = taxa; }
-    // Damage skipped inside a recording and rate conversions are told here,
-    // one line each.
+    // Damage inside a stretch and rate conversions are told here, one line each.
     void SetAviso(std::function<void(const QString &)> aviso) { m_aviso = std::move(aviso); }
 
     // One at a time: feeds the stretch to the encoder; false when the output
@@ -92,6 +92,16 @@ public:
     bool Concluir();
     // Ends the encoder at once and removes the unfinished file.
     void Abortar();
+
+    // Damage inside a stretch, decoded as silence of the length lost, placed
+    // in the output (every stretch opened so far, in order).
+    struct TDano
+    {
+        QString arquivo;     // the recording
+        double naSaida = 0;  // seconds into the output where it was
+        double segundos = 0; // the silence in its place
+    };
+    const QList<TDano> &Danos() const { return m_danos; }
 
     // Why the output failed, naming the file or the encoder; empty if it did not.
     QString Falha() const { return m_falha; }
@@ -129,6 +139,7 @@ private:
     int m_proximo = 0; // the next stretch of m_fila to open
     bool m_semMais = false;
     QList<double> m_segundosAntes;
+    QList<TDano> m_danos;
     // The stretch under way.
     std::unique_ptr<TCanal> m_canal;
     std::unique_ptr<TReamostrador> m_reamostrador;

@@ -1,11 +1,7 @@
 #include "audio/TCanal.h"
 
-#include "archive/CacheDuracoes.h"
 #include "audio/Motor.h"
 #include "audio/TEncoder.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <mpg123.h>
 
@@ -27,29 +23,42 @@ TCanal::~TCanal()
         m_encoder->m_canal = nullptr;
 }
 
-std::unique_ptr<TCanal> TCanal::StreamCreateFile(const QString &caminho, Leitor leitor)
+std::unique_ptr<TCanal> TCanal::StreamCreateFile(const QString &caminho, Leitor leitor,
+                                                 QString *motivo)
 {
     std::unique_ptr<TCanal> canal(new TCanal);
     canal->m_caminho = caminho;
+    const auto falhar = [&](int erro, const QString &porque) {
+        if (motivo)
+            *motivo = porque;
+        SetError(erro);
+        return nullptr;
+    };
 
+    canal->m_exame =
+        gravacao::Examinar(canal->m_mpg, caminho, gravacao::TProfundidade::Quadros, nullptr);
+    const gravacao::TExame &exame = canal->m_exame;
+    if (!exame.aberto)
+        return falhar(ERROR_FILEOPEN, exame.motivo);
+    if (!exame.legivel)
+        return falhar(ERROR_FILEFORM, exame.motivo);
+    // Again, with the damage replaced by silence.
     const auto modo =
         leitor == Leitor::Bufferizado ? TMpg123::Leitor::Bufferizado : TMpg123::Leitor::Padrao;
-    if (!QFileInfo(caminho).isFile() || !canal->m_mpg.abre(caminho, modo)) {
-        SetError(ERROR_FILEOPEN);
-        return nullptr;
-    }
+    if (!canal->m_mpg.abre(caminho, modo, exame.remendos))
+        return falhar(ERROR_FILEOPEN, QStringLiteral("o arquivo não pode ser lido"));
     mpg123_handle *mh = canal->m_mpg.get();
 
     long taxa = 0;
     int canais = 0, codificacao = 0;
     mpg123_frameinfo info{};
     if (mpg123_getformat(mh, &taxa, &canais, &codificacao) != MPG123_OK ||
-        mpg123_info(mh, &info) != MPG123_OK || taxa <= 0) {
-        SetError(ERROR_FILEFORM);
-        return nullptr;
-    }
+        mpg123_info(mh, &info) != MPG123_OK || taxa <= 0)
+        return falhar(ERROR_FILEFORM, QStringLiteral("não é áudio MPEG"));
     canal->m_info.freq = static_cast<int>(taxa);
     canal->m_info.origChans = info.mode == MPG123_M_MONO ? 1 : 2;
+    if (motivo)
+        motivo->clear();
     SetError(OK);
     return canal;
 }
@@ -68,20 +77,13 @@ double TCanal::Bytes2Seconds(std::uint64_t bytes) const
 
 std::uint64_t TCanal::GetLength()
 {
-    if (m_comprimento < 0) {
-        // Without an Info frame the length takes a count of every frame: the
-        // program's length cache keeps it between runs.
-        TCacheDuracoes *cache = m_mpg.temQuadroInfo() ? nullptr : TCacheDuracoes::DoPrograma();
-        const QFileInfo arquivo(m_caminho);
-        const std::optional<std::int64_t> guardadas =
-            cache ? cache->amostras(arquivo) : std::nullopt;
-        const off_t amostras = guardadas ? off_t(*guardadas) : m_mpg.comprimentoReal();
-        if (cache && !guardadas && amostras >= 0)
-            cache->guardar(arquivo, amostras);
-        m_comprimento = amostras > 0 ? amostras : 0;
-    }
     SetError(OK);
-    return static_cast<std::uint64_t>(m_comprimento) * kBytesPorAmostra;
+    return static_cast<std::uint64_t>(m_exame.amostras) * kBytesPorAmostra;
+}
+
+std::uint64_t TCanal::GetExactLength() const
+{
+    return static_cast<std::uint64_t>(m_exame.amostrasExatas()) * kBytesPorAmostra;
 }
 
 bool TCanal::SetPosition(std::uint64_t bytes)
@@ -89,6 +91,10 @@ bool TCanal::SetPosition(std::uint64_t bytes)
     const std::uint64_t amostra = bytes / kBytesPorAmostra;
     if (amostra * kBytesPorAmostra > GetLength()) {
         SetError(ERROR_POSITION);
+        return false;
+    }
+    if (amostra * kBytesPorAmostra > GetExactLength()) {
+        SetError(ERROR_FILEFORM);
         return false;
     }
     const off_t alcancada = m_mpg.posiciona(static_cast<off_t>(amostra));
@@ -150,6 +156,17 @@ std::int64_t TCanal::GetData(void *destino, std::uint32_t bytes)
     std::uint64_t limite = bytes / kBytesPorAmostra * kBytesPorAmostra;
     if (m_syncArmado)
         limite = std::min(limite, m_posSync - m_posicao);
+    // Past a damage of unknown length no sample is where it should be.
+    const std::uint64_t exato = GetExactLength();
+    if (exato < GetLength()) {
+        if (m_posicao >= exato) {
+            m_falhou = true;
+            m_ativo = false;
+            SetError(ERROR_FILEFORM);
+            return -1;
+        }
+        limite = std::min(limite, exato - m_posicao);
+    }
 
     auto *saida = static_cast<unsigned char *>(destino);
     std::uint64_t lidos = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/ExameGravacao.h"
 #include "common/Mpg123.h"
 
 #include <QList>
@@ -25,7 +26,11 @@ struct TInfoCanal
 };
 
 // A recording opened for decoding (libmpg123, gapless, no resampling, exact
-// seeks, resync through damage). Positions are in bytes of the decoded stream. An encoder attached
+// seeks). Every frame is read when it opens (gravacao::Examinar): a recording
+// that cannot be trusted does not open, and damage is decoded as silence of
+// the length lost, so that positions stay exact; past a damage of unknown
+// length they are not, and the channel neither goes nor reads there.
+// Positions are in bytes of the decoded stream. An encoder attached
 // to the channel (TEncoder::Start / SetChannel) receives every byte GetData reads. Destroying the
 // channel is StreamFree: an attached encoder is detached, not stopped.
 class TCanal
@@ -36,9 +41,11 @@ public:
     enum class Leitor { Bufferizado, Padrao }; // Padrao only serves the benchmark
 
     // Null on failure, with ErrorGetCode() ERROR_FILEOPEN (missing, unreadable,
-    // a folder) or ERROR_FILEFORM (no MPEG audio in it).
+    // a folder, a FIFO) or ERROR_FILEFORM (not MPEG audio to trust: see
+    // ExameGravacao.h), and the reason in *motivo.
     static std::unique_ptr<TCanal> StreamCreateFile(const QString &caminho,
-                                                    Leitor leitor = Leitor::Bufferizado);
+                                                    Leitor leitor = Leitor::Bufferizado,
+                                                    QString *motivo = nullptr);
     ~TCanal();
     TCanal(const TCanal &) = delete;
     TCanal &operator=(const TCanal &) = delete;
@@ -49,12 +56,14 @@ public:
     // Whole sample frames: seconds × rate × 4.
     std::uint64_t Seconds2Bytes(double segundos) const;
     double Bytes2Seconds(std::uint64_t bytes) const;
-    // Decoded length in bytes, exact when the recording has an encoder info
-    // tag (as LAME writes); otherwise found by scanning the file once.
+    // Decoded length in bytes (the one rule of ExameGravacao.h).
     std::uint64_t GetLength();
+    // Bytes from the start whose place is exact: GetLength(), or up to the
+    // first damage of unknown length.
+    std::uint64_t GetExactLength() const;
     std::uint64_t GetPosition() const { return m_posicao; }
-    // Exact to the sample; false with ERROR_POSITION beyond the end.
-    // Makes a stopped channel active again.
+    // Exact to the sample; false with ERROR_POSITION beyond the end,
+    // ERROR_FILEFORM beyond GetExactLength(). Makes a stopped channel active again.
     bool SetPosition(std::uint64_t bytes);
     // A mixtime position sync: GetData never reads past `bytes` in one call,
     // and calls `proc` as soon as the stream reaches that position. Returns the
@@ -64,12 +73,14 @@ public:
     bool IsActive() const { return m_ativo; }
     // Decodes up to `bytes` (whole frames) into `destino` and hands them to the
     // attached encoder. Returns the bytes read, or -1 (ERROR_ENDED at the end or
-    // after Stop, ERROR_FILEFORM on a decoding error); the channel turns
-    // inactive at its end. A decoding error never reads as the end: the bytes
-    // decoded before it are returned, and the next call fails.
+    // after Stop, ERROR_FILEFORM on a decoding error or at GetExactLength()
+    // before the end); the channel turns inactive at its end. A decoding
+    // error never reads as the end: the bytes decoded before it are
+    // returned, and the next call fails.
     std::int64_t GetData(void *destino, std::uint32_t bytes);
-    // Damage skipped while decoding since the channel was opened.
-    const QList<TPuloDecodificacao> &Pulos() const { return m_mpg.pulos(); }
+    // Every damaged stretch of the recording, each decoded as silence (see
+    // TPuloDecodificacao), known from the start.
+    const QList<TPuloDecodificacao> &Pulos() const { return m_exame.danos; }
 
 private:
     friend class TEncoder;
@@ -81,7 +92,7 @@ private:
     bool m_falhou = false;
     TInfoCanal m_info;
     std::uint64_t m_posicao = 0;
-    std::int64_t m_comprimento = -1;
+    gravacao::TExame m_exame;
     bool m_ativo = true;
     std::uint64_t m_posSync = 0;
     bool m_syncArmado = false;

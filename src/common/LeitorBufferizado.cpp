@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -18,12 +19,13 @@ TLeitorBufferizado::~TLeitorBufferizado()
         ::close(m_fd);
 }
 
-bool TLeitorBufferizado::abrir(const QString &caminho)
+bool TLeitorBufferizado::abrir(const QString &caminho, QList<TRemendo> remendos)
 {
     const QByteArray nome = QFile::encodeName(caminho);
     int fd;
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
     do {
-        fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
@@ -36,10 +38,83 @@ bool TLeitorBufferizado::abrir(const QString &caminho)
         errno = erro;
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (m_fd >= 0)
+        ::close(m_fd);
     m_fd = fd;
-    m_tamanho = st.st_size;
+    m_tamanhoArquivo = st.st_size;
     m_buffer.resize(kTamanhoBuffer);
+    m_inicioBuffer = 0;
+    m_cheio = 0;
+    m_cursor = 0;
+    m_remendos = std::move(remendos);
+    m_segmentos.clear();
+    off_t arquivo = 0, visto = 0;
+    const auto acrescentar = [&](off_t tamanho, off_t deArquivo, int remendo) {
+        if (tamanho > 0)
+            m_segmentos.push_back({visto, tamanho, deArquivo, remendo});
+        visto += tamanho;
+    };
+    for (int i = 0; i < m_remendos.size(); ++i) {
+        const TRemendo &r = m_remendos[i];
+        const off_t inicio = std::clamp<off_t>(r.inicio, arquivo, m_tamanhoArquivo);
+        acrescentar(inicio - arquivo, arquivo, -1);
+        acrescentar(off_t(r.bytes.size()) * off_t(std::max<std::int64_t>(0, r.vezes)), -1, i);
+        arquivo = std::clamp<off_t>(r.fim, inicio, m_tamanhoArquivo);
+    }
+    acrescentar(m_tamanhoArquivo - arquivo, arquivo, -1);
     return true;
+}
+
+off_t TLeitorBufferizado::tamanho() const
+{
+    return m_segmentos.empty() ? 0 : m_segmentos.back().inicio + m_segmentos.back().tamanho;
+}
+
+ssize_t TLeitorBufferizado::lerDoArquivo(off_t posicao, unsigned char *destino, std::size_t bytes)
+{
+    // Requests larger than the buffer go straight to the file.
+    if (bytes >= m_buffer.size()) {
+        ssize_t n;
+        do {
+            n = ::pread(m_fd, destino, bytes, posicao);
+        } while (n < 0 && errno == EINTR);
+        return n;
+    }
+    std::size_t disponivel = bytes;
+    const unsigned char *origem = bytesEm(posicao, &disponivel);
+    if (!origem)
+        return disponivel == 0 ? 0 : -1;
+    std::memcpy(destino, origem, disponivel);
+    return ssize_t(disponivel);
+}
+
+const unsigned char *TLeitorBufferizado::bytesEm(off_t posicao, std::size_t *bytes)
+{
+    if (posicao < 0 || posicao >= m_tamanhoArquivo) {
+        *bytes = 0;
+        return nullptr;
+    }
+    *bytes =
+        std::min<std::size_t>({*bytes, m_buffer.size(), std::size_t(m_tamanhoArquivo - posicao)});
+    const bool dentro =
+        posicao >= m_inicioBuffer && posicao + off_t(*bytes) <= m_inicioBuffer + off_t(m_cheio);
+    if (!dentro) {
+        ssize_t n;
+        do {
+            n = ::pread(m_fd, m_buffer.data(), m_buffer.size(), posicao);
+        } while (n < 0 && errno == EINTR);
+        m_inicioBuffer = posicao;
+        m_cheio = n > 0 ? std::size_t(n) : 0;
+        if (n < 0) {
+            *bytes = 1; // a failed read, not the end
+            return nullptr;
+        }
+        *bytes = std::min(*bytes, m_cheio);
+        if (*bytes == 0)
+            return nullptr;
+    }
+    return m_buffer.data() + (posicao - m_inicioBuffer);
 }
 
 ssize_t TLeitorBufferizado::ler(void *destino, std::size_t bytes)
@@ -47,54 +122,47 @@ ssize_t TLeitorBufferizado::ler(void *destino, std::size_t bytes)
     auto *saida = static_cast<unsigned char *>(destino);
     std::size_t entregue = 0;
     while (entregue < bytes) {
-        if (m_cursor == m_cheio) {
-            // Requests larger than the buffer go straight to the file.
-            const off_t posicao = m_inicioBuffer + static_cast<off_t>(m_cheio);
-            if (bytes - entregue >= m_buffer.size()) {
-                ssize_t n;
-                do {
-                    n = ::pread(m_fd, saida + entregue, bytes - entregue, posicao);
-                } while (n < 0 && errno == EINTR);
-                if (n < 0)
-                    return entregue > 0 ? static_cast<ssize_t>(entregue) : -1;
-                m_inicioBuffer = posicao + n;
-                m_cheio = m_cursor = 0;
-                entregue += static_cast<std::size_t>(n);
-                break;
-            }
-            ssize_t n;
-            do {
-                n = ::pread(m_fd, m_buffer.data(), m_buffer.size(), posicao);
-            } while (n < 0 && errno == EINTR);
-            if (n < 0)
-                return entregue > 0 ? static_cast<ssize_t>(entregue) : -1;
-            m_inicioBuffer = posicao;
-            m_cheio = static_cast<std::size_t>(n);
-            m_cursor = 0;
-            if (n == 0)
-                break; // end of file
+        const auto seg = std::upper_bound(m_segmentos.begin(), m_segmentos.end(), m_cursor,
+                                          [](off_t c, const TSegmento &s) { return c < s.inicio; });
+        if (seg == m_segmentos.begin())
+            break;
+        const TSegmento &s = *(seg - 1);
+        const off_t dentro = m_cursor - s.inicio;
+        if (dentro >= s.tamanho)
+            break; // end of what is seen
+        const std::size_t parte =
+            std::min<std::size_t>(bytes - entregue, std::size_t(s.tamanho - dentro));
+        ssize_t n;
+        if (s.remendo >= 0) {
+            const QByteArray &b = m_remendos[s.remendo].bytes;
+            const off_t emCopia = dentro % b.size();
+            n = ssize_t(std::min<std::size_t>(parte, std::size_t(b.size() - emCopia)));
+            std::memcpy(saida + entregue, b.constData() + emCopia, std::size_t(n));
+        } else {
+            n = lerDoArquivo(s.arquivo + dentro, saida + entregue, parte);
         }
-        const std::size_t parte = std::min(bytes - entregue, m_cheio - m_cursor);
-        std::memcpy(saida + entregue, m_buffer.data() + m_cursor, parte);
-        m_cursor += parte;
-        entregue += parte;
+        if (n < 0)
+            return entregue > 0 ? ssize_t(entregue) : -1;
+        if (n == 0)
+            break; // the file is shorter than it was at the start
+        m_cursor += n;
+        entregue += std::size_t(n);
     }
-    return static_cast<ssize_t>(entregue);
+    return ssize_t(entregue);
 }
 
 off_t TLeitorBufferizado::posicionar(off_t deslocamento, int origem)
 {
-    const off_t atual = m_inicioBuffer + static_cast<off_t>(m_cursor);
     off_t alvo;
     switch (origem) {
     case SEEK_SET:
         alvo = deslocamento;
         break;
     case SEEK_CUR:
-        alvo = atual + deslocamento;
+        alvo = m_cursor + deslocamento;
         break;
     case SEEK_END:
-        alvo = m_tamanho + deslocamento;
+        alvo = tamanho() + deslocamento;
         break;
     default:
         errno = EINVAL;
@@ -104,12 +172,7 @@ off_t TLeitorBufferizado::posicionar(off_t deslocamento, int origem)
         errno = EINVAL;
         return -1;
     }
-    if (alvo >= m_inicioBuffer && alvo <= m_inicioBuffer + static_cast<off_t>(m_cheio)) {
-        m_cursor = static_cast<std::size_t>(alvo - m_inicioBuffer);
-    } else {
-        m_inicioBuffer = alvo;
-        m_cheio = m_cursor = 0;
-    }
+    m_cursor = alvo;
     return alvo;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LeitorBufferizado.h"
+
 #include <QList>
 #include <QString>
 
@@ -9,18 +11,22 @@
 #include <cstdint>
 #include <memory>
 
-class TLeitorBufferizado;
-
 struct mpg123_handle_struct;
 using mpg123_handle = struct mpg123_handle_struct;
 
-// Input bytes the decoder passed over to find the next frame (damage inside a
-// recording), placed by the decoded sample frame at which decoding went on.
+// A damaged stretch of a recording: bytes where no frame could be read. The
+// decoder is given frames of silence in their place, as many as the frames
+// lost, so that the audio after it keeps its place; when that number cannot
+// be known (a variable bit rate, garbage put in rather than written over),
+// nothing takes its place and the time line after it is not exact.
 struct TPuloDecodificacao
 {
-    std::int64_t amostra = 0; // sample frames decoded before the damage
-    std::int64_t bytes = 0;   // bytes skipped
-    double segundos = 0;      // their playing time at the stream's bit rate
+    std::int64_t amostra = 0;  // sample frames decoded before it
+    std::int64_t amostras = 0; // sample frames of silence put in its place
+    std::int64_t byte = 0;     // where it begins in the file
+    std::int64_t bytes = 0;    // bytes it covers
+    double segundos = 0;       // amostras in seconds
+    bool exato = true;         // amostras is the audio lost, to the sample
 };
 
 // Owner of one libmpg123 decoder handle, the one wrapper of the library:
@@ -29,7 +35,8 @@ struct TPuloDecodificacao
 // library's default gives up after 1 KB, which silently ends the recording
 // there). Files are read through a large buffer: the library asks for every
 // frame, which through plain reads made a frame scan cost ~20 ms per
-// 10-minute file.
+// 10-minute file. What a recording really holds (its length, its damage) is
+// not this class's to say: see archive/ExameGravacao.h.
 class TMpg123
 {
 public:
@@ -49,7 +56,9 @@ public:
 
     // Opens a regular file (closing the previous one); false when it cannot be
     // read. Nothing is decoded yet: a file that is not MPEG audio fails later.
-    bool abre(const QString &caminho, Leitor leitor = Leitor::Bufferizado);
+    // The patches (buffered reader only) replace damaged bytes.
+    bool abre(const QString &caminho, Leitor leitor = Leitor::Bufferizado,
+              QList<TRemendo> remendos = {});
     void fecha();
 
     mpg123_handle *get() const { return m_handle.get(); }
@@ -58,30 +67,23 @@ public:
 
     // mpg123_read that never hides a decoding error: when an error comes after
     // part of the block was decoded, the block is returned with MPG123_OK and
-    // the error on the next call. Damage skipped on the way is noted in pulos().
+    // the error on the next call.
     int ler(void *destino, std::size_t bytes, std::size_t *feito);
-    // Decoded length in sample frames, exact: from a LAME/Info frame when
-    // the file has one, else by counting every frame once (the library's own
-    // guess from the size and the first frame is seconds off). The decoding
-    // position is kept. < 0 when the file has no MPEG audio.
-    off_t comprimentoReal();
-    // Whether the stream began with a LAME/Info frame (its length is then exact).
+    // Whether the stream began with a LAME/Info frame that declares the
+    // encoder delay (the decoder then drops it and the padding).
     bool temQuadroInfo() const;
+    // The encoder delay and padding that frame declares (-1 without it).
+    long atrasoDoEncoder() const;
+    long enchimentoDoEncoder() const;
     // Exact seek to a sample frame; the position reached, or < 0.
     off_t posiciona(off_t amostra);
-    const QList<TPuloDecodificacao> &pulos() const { return m_pulos; }
 
 private:
     struct Deleter
     {
         void operator()(mpg123_handle *h) const noexcept;
     };
-    void notaPulos(std::int64_t amostra);
-
     std::unique_ptr<mpg123_handle, Deleter> m_handle;
     std::unique_ptr<TLeitorBufferizado> m_leitor; // the open stream's file
     int m_erroPendente = 0;
-    std::int64_t m_quadroBase = -1; // last frame number and byte offset seen
-    std::int64_t m_posicaoBase = 0;
-    QList<TPuloDecodificacao> m_pulos;
 };

@@ -42,9 +42,10 @@ protected:
         QString texto = QString::fromUtf8(f.readAll());
         f.close();
         QStringList linhas = texto.split('\n');
-        ASSERT_EQ(linhas.size(), 3);
+        ASSERT_EQ(linhas.size(), 4); // header, entry, end, nothing after the last line break
         QStringList campos = linhas[1].split('\t');
-        campos[3] = QString::number(amostras);
+        ASSERT_EQ(campos.size(), 7);
+        campos[6] = QString::number(amostras);
         linhas[1] = campos.join('\t');
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(linhas.join('\n').toUtf8());
@@ -86,8 +87,16 @@ TEST_F(CacheDuracoes, FileChangedSinceIsCountedAgain)
 
 TEST_F(CacheDuracoes, UnreadableFileIsIgnoredAndReplaced)
 {
-    const char *conteudos[] = {"lixo\x01\x02", "ZeltaVedirudZevevurez duracoes 1\nnome\t1\t2\n",
-                               "ZeltaVedirudZevevurez duracoes 1\nnome\tx\t2\t3\n"};
+    const char *conteudos[] = {
+        "lixo\x01\x02",
+        "ZeltaVedirudZevevurez duracoes 1\nnome\t1\t2\t3\n",
+        "ZeltaVedirudZevevurez duracoes 2\n/a/nome\t1\t2\t3\t4\t5\n",
+        "ZeltaVedirudZevevurez duracoes 2\n/a/nome\t1\tx\t3\t4\t5\t6\nfim 1\n",
+        // Cut short: the end line is missing, or the file stops inside it.
+        "ZeltaVedirudZevevurez duracoes 2\n/a/nome\t1\t2\t3\t4\t5\t6\n",
+        "ZeltaVedirudZevevurez duracoes 2\n/a/nome\t1\t2\t3\t4\t5\t6\nfim 1",
+        "ZeltaVedirudZevevurez duracoes 2\n/a/nome\t1\t2\t3\t4\t5\t6\nfim 2\n",
+    };
     for (const char *conteudo : conteudos) {
         SCOPED_TRACE(conteudo);
         QFile f(arquivoCache);
@@ -135,6 +144,97 @@ TEST_F(CacheDuracoes, LengthFromAnInfoFrameIsNotKept)
     TMPEGaudio leitor(&cache);
     ASSERT_TRUE(leitor.ReadFromFile(comInfo));
     EXPECT_EQ(cache.tamanho(), 0);
+}
+
+// An entry holds for one file only: the same name, size and time in another
+// folder, or the same file rewritten and given back its old time (`touch -r`),
+// is counted again.
+TEST_F(CacheDuracoes, AnEntryHoldsForThatFileOnly)
+{
+    {
+        TCacheDuracoes cache(arquivoCache);
+        duracaoCom(&cache);
+        ASSERT_TRUE(cache.salvar());
+    }
+    falsifica(44100 * 99);
+    {
+        TCacheDuracoes cache(arquivoCache);
+        ASSERT_NEAR(duracaoCom(&cache), 99, 0.001);
+    }
+    const QString original = gravacao;
+    const QDateTime hora = QFileInfo(original).lastModified();
+    // Same name, size and time in another folder.
+    QDir(dir.path()).mkdir("outra");
+    gravacao = QDir(dir.filePath("outra")).filePath(QFileInfo(original).fileName());
+    ASSERT_TRUE(QFile::copy(original, gravacao));
+    {
+        QFile f(gravacao);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(hora, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(QFileInfo(gravacao).lastModified(), hora);
+    {
+        TCacheDuracoes cache(arquivoCache);
+        EXPECT_NEAR(duracaoCom(&cache), 4, 0.06);
+    }
+    // The same file rewritten in place and given back its time.
+    gravacao = original;
+    {
+        QFile f(gravacao);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        f.seek(0);
+        f.write(bytes);
+        ASSERT_TRUE(f.setFileTime(hora, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(QFileInfo(gravacao).lastModified(), hora);
+    TCacheDuracoes cache(arquivoCache);
+    EXPECT_NEAR(duracaoCom(&cache), 4, 0.06);
+}
+
+// A last number cut off would read as a length of 0.
+TEST_F(CacheDuracoes, AFileCutShortAnywhereIsNotTaken)
+{
+    {
+        TCacheDuracoes cache(arquivoCache);
+        duracaoCom(&cache);
+        ASSERT_TRUE(cache.salvar());
+    }
+    QFile f(arquivoCache);
+    const qint64 inteiro = f.size();
+    for (qint64 corte = 1; corte < inteiro - 40; ++corte) {
+        {
+            TCacheDuracoes cache(arquivoCache);
+            cache.guardar(gravacao, 1); // forces a write of the whole file
+            ASSERT_TRUE(cache.salvar());
+        }
+        ASSERT_TRUE(f.resize(f.size() - corte));
+        TCacheDuracoes cache(arquivoCache);
+        ASSERT_EQ(cache.tamanho(), 0) << "cut by " << corte;
+    }
+}
+
+// A link at the cache's name is replaced by the cache, its target left alone.
+TEST_F(CacheDuracoes, SavingNeverWritesThroughALink)
+{
+    const QString alvo = dir.filePath("alvo.txt");
+    {
+        QFile f(alvo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("não mexa");
+    }
+    ASSERT_TRUE(QFile::link(alvo, arquivoCache));
+    TCacheDuracoes cache(arquivoCache);
+    duracaoCom(&cache);
+    ASSERT_TRUE(cache.salvar());
+    QFile f(alvo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("não mexa"));
+    EXPECT_FALSE(QFileInfo(arquivoCache).isSymLink());
+    EXPECT_EQ(TCacheDuracoes(arquivoCache).tamanho(), 1);
+    // No temporary file stays beside it.
+    EXPECT_EQ(QDir(dir.filePath("cache")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("duracoes")});
 }
 
 } // namespace

@@ -72,11 +72,12 @@ TEST(QuadrosMpeg, InfoFrameDeclaresTheFileAndTheWalkFindsEveryFrame)
     ASSERT_TRUE(f.open(QIODevice::Append));
     f.write(QByteArray("TAG") + QByteArray(125, ' '));
     f.close();
-    const mpeg::TPercurso p = mpeg::PercorrerQuadros(caminho);
+    const mpeg::TMapa p = mpeg::MapearQuadros(caminho);
     EXPECT_TRUE(p.legivel);
-    EXPECT_FALSE(p.byteDanificado);
+    EXPECT_TRUE(p.danos.isEmpty());
+    EXPECT_FALSE(p.vbr);
     EXPECT_EQ(p.quadros, qint64(*inicio->info->quadros));
-    EXPECT_NEAR(p.segundos, 5, 0.1);
+    EXPECT_NEAR(p.segundosDe(p.quadros), 5, 0.1);
 }
 
 TEST(QuadrosMpeg, CutShortIsNotDamage)
@@ -85,10 +86,11 @@ TEST(QuadrosMpeg, CutShortIsNotDamage)
     const QString caminho = Mp3Fixture(dir.path()).write({.start = k1400, .seconds = 5});
     QFile f(caminho);
     ASSERT_TRUE(f.resize(f.size() / 2 + 100)); // the last frame cut in the middle
-    const mpeg::TPercurso p = mpeg::PercorrerQuadros(caminho);
+    const mpeg::TMapa p = mpeg::MapearQuadros(caminho);
     EXPECT_TRUE(p.legivel);
-    EXPECT_FALSE(p.byteDanificado);
-    EXPECT_NEAR(p.segundos, 2.5, 0.1);
+    EXPECT_TRUE(p.danos.isEmpty());
+    EXPECT_TRUE(p.cortado);
+    EXPECT_NEAR(p.segundosDe(p.quadros), 2.5, 0.1);
 }
 
 TEST(QuadrosMpeg, RandomBytesAreNoStream)
@@ -103,7 +105,7 @@ TEST(QuadrosMpeg, RandomBytesAreNoStream)
     f.write(bytes);
     f.close();
     EXPECT_FALSE(mpeg::LerInicio(mpeg::CabecaDoArquivo(f.fileName())));
-    EXPECT_FALSE(mpeg::PercorrerQuadros(f.fileName()).legivel);
+    EXPECT_FALSE(mpeg::MapearQuadros(f.fileName()).legivel);
 }
 
 } // namespace

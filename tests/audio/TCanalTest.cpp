@@ -6,6 +6,8 @@
 #include "archive/CacheDuracoes.h"
 #include "support/Mp3Fixture.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -178,30 +180,21 @@ TEST(TCanalTest, TheDefaultReaderDecodesTheSameSamples)
         kTolerancia);
 }
 
-// A recording without an Info frame is counted once by whoever reads it
-// first (the search's header reader or a clip's channel), then taken from
-// the program's length cache.
-TEST(TCanalTest, LengthWithoutAnInfoFrameComesFromTheProgramsCache)
+// The channel counts every frame itself: a length the cache keeps (right
+// or stale) never decides where its audio is.
+TEST(TCanalTest, LengthComesFromTheFramesNotFromTheCache)
 {
     QTemporaryDir dir;
     const QString arquivo =
         Mp3Fixture(dir.path())
             .write({.start = QDateTime({2016, 3, 1}, {14, 0}), .seconds = 4, .infoTag = false});
     TCacheDuracoes::UsarArquivoDoPrograma(dir.filePath(QStringLiteral("duracoes")));
-    TCacheDuracoes &cache = *TCacheDuracoes::DoPrograma();
+    TCacheDuracoes::DoPrograma()->guardar(arquivo, 2 * 44100); // a length only the cache knows
     {
         auto canal = TCanal::StreamCreateFile(arquivo);
         ASSERT_TRUE(canal);
-        EXPECT_NEAR(canal->Bytes2Seconds(canal->GetLength()), 4, 0.06);
-        EXPECT_EQ(cache.amostras(QFileInfo(arquivo)), std::int64_t(canal->GetLength() / 4));
-    }
-    cache.guardar(QFileInfo(arquivo), 2 * 44100); // a length only the cache knows
-    {
-        auto canal = TCanal::StreamCreateFile(arquivo);
-        ASSERT_TRUE(canal);
-        EXPECT_EQ(canal->GetLength(), canal->Seconds2Bytes(2));
-        ASSERT_TRUE(canal->SetPosition(canal->Seconds2Bytes(1)));
-        EXPECT_EQ(canal->GetPosition(), canal->Seconds2Bytes(1));
+        EXPECT_EQ(std::int64_t(canal->GetLength() / 4), Mp3Fixture::decodedLength(arquivo));
+        ASSERT_TRUE(canal->SetPosition(canal->Seconds2Bytes(3)));
     }
     TCacheDuracoes::UsarArquivoDoPrograma(QString());
     EXPECT_EQ(TCacheDuracoes::DoPrograma(), nullptr);
@@ -211,53 +204,147 @@ TEST(TCanalTest, LengthWithoutAnInfoFrameComesFromTheProgramsCache)
 
 namespace {
 
-// Overwrites `bytes` bytes at `inicio` with bytes that hold no frame sync.
-void danificar(const QString &arquivo, qint64 inicio, qint64 bytes)
+QByteArray aleatorios(qsizetype n, std::uint32_t semente)
+{
+    QByteArray dados(n, 0);
+    for (char &b : dados)
+        b = char((semente = semente * 1103515245u + 12345u) >> 24);
+    return dados;
+}
+
+// Damage in a two-minute recording, at a share of its size.
+struct Estrago
+{
+    enum Tipo { Zeros, LixoPorCima, LixoInserido } tipo;
+    double onde; // share of the file's size
+    qint64 bytes;
+};
+
+void estragar(const QString &arquivo, const Estrago &e)
 {
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.seek(inicio));
-    ASSERT_EQ(f.write(QByteArray(bytes, '\x5a')), bytes);
+    const qint64 em = qint64(double(f.size()) * e.onde);
+    const QByteArray dados =
+        e.tipo == Estrago::Zeros ? QByteArray(e.bytes, '\0') : aleatorios(e.bytes, quint32(em));
+    if (e.tipo == Estrago::LixoInserido) {
+        QByteArray tudo = f.readAll();
+        tudo.insert(em, dados);
+        f.seek(0);
+        f.write(tudo);
+    } else {
+        f.seek(em);
+        f.write(dados);
+    }
 }
 
-} // namespace
-
-// 4 KB of damage in the middle: decoding goes on after it (the library's
-// default gives up after 1 KB and ends the recording there) and the skipped
-// stretch is reported with its place and length.
-TEST(CanalDanificadoTest, ResyncsThroughDamageAndReportsWhatWasSkipped)
+struct CasoDano
 {
+    const char *nome;
+    bool vbr, info;
+    QList<Estrago> estragos;
+    bool exato; // the time line after the damage is known to the sample
+};
+
+class CanalDanificadoTest : public ::testing::TestWithParam<CasoDano>
+{
+};
+
+// Damage never moves the audio after it: the lost frames are silence of
+// their exact length, so every sample after the damage is the one the whole
+// recording has there and the length is the whole length. Where the length
+// lost cannot be known, the channel goes no further than the damage.
+TEST_P(CanalDanificadoTest, KeepsTheTimeLineExactOrStopsAtTheDamage)
+{
+    const CasoDano &c = GetParam();
     QTemporaryDir dir;
-    const QString arquivo = dir.filePath(QStringLiteral("sinal.mp3"));
-    sinalteste::gerarMp3(arquivo, kSegundos, 44100, 2);
-    const qint64 meio = QFileInfo(arquivo).size() / 2;
-    danificar(arquivo, meio, 4096);
+    const QString arquivo = Mp3Fixture(dir.path())
+                                .write({.start = QDateTime({2016, 3, 1}, {10, 0}),
+                                        .seconds = 120,
+                                        .vbr = c.vbr,
+                                        .infoTag = c.info});
+    std::vector<std::int16_t> inteiro;
+    {
+        auto canal = TCanal::StreamCreateFile(arquivo);
+        ASSERT_TRUE(canal);
+        inteiro = lerAteParar(*canal);
+        ASSERT_EQ(inteiro.size() * 2, canal->GetLength());
+    }
+    for (const Estrago &e : c.estragos)
+        estragar(arquivo, e);
 
     auto canal = TCanal::StreamCreateFile(arquivo);
-    ASSERT_TRUE(canal);
+    ASSERT_TRUE(canal) << audio::ErrorGetCode();
+    ASSERT_EQ(canal->Pulos().size(), c.estragos.size());
+    if (!c.exato) {
+        EXPECT_FALSE(std::all_of(canal->Pulos().begin(), canal->Pulos().end(),
+                                 [](const TPuloDecodificacao &p) { return p.exato; }));
+        const std::uint64_t exato = canal->GetExactLength();
+        EXPECT_LT(exato, canal->GetLength());
+        const auto lido = lerAteParar(*canal);
+        EXPECT_EQ(lido.size() * 2, exato);
+        EXPECT_EQ(audio::ErrorGetCode(), audio::ERROR_FILEFORM);
+        EXPECT_FALSE(canal->SetPosition(exato + canal->Seconds2Bytes(1)));
+        return;
+    }
+    EXPECT_EQ(canal->GetExactLength(), canal->GetLength());
+    EXPECT_EQ(canal->GetLength(), inteiro.size() * 2);
     const auto lido = lerAteParar(*canal);
-    const double segundos = double(lido.size() / 2) / 44100;
-    // 4 KB at 128 kbit/s is 0.26 s of audio (plus the frames it cut into).
-    EXPECT_GT(segundos, kSegundos - 0.5);
-    EXPECT_LT(segundos, kSegundos - 0.2);
-    ASSERT_EQ(canal->Pulos().size(), 1);
-    const TPuloDecodificacao pulo = canal->Pulos().first();
-    EXPECT_NEAR(pulo.segundos, 0.26, 0.06);
-    EXPECT_NEAR(double(pulo.amostra) / 44100, kSegundos / 2, 0.6);
+    ASSERT_EQ(lido.size(), inteiro.size()) << "the length moved";
+    for (const TPuloDecodificacao &p : canal->Pulos()) {
+        EXPECT_TRUE(p.exato);
+        // A second of audio from a second after the damage, to the sample.
+        const std::size_t de = std::size_t(p.amostra + p.amostras + 44100) * 2;
+        ASSERT_LT(de + 44100 * 2, lido.size());
+        EXPECT_LE(sinalteste::diferencaMaxima(lido.data() + de, inteiro.data() + de, 44100 * 2),
+                  kTolerancia)
+            << "after the damage at " << double(p.amostra) / 44100 << " s";
+        // Silence where the frames were lost.
+        if (p.amostras > 2 * 1152) {
+            const std::size_t meio = std::size_t(p.amostra + p.amostras / 2) * 2;
+            EXPECT_LE(sinalteste::diferencaMaxima(lido.data() + meio,
+                                                  std::vector<std::int16_t>(200).data(), 200),
+                      kTolerancia);
+        }
+    }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CanalDanificadoTest,
+    ::testing::Values(
+        CasoDano{"ZerosPorCima64KB", false, true, {{Estrago::Zeros, 0.4, 65536}}, true},
+        CasoDano{"LixoPorCima4KB", false, true, {{Estrago::LixoPorCima, 0.4, 4096}}, true},
+        CasoDano{"LixoInserido4KB", false, true, {{Estrago::LixoInserido, 0.4, 4096}}, true},
+        CasoDano{"DoisDanos",
+                 false,
+                 true,
+                 {{Estrago::Zeros, 0.3, 8192}, {Estrago::LixoPorCima, 0.7, 4096}},
+                 true},
+        CasoDano{"SemInfoZerosPorCima", false, false, {{Estrago::Zeros, 0.4, 16384}}, true},
+        CasoDano{"SemInfoLixoInserido", false, false, {{Estrago::LixoInserido, 0.4, 4096}}, false},
+        CasoDano{"VbrUmDano", true, true, {{Estrago::LixoPorCima, 0.4, 20480}}, true},
+        CasoDano{"VbrDoisDanos",
+                 true,
+                 true,
+                 {{Estrago::Zeros, 0.3, 8192}, {Estrago::Zeros, 0.7, 8192}},
+                 false},
+        CasoDano{"VbrSemInfo", true, false, {{Estrago::Zeros, 0.4, 20480}}, false}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+// A recording without an Info frame and without damage reports none.
 TEST(CanalDanificadoTest, AnUndamagedRecordingReportsNoSkip)
 {
     QTemporaryDir dir;
-    const QString arquivo = dir.filePath(QStringLiteral("sinal.mp3"));
-    sinalteste::gerarMp3(arquivo, kSegundos, 44100, 1);
+    const QString arquivo =
+        Mp3Fixture(dir.path())
+            .write({.start = QDateTime({2016, 3, 1}, {10, 0}), .seconds = 8, .infoTag = false});
     auto canal = TCanal::StreamCreateFile(arquivo);
     ASSERT_TRUE(canal);
     lerAteParar(*canal);
     EXPECT_TRUE(canal->Pulos().isEmpty());
 }
 
-#include "support/Mp3Fixture.h"
+} // namespace
 
 // Without an Info frame the library only guesses the length from the size
 // and the first frame; the channel counts the frames.

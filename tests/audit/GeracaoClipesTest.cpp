@@ -1,4 +1,8 @@
 #include "audit/GeracaoClipes.h"
+#include "archive/CacheDuracoes.h"
+#include "archive/QuadrosMpeg.h"
+#include "archive/TInfoArquivo.h"
+#include "archive/TMPEGaudio.h"
 #include "audio/TEncoder.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
@@ -75,6 +79,47 @@ protected:
         tabela->setValor(l, R::SAMPLERATE, QString::number(taxa));
         tabela->setValor(l, R::BITRARE, "128");
         return l;
+    }
+
+    // The demo station's layout (see Dano::demo).
+    void gravarDemo()
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir(dir.path()).mkdir("origem");
+        QDir(dir.path()).mkdir("destino");
+        gravacoes.clear();
+        for (const QString &nome :
+             QDir(pastaDemo()).entryList({"*.mp3"}, QDir::Files, QDir::Name)) {
+            ASSERT_TRUE(
+                QFile::copy(QDir(pastaDemo()).filePath(nome), dir.filePath("origem/" + nome)));
+            gravacoes << nome;
+        }
+        ASSERT_EQ(gravacoes.size(), 3);
+        config.pastaOrigem = dir.filePath("origem");
+        config.pastaDestino = dir.filePath("destino");
+        config.lamePath = encoder();
+        config.macro =
+            QStringLiteral("#DataIniAudio-#IntervaloGravacao–executado#HorarioInsercaoSpot.mp3");
+        config.qtdArquivosAnalisar = 3;
+    }
+
+    // The demo row of an airing P seconds into the covering recording, with
+    // the figures the search's header reader gives.
+    void linhaDemo(int P)
+    {
+        TMPEGaudio leitor;
+        const TInfoArquivo info = LerInformacoesDoArquivo(leitor, config.pastaOrigem, gravacoes[1]);
+        const int l = tabela->append();
+        const QTime tocado = kInicioDemo.addSecs(kDuracaoDemo + P);
+        tabela->setValor(l, R::HOR_DATA, QDateTime(kDia, QTime(0, 0), Qt::UTC));
+        tabela->setValor(l, R::HOR_HORTOCADO, tocado.toString("HH:mm:ss"));
+        tabela->setValor(l, R::ARQUIVO_ANTERIOR, gravacoes[0]);
+        tabela->setValor(l, R::ARQUIVO_CERTO, gravacoes[1]);
+        tabela->setValor(l, R::ARQUIVO_PROXIMO, gravacoes[2]);
+        tabela->setValor(l, R::POSICAO_TOCADO, QString::number(P));
+        tabela->setValor(l, R::DURACAO, QString::number(qint64(info.Duracao)));
+        tabela->setValor(l, R::SAMPLERATE, QString::number(info.SampleRate));
+        tabela->setValor(l, R::BITRARE, QString::number(info.BitRate));
     }
 
     clipes::TResumo gerar()
@@ -285,6 +330,8 @@ struct Cenario
     clipes::TConfig &config;
     QString pasta;     // a scratch folder for fake encoders
     TMemTable &tabela; // its one row
+    int P = 2;         // the airing, seconds into the covering recording
+    double tolerancia = 0.03;
     QString caminho(int i) const { return QDir(origem).filePath(gravacoes[i]); }
 };
 
@@ -322,7 +369,55 @@ struct Dano
     const char *falha = nullptr; // the failure line holds it; none: a right clip
     const char *aviso = nullptr; // a log line that must be there
     bool exato = true;           // a right clip is the window to the sample
+    // As on the demo station: 10-minute recordings from 07:00, the airing
+    // 310 s into the covering one, its row filled by the header reader as
+    // the search fills it (after the damage).
+    bool demo = false;
 };
+
+constexpr int kDuracaoDemo = 600;
+const QTime kInicioDemo(7, 0, 0);
+
+// Three 10-minute recordings (and a variable-rate covering one), made once
+// for the whole run: encoding them is most of the table's time.
+QString pastaDemo()
+{
+    static QTemporaryDir pasta;
+    static bool feita = false;
+    if (!feita) {
+        Mp3Fixture fx(pasta.path());
+        Mp3Fixture::Recording r{.start = QDateTime(kDia, kInicioDemo), .seconds = kDuracaoDemo};
+        fx.writeSeries(r, 3);
+        QDir(pasta.path()).mkdir("vbr");
+        r.start = r.start.addSecs(kDuracaoDemo);
+        r.vbr = true;
+        Mp3Fixture(pasta.filePath("vbr")).write(r);
+        feita = true;
+    }
+    return pasta.path();
+}
+
+QByteArray bytesAleatorios(qsizetype n, std::uint32_t x)
+{
+    QByteArray dados(n, 0);
+    for (char &b : dados)
+        b = char((x = x * 1103515245u + 12345u) >> 24);
+    return dados;
+}
+
+// Bytes of the covering demo recording around second `s` (128 kbit/s).
+qint64 byteDoSegundo(double s)
+{
+    return qint64(s * 16000);
+}
+
+void sobrescrever(const QString &caminho, qint64 em, const QByteArray &dados)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(em));
+    f.write(dados);
+}
 
 class ArquivoDanificadoTest : public GeracaoClipesTest, public ::testing::WithParamInterface<Dano>
 {
@@ -333,12 +428,23 @@ class ArquivoDanificadoTest : public GeracaoClipesTest, public ::testing::WithPa
 TEST_P(ArquivoDanificadoTest, GivesTheRightClipOrFailsLoudly)
 {
     const Dano &d = GetParam();
-    gravar();
+    if (d.demo)
+        gravarDemo();
+    else
+        gravar();
     config.tempoAntes = config.tempoDepois = 4;
     audio::TEncoder::SetLimiteSemLeitura(500);
-    linha(2); // the last 2 s of the previous recording, 6 s of the covering one: 8 s
+    if (!d.demo)
+        linha(2); // the last 2 s of the previous recording, 6 s of the covering one: 8 s
     Cenario c{config.pastaOrigem, gravacoes, config, dir.path(), *tabela};
+    if (d.demo) {
+        c.P = 310;
+        c.tolerancia = 0.001;
+    }
     d.preparar(c);
+    if (d.demo)
+        linhaDemo(c.P);
+    TCacheDuracoes::UsarArquivoDoPrograma(QString());
 
     const clipes::TResumo resumo = gerar();
     audio::TEncoder::SetLimiteSemLeitura(60000);
@@ -363,14 +469,18 @@ TEST_P(ArquivoDanificadoTest, GivesTheRightClipOrFailsLoudly)
     const QString clipe = QDir(config.pastaDestino).filePath(clipesGerados().first());
     const Mp3Fixture::Pcm pcm = Mp3Fixture::decode(clipe);
     EXPECT_EQ(pcm.sampleRate, 44100);
-    EXPECT_EQ(Mp3Fixture::decodedLength(clipe), std::int64_t(8) * 44100);
-    const double inicio = Mp3Fixture::secondsOfDay(QDateTime(kDia, kInicioAnterior)) + kDuracao - 2;
-    for (int s = 0; s < 8; ++s) {
+    const int segundos = config.tempoAntes + config.tempoDepois;
+    EXPECT_EQ(Mp3Fixture::decodedLength(clipe), std::int64_t(segundos) * 44100);
+    const double inicio =
+        d.demo ? Mp3Fixture::secondsOfDay(QDateTime(kDia, kInicioDemo)) + kDuracaoDemo + c.P -
+                     config.tempoAntes
+               : Mp3Fixture::secondsOfDay(QDateTime(kDia, kInicioAnterior)) + kDuracao - 2;
+    for (int s = 0; s < segundos; ++s) {
         const auto t = Mp3Fixture::timeCodeAt(pcm, std::int64_t(s) * 44100);
         ASSERT_TRUE(t) << "no time code at " << s << " s";
         // A recording without an Info frame keeps its encoder delay (25 ms):
         // nothing tells the decoder about it.
-        EXPECT_NEAR(*t, inicio + s, 0.03) << "at " << s << " s of the clip";
+        EXPECT_NEAR(*t, inicio + s, c.tolerancia) << "at " << s << " s of the clip";
     }
 }
 
@@ -442,7 +552,109 @@ INSTANTIATE_TEST_SUITE_P(
              [](Cenario &c) { encoderFalso(c, "head -c 1000 > \"$saida\"; exit 3"); },
              "o codificador"},
         Dano{"EncoderParaDeLer", [](Cenario &c) { encoderFalso(c, "exec sleep 30"); },
-             "não recebeu áudio"}),
+             "não recebeu áudio"},
+        // The demo station's layout: each kind of unreadable covering recording.
+        Dano{"DemoCoberturaVazia", [](Cenario &c) { escrever(c.caminho(1), {}); },
+             "010316071000a", nullptr, true, true},
+        Dano{"DemoCoberturaDeUmaLinhaDeTexto",
+             [](Cenario &c) { escrever(c.caminho(1), "010316071000a010316072000\n"); },
+             "010316071000a", nullptr, true, true},
+        Dano{"DemoCoberturaEhPasta",
+             [](Cenario &c) {
+                 QFile::remove(c.caminho(1));
+                 QDir().mkpath(c.caminho(1));
+             },
+             "010316071000a", nullptr, true, true},
+        Dano{"DemoCoberturaEhFifo",
+             [](Cenario &c) {
+                 QFile::remove(c.caminho(1));
+                 ASSERT_EQ(::mkfifo(QFile::encodeName(c.caminho(1)).constData(), 0600), 0);
+             },
+             "010316071000a", nullptr, true, true},
+        Dano{"DemoCoberturaEhWav",
+             [](Cenario &c) {
+                 QByteArray wav("RIFF\x24\x71\x02\x00WAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xac\0\0"
+                                "\x10\xb1\x02\0\x04\0\x10\0data\0\x71\x02\0",
+                                44);
+                 escrever(c.caminho(1), wav + bytesAleatorios(1200000, 5));
+             },
+             "010316071000a", nullptr, true, true},
+        Dano{"DemoCoberturaComBytesAleatorios",
+             [](Cenario &c) { escrever(c.caminho(1), bytesAleatorios(1200000, 12345)); },
+             "010316071000a", nullptr, true, true},
+        // Cut after encoding: its Info frame still says 600 s.
+        Dano{"DemoCoberturaCortadaDepoisDeCodificada",
+             [](Cenario &c) {
+                 QFile f(c.caminho(1));
+                 ASSERT_TRUE(f.resize(byteDoSegundo(150)));
+                 c.P = 200;
+                 c.config.tempoAntes = 60;
+             },
+             "s de áudio, menos que os", nullptr, true, true},
+        Dano{"DemoZeros64KBAntesDaIrradiacao",
+             [](Cenario &c) {
+                 sobrescrever(c.caminho(1), byteDoSegundo(100), QByteArray(65536, '\0'));
+             },
+             nullptr, "danificada em", true, true},
+        Dano{"DemoZeros64KBSobreAIrradiacao",
+             [](Cenario &c) {
+                 sobrescrever(c.caminho(1), byteDoSegundo(308), QByteArray(65536, '\0'));
+             },
+             "danificada", nullptr, true, true},
+        Dano{"DemoLixoInserido4KB",
+             [](Cenario &c) {
+                 QFile f(c.caminho(1));
+                 ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                 QByteArray tudo = f.readAll();
+                 tudo.insert(byteDoSegundo(100), bytesAleatorios(4096, 77));
+                 f.seek(0);
+                 f.write(tudo);
+             },
+             nullptr, "danificada em", true, true},
+        Dano{"DemoVbrComDano",
+             [](Cenario &c) {
+                 QFile::remove(c.caminho(1));
+                 ASSERT_TRUE(QFile::copy(QDir(pastaDemo()).filePath("vbr/" + c.gravacoes[1]),
+                                         c.caminho(1)));
+                 QFile f(c.caminho(1));
+                 sobrescrever(c.caminho(1), f.size() / 6, bytesAleatorios(20480, 3));
+             },
+             nullptr, "danificada em", true, true},
+        Dano{"DemoVbrComDoisDanos",
+             [](Cenario &c) {
+                 QFile::remove(c.caminho(1));
+                 ASSERT_TRUE(QFile::copy(QDir(pastaDemo()).filePath("vbr/" + c.gravacoes[1]),
+                                         c.caminho(1)));
+                 QFile f(c.caminho(1));
+                 sobrescrever(c.caminho(1), f.size() / 6, QByteArray(8192, '\0'));
+                 sobrescrever(c.caminho(1), f.size() / 3, QByteArray(8192, '\0'));
+             },
+             "o tempo depois disso não é exato", nullptr, true, true},
+        // A length kept for a recording of the same name, size and time in
+        // another folder (the covering one without its Info frame).
+        Dano{"DemoCacheDeOutraPasta",
+             [](Cenario &c) {
+                 const auto inicio = mpeg::LerInicio(mpeg::CabecaDoArquivo(c.caminho(1)));
+                 ASSERT_TRUE(inicio && inicio->info);
+                 QFile f(c.caminho(1));
+                 ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                 const QByteArray semInfo = f.readAll().mid(inicio->quadro.tamanho);
+                 f.close();
+                 escrever(c.caminho(1), semInfo);
+                 const QDateTime hora = QFileInfo(c.caminho(1)).lastModified();
+                 const QString outra = QDir(c.pasta).filePath("outra");
+                 QDir().mkpath(outra);
+                 const QString copia = QDir(outra).filePath(c.gravacoes[1]);
+                 escrever(copia, semInfo);
+                 QFile g(copia);
+                 ASSERT_TRUE(g.open(QIODevice::ReadWrite));
+                 ASSERT_TRUE(g.setFileTime(hora, QFileDevice::FileModificationTime));
+                 g.close();
+                 TCacheDuracoes::UsarArquivoDoPrograma(QDir(c.pasta).filePath("duracoes"));
+                 TCacheDuracoes::DoPrograma()->guardar(copia, 100 * 44100);
+                 c.tolerancia = 0.03; // without its Info frame, the encoder delay stays
+             },
+             nullptr, nullptr, true, true}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 // A rerun that fails leaves the earlier good clip as it was.

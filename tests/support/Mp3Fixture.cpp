@@ -238,11 +238,13 @@ QString Mp3Fixture::write(const Recording &r) const
                      khz,
                      "-m",
                      r.channels == 1 ? "m" : "j",
-                     "-b",
-                     QString::number(r.bitRate),
-                     "--cbr",
                      "--noreplaygain",
                      "--quiet"};
+    if (r.vbr)
+        args << "-V"
+             << "4";
+    else
+        args << "-b" << QString::number(r.bitRate) << "--cbr";
     if (!r.infoTag)
         args << "-t";
     args << "-" << path;

@@ -36,6 +36,7 @@ public:
         int sampleRate = 44100;
         int channels = 2;  // 1 = mono, 2 = joint stereo
         int bitRate = 128; // kbit/s, constant
+        bool vbr = false;  // variable bit rate (lame -V 4) instead; bitRate unused
         Layout layout = Layout::Seconds29;
         QString name{};      // explicit file name; empty = named by the layout
         bool infoTag = true; // false: no LAME/Info frame (lame -t)

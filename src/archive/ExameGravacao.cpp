@@ -1,0 +1,202 @@
+#include "archive/ExameGravacao.h"
+
+#include "archive/CacheDuracoes.h"
+#include "archive/QuadrosMpeg.h"
+#include "common/LeitorBufferizado.h"
+
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace gravacao {
+
+namespace {
+
+// libmpg123 drops this many samples of its own synthesis delay besides the
+// encoder's, at both ends, when an Info frame declares the encoder's.
+constexpr std::int64_t kAtrasoDecodificador = 529;
+// More damage than this and the "frames" found are likely noise.
+constexpr double kMaiorParteDanificada = 0.05;
+
+QString motivoAbertura(int erro)
+{
+    switch (erro) {
+    case ENOENT:
+        return QStringLiteral("arquivo inexistente");
+    case EISDIR:
+        return QStringLiteral("é uma pasta, não um arquivo");
+    case EINVAL:
+        return QStringLiteral("não é um arquivo comum");
+    default:
+        return QStringLiteral("o arquivo não pode ser lido (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(erro)));
+    }
+}
+
+QString posicaoTexto(double segundos)
+{
+    const auto s = std::llround(std::floor(segundos));
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+// How many bytes the file holds beyond (> 0) or short of (< 0) what its
+// Info frame declares: its byte count, or, at a constant rate, bit rate x
+// declared length (a shortfall only); 0 within the slack of a frame or two
+// of padding and rounding, and an ID3v1 tag.
+std::int64_t diferencaDoDeclarado(const std::optional<mpeg::TInicio> &inicio,
+                                  const mpg123_frameinfo2 &info, double segundosDeclarados,
+                                  std::int64_t tamanho)
+{
+    if (!inicio || !inicio->info)
+        return 0;
+    const std::int64_t folga = 2LL * std::max(inicio->quadro.tamanho, info.framesize) + 128;
+    // Encoders differ on whether the byte count takes in an ID3v2 tag they
+    // wrote: the whole file is compared, the benefit of the doubt.
+    if (inicio->info->bytes) {
+        const std::int64_t d = tamanho - std::int64_t(*inicio->info->bytes);
+        if (d < -folga || d > folga + inicio->posicao)
+            return d;
+    }
+    if (info.vbr != MPG123_CBR || info.bitrate <= 0)
+        return 0;
+    // The declared length leaves out the encoder's delay and padding, so
+    // only a shortfall tells here.
+    const std::int64_t d =
+        tamanho - inicio->posicao - std::llround(segundosDeclarados * info.bitrate * 1000 / 8);
+    return d < -folga ? d : 0;
+}
+
+// The walk's verdict and what the decoder will give.
+void aplicarMapa(TExame &e, const mpeg::TMapa &m, const TMpg123 &mpg)
+{
+    e.percorrido = true;
+    if (m.byteMudanca) {
+        e.legivel = false;
+        e.motivo = QStringLiteral("os quadros mudam de formato a %1 do início (byte %2)")
+                       .arg(posicaoTexto(m.segundosDe(m.quadrosAntesDaMudanca)))
+                       .arg(*m.byteMudanca);
+        return;
+    }
+    if (double(m.bytesDanificados) >
+        kMaiorParteDanificada * double(std::max<qint64>(1, m.bytesAudio))) {
+        e.legivel = false;
+        e.motivo = QStringLiteral("%1% dos bytes de áudio estão danificados")
+                       .arg(std::llround(100.0 * double(m.bytesDanificados) /
+                                         double(std::max<qint64>(1, m.bytesAudio))));
+        return;
+    }
+    e.vbr = e.vbr || m.vbr;
+    const std::int64_t porQuadro = m.inicio.quadro.amostras;
+    const std::int64_t total = m.quadrosTotais() * porQuadro;
+    std::int64_t inicio = 0;
+    if (mpg.temQuadroInfo()) {
+        inicio = mpg.atrasoDoEncoder() + kAtrasoDecodificador;
+        std::int64_t fim = total;
+        if (m.inicio.info && m.inicio.info->quadros)
+            fim = std::min(fim, std::int64_t(*m.inicio.info->quadros) * porQuadro -
+                                    std::max(0L, mpg.enchimentoDoEncoder()) + kAtrasoDecodificador);
+        e.amostras = std::max<std::int64_t>(0, fim - inicio);
+    } else {
+        e.amostras = total;
+    }
+    const QByteArray silencio = mpeg::QuadroDeSilencio(m.cabecalhoAudio);
+    for (const mpeg::TDano &d : m.danos) {
+        TPuloDecodificacao p;
+        p.amostra = std::max<std::int64_t>(0, d.quadrosAntes * porQuadro - inicio);
+        p.amostras = d.quadrosFaltando * porQuadro;
+        p.byte = d.byteInicio;
+        p.bytes = d.byteFim - d.byteInicio;
+        p.segundos = e.taxa > 0 ? double(p.amostras) / e.taxa : 0;
+        p.exato = d.exato && !silencio.isEmpty();
+        e.danos.append(p);
+        e.remendos.append(
+            {off_t(d.byteInicio), off_t(d.byteFim), silencio, p.exato ? d.quadrosFaltando : 0});
+    }
+}
+
+} // namespace
+
+std::int64_t TExame::amostrasExatas() const
+{
+    for (const TPuloDecodificacao &p : danos)
+        if (!p.exato)
+            return std::min(p.amostra, amostras);
+    return amostras;
+}
+
+TExame Examinar(TMpg123 &mpg, const QString &caminho, TProfundidade profundidade,
+                TCacheDuracoes *cache)
+{
+    TExame e;
+    std::int64_t tamanho = 0;
+    {
+        TLeitorBufferizado arquivo;
+        if (!arquivo.abrir(caminho)) {
+            e.motivo = motivoAbertura(errno);
+            return e;
+        }
+        tamanho = arquivo.tamanho();
+    }
+    e.aberto = true;
+    if (tamanho == 0) {
+        e.motivo = QStringLiteral("arquivo vazio (0 bytes)");
+        return e;
+    }
+    e.motivo = QStringLiteral("não é áudio MPEG");
+    const auto inicio = mpeg::LerInicio(mpeg::CabecaDoArquivo(caminho));
+    mpg123_handle *mh = mpg.get();
+    long taxa = 0;
+    int canais = 0, codificacao = 0;
+    mpg123_frameinfo2 info{};
+    if (!inicio || !mpg.abre(caminho) ||
+        mpg123_getformat(mh, &taxa, &canais, &codificacao) != MPG123_OK ||
+        mpg123_info2(mh, &info) != MPG123_OK || info.rate <= 0)
+        return e;
+    e.motivo.clear();
+    e.legivel = true;
+    e.taxa = int(info.rate);
+    e.modo = info.mode;
+    e.layer = info.layer;
+    e.vbr = info.vbr != MPG123_CBR;
+
+    // The Info frame's length stands only for a file of the size it declares.
+    const bool comInfo = mpg.temQuadroInfo();
+    bool contar = !comInfo;
+    if (comInfo) {
+        e.amostras = mpg123_length(mh);
+        const std::int64_t diferenca =
+            diferencaDoDeclarado(inicio, info, double(e.amostras) / info.rate, tamanho);
+        e.truncado = e.amostras < 0 || diferenca < 0;
+        contar = e.truncado || diferenca > 0;
+    }
+    std::optional<std::int64_t> guardadas;
+    if (profundidade == TProfundidade::Cabecalho && contar && cache)
+        guardadas = cache->amostras(caminho);
+    if (guardadas) {
+        e.amostras = *guardadas;
+    } else if (profundidade == TProfundidade::Quadros || contar) {
+        aplicarMapa(e, mpeg::MapearQuadros(caminho), mpg);
+        if (e.legivel && cache && contar)
+            cache->guardar(caminho, e.amostras);
+    }
+    if (!e.legivel)
+        return e;
+    if (info.vbr == MPG123_ABR)
+        e.bitRate = int(info.abr_rate);
+    else if (e.vbr)
+        e.bitRate = e.amostras > 0
+                        ? int(std::lround(double(tamanho) * 8 * e.taxa / double(e.amostras) / 1000))
+                        : 0;
+    else
+        e.bitRate = info.bitrate;
+    return e;
+}
+
+} // namespace gravacao

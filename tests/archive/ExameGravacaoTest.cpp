@@ -1,0 +1,216 @@
+#include "archive/ExameGravacao.h"
+#include "archive/TInfoArquivo.h"
+#include "archive/TMPEGaudio.h"
+#include "audio/Motor.h"
+#include "audio/TCanal.h"
+
+#include "support/Mp3Fixture.h"
+#include "support/NomeCaso.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QDateTime k1400(QDate(2016, 3, 1), QTime(14, 0), Qt::UTC);
+
+void escrever(const QString &caminho, const QByteArray &dados)
+{
+    QFile::remove(caminho);
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dados);
+}
+
+QByteArray aleatorios(qsizetype n, std::uint32_t semente)
+{
+    QByteArray dados(n, 0);
+    for (char &b : dados)
+        b = char((semente = semente * 1103515245u + 12345u) >> 24);
+    return dados;
+}
+
+QByteArray conteudo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What cannot be trusted as a recording, each kind: the header reader and
+// the decoding channel both refuse it, with the same reason, and neither
+// ever gives it a length.
+struct CasoIlegivel
+{
+    const char *nome;
+    void (*preparar)(const QString &caminho, const QString &pasta);
+    const char *motivo;
+    int erroCanal;
+};
+
+const CasoIlegivel kIlegiveis[] = {
+    {"Vazio", [](const QString &c, const QString &) { escrever(c, {}); }, "arquivo vazio (0 bytes)",
+     audio::ERROR_FILEFORM},
+    {"UmaLinhaDeTexto",
+     [](const QString &c, const QString &) { escrever(c, "010316100000a010316101000\n"); },
+     "não é áudio MPEG", audio::ERROR_FILEFORM},
+    {"Pasta", [](const QString &c, const QString &) { QDir().mkpath(c); }, "é uma pasta",
+     audio::ERROR_FILEOPEN},
+    {"Fifo",
+     [](const QString &c, const QString &) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(c).constData(), 0600), 0);
+     },
+     "não é um arquivo comum", audio::ERROR_FILEOPEN},
+    {"Inexistente", [](const QString &, const QString &) {}, "arquivo inexistente",
+     audio::ERROR_FILEOPEN},
+    {"Wav",
+     [](const QString &c, const QString &) {
+         QByteArray wav("RIFF\x24\x71\x02\x00WAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xac\0\0"
+                        "\x10\xb1\x02\0\x04\0\x10\0data\0\x71\x02\0",
+                        44);
+         escrever(c, wav + aleatorios(1200000, 7));
+     },
+     "não é áudio MPEG", audio::ERROR_FILEFORM},
+    // The size of a real recording: resyncing through noise finds header-like
+    // patterns there, never frames that follow each other.
+    {"BytesAleatoriosDeUmaGravacao",
+     [](const QString &c, const QString &) { escrever(c, aleatorios(1200000, 12345)); },
+     "não é áudio MPEG", audio::ERROR_FILEFORM},
+    {"GravacaoSeguidaDeBytesAleatorios",
+     [](const QString &c, const QString &pasta) {
+         const QString g = Mp3Fixture(pasta).write({.start = k1400, .seconds = 2});
+         escrever(c, conteudo(g) + aleatorios(1200000, 99));
+     },
+     "dos bytes de áudio estão danificados", audio::ERROR_FILEFORM},
+    {"MudaDeTaxaNoMeio",
+     [](const QString &c, const QString &pasta) {
+         Mp3Fixture fx(pasta);
+         const QString a = fx.write({.start = k1400, .seconds = 3, .infoTag = false});
+         const QString b = fx.write(
+             {.start = k1400.addSecs(3), .seconds = 3, .sampleRate = 48000, .infoTag = false});
+         escrever(c, conteudo(a) + conteudo(b));
+     },
+     "os quadros mudam de formato a 00:00:0", audio::ERROR_FILEFORM},
+    {"MudaDeCanaisNoMeio",
+     [](const QString &c, const QString &pasta) {
+         Mp3Fixture fx(pasta);
+         const QString a = fx.write({.start = k1400, .seconds = 3, .infoTag = false});
+         const QString b =
+             fx.write({.start = k1400.addSecs(3), .seconds = 3, .channels = 1, .infoTag = false});
+         escrever(c, conteudo(a) + conteudo(b));
+     },
+     "os quadros mudam de formato", audio::ERROR_FILEFORM},
+};
+
+class ExameGravacaoIlegivel : public ::testing::TestWithParam<CasoIlegivel>
+{
+};
+
+TEST_P(ExameGravacaoIlegivel, HeaderReaderAndChannelBothRefuseItWithTheReason)
+{
+    const CasoIlegivel &c = GetParam();
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("fontes");
+    const QString nome = QStringLiteral("010316140000a010316141000.mp3");
+    const QString caminho = dir.filePath(nome);
+    c.preparar(caminho, dir.filePath("fontes"));
+    const QString motivo = QString::fromUtf8(c.motivo);
+
+    for (const auto profundidade :
+         {gravacao::TProfundidade::Cabecalho, gravacao::TProfundidade::Quadros}) {
+        TMPEGaudio leitor(nullptr);
+        EXPECT_FALSE(leitor.ReadFromFile(caminho, profundidade));
+        EXPECT_FALSE(leitor.Valid());
+        EXPECT_TRUE(leitor.Motivo().contains(motivo)) << leitor.Motivo().toStdString();
+        EXPECT_EQ(leitor.Duration(), 0);
+    }
+    TMPEGaudio leitor(nullptr);
+    const TInfoArquivo info = LerInformacoesDoArquivo(leitor, dir.path(), nome);
+    EXPECT_EQ(info.Nome, nome);
+    EXPECT_EQ(info.SampleRate, 0);
+    EXPECT_EQ(info.Duracao, 0);
+
+    QString porque;
+    EXPECT_EQ(audio::TCanal::StreamCreateFile(caminho, audio::TCanal::Leitor::Bufferizado, &porque),
+              nullptr);
+    EXPECT_EQ(audio::ErrorGetCode(), c.erroCanal);
+    EXPECT_TRUE(porque.contains(motivo)) << porque.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ExameGravacaoIlegivel, ::testing::ValuesIn(kIlegiveis),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+// Cut short after it was encoded: its Info frame still declares the whole
+// length. The header reader, the channel and the decoder agree on what is there.
+TEST(ExameGravacao, ARecordingCutAfterEncodingIsAsLongAsWhatItHolds)
+{
+    QTemporaryDir dir;
+    const QString caminho = Mp3Fixture(dir.path()).write({.start = k1400, .seconds = 20});
+    QFile f(caminho);
+    ASSERT_TRUE(f.resize(f.size() / 4 + 100)); // the last frame cut in the middle
+    const std::int64_t decodificadas = Mp3Fixture::decodedLength(caminho);
+    EXPECT_NEAR(double(decodificadas) / 44100, 5, 0.1);
+
+    TMPEGaudio leitor(nullptr);
+    ASSERT_TRUE(leitor.ReadFromFile(caminho));
+    EXPECT_TRUE(leitor.Truncated());
+    EXPECT_EQ(leitor.Exame().amostras, decodificadas);
+    auto canal = audio::TCanal::StreamCreateFile(caminho);
+    ASSERT_TRUE(canal);
+    EXPECT_EQ(std::int64_t(canal->GetLength() / 4), decodificadas);
+    EXPECT_FALSE(canal->SetPosition(canal->Seconds2Bytes(6)));
+    EXPECT_TRUE(canal->Pulos().isEmpty());
+}
+
+// Whole recordings: what every reader says is what the decoder gives, and
+// no damage is found where there is none (with or without an Info frame,
+// at a variable rate too).
+struct CasoInteiro
+{
+    const char *nome;
+    Mp3Fixture::Recording gravacao;
+};
+
+class ExameGravacaoInteira : public ::testing::TestWithParam<CasoInteiro>
+{
+};
+
+TEST_P(ExameGravacaoInteira, EveryReaderGivesTheDecodedLengthAndNoDamage)
+{
+    QTemporaryDir dir;
+    const QString caminho = Mp3Fixture(dir.path()).write(GetParam().gravacao);
+    const std::int64_t decodificadas = Mp3Fixture::decodedLength(caminho);
+    for (const auto profundidade :
+         {gravacao::TProfundidade::Cabecalho, gravacao::TProfundidade::Quadros}) {
+        TMPEGaudio leitor(nullptr);
+        ASSERT_TRUE(leitor.ReadFromFile(caminho, profundidade));
+        EXPECT_EQ(leitor.Exame().amostras, decodificadas);
+        EXPECT_TRUE(leitor.Exame().danos.isEmpty());
+        EXPECT_FALSE(leitor.Truncated());
+        EXPECT_EQ(leitor.Vbr(), GetParam().gravacao.vbr);
+    }
+    auto canal = audio::TCanal::StreamCreateFile(caminho);
+    ASSERT_TRUE(canal);
+    EXPECT_EQ(std::int64_t(canal->GetLength() / 4), decodificadas);
+    EXPECT_EQ(canal->GetExactLength(), canal->GetLength());
+    EXPECT_TRUE(canal->Pulos().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ExameGravacaoInteira,
+    ::testing::Values(
+        CasoInteiro{"ComInfo", {.start = k1400, .seconds = 7}},
+        CasoInteiro{"SemInfo", {.start = k1400, .seconds = 7, .infoTag = false}},
+        CasoInteiro{"Vbr", {.start = k1400, .seconds = 7, .vbr = true}},
+        CasoInteiro{"VbrSemInfo", {.start = k1400, .seconds = 7, .vbr = true, .infoTag = false}},
+        CasoInteiro{
+            "Mono22050",
+            {.start = k1400, .seconds = 7, .sampleRate = 22050, .channels = 1, .bitRate = 32}}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+} // namespace
