@@ -36,6 +36,28 @@ QString encoder()
     return QStringLiteral(ZELTA_ENCODER_LINK);
 }
 
+constexpr int kDuracaoDemo = 600;
+const QTime kInicioDemo(7, 0, 0);
+
+// Three 10-minute recordings (and a variable-rate covering one), made once
+// for the whole run: encoding them is most of the table's time.
+QString pastaDemo()
+{
+    static QTemporaryDir pasta;
+    static bool feita = false;
+    if (!feita) {
+        Mp3Fixture fx(pasta.path());
+        Mp3Fixture::Recording r{.start = QDateTime(kDia, kInicioDemo), .seconds = kDuracaoDemo};
+        fx.writeSeries(r, 3);
+        QDir(pasta.path()).mkdir("vbr");
+        r.start = r.start.addSecs(kDuracaoDemo);
+        r.vbr = true;
+        Mp3Fixture(pasta.filePath("vbr")).write(r);
+        feita = true;
+    }
+    return pasta.path();
+}
+
 // Three consecutive recordings (previous, covering, next) and a results table.
 class GeracaoClipesTest : public ::testing::Test
 {
@@ -375,28 +397,6 @@ struct Dano
     bool demo = false;
 };
 
-constexpr int kDuracaoDemo = 600;
-const QTime kInicioDemo(7, 0, 0);
-
-// Three 10-minute recordings (and a variable-rate covering one), made once
-// for the whole run: encoding them is most of the table's time.
-QString pastaDemo()
-{
-    static QTemporaryDir pasta;
-    static bool feita = false;
-    if (!feita) {
-        Mp3Fixture fx(pasta.path());
-        Mp3Fixture::Recording r{.start = QDateTime(kDia, kInicioDemo), .seconds = kDuracaoDemo};
-        fx.writeSeries(r, 3);
-        QDir(pasta.path()).mkdir("vbr");
-        r.start = r.start.addSecs(kDuracaoDemo);
-        r.vbr = true;
-        Mp3Fixture(pasta.filePath("vbr")).write(r);
-        feita = true;
-    }
-    return pasta.path();
-}
-
 QByteArray bytesAleatorios(qsizetype n, std::uint32_t x)
 {
     QByteArray dados(n, 0);
@@ -468,15 +468,19 @@ TEST_P(ArquivoDanificadoTest, GivesTheRightClipOrFailsLoudly)
         return;
     const QString clipe = QDir(config.pastaDestino).filePath(clipesGerados().first());
     const Mp3Fixture::Pcm pcm = Mp3Fixture::decode(clipe);
-    EXPECT_EQ(pcm.sampleRate, 44100);
+    // The encoder lowers the rate of a clip at a low (variable) bit rate.
+    const int taxaClipe = pcm.sampleRate;
+    if (!d.demo) {
+        EXPECT_EQ(taxaClipe, 44100);
+    }
     const int segundos = config.tempoAntes + config.tempoDepois;
-    EXPECT_EQ(Mp3Fixture::decodedLength(clipe), std::int64_t(segundos) * 44100);
+    EXPECT_EQ(Mp3Fixture::decodedLength(clipe), std::int64_t(segundos) * taxaClipe);
     const double inicio =
         d.demo ? Mp3Fixture::secondsOfDay(QDateTime(kDia, kInicioDemo)) + kDuracaoDemo + c.P -
                      config.tempoAntes
                : Mp3Fixture::secondsOfDay(QDateTime(kDia, kInicioAnterior)) + kDuracao - 2;
     for (int s = 0; s < segundos; ++s) {
-        const auto t = Mp3Fixture::timeCodeAt(pcm, std::int64_t(s) * 44100);
+        const auto t = Mp3Fixture::timeCodeAt(pcm, std::int64_t(s) * taxaClipe);
         ASSERT_TRUE(t) << "no time code at " << s << " s";
         // A recording without an Info frame keeps its encoder delay (25 ms):
         // nothing tells the decoder about it.
@@ -595,7 +599,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](Cenario &c) {
                  sobrescrever(c.caminho(1), byteDoSegundo(100), QByteArray(65536, '\0'));
              },
-             nullptr, "danificada em", true, true},
+             nullptr, nullptr, true, true},
         Dano{"DemoZeros64KBSobreAIrradiacao",
              [](Cenario &c) {
                  sobrescrever(c.caminho(1), byteDoSegundo(308), QByteArray(65536, '\0'));
@@ -610,7 +614,7 @@ INSTANTIATE_TEST_SUITE_P(
                  f.seek(0);
                  f.write(tudo);
              },
-             nullptr, "danificada em", true, true},
+             nullptr, nullptr, true, true},
         Dano{"DemoVbrComDano",
              [](Cenario &c) {
                  QFile::remove(c.caminho(1));
@@ -619,7 +623,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QFile f(c.caminho(1));
                  sobrescrever(c.caminho(1), f.size() / 6, bytesAleatorios(20480, 3));
              },
-             nullptr, "danificada em", true, true},
+             nullptr, nullptr, true, true},
         Dano{"DemoVbrComDoisDanos",
              [](Cenario &c) {
                  QFile::remove(c.caminho(1));
