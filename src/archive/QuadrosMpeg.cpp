@@ -292,8 +292,10 @@ TMapa MapearQuadros(const QString &caminho)
     if (const unsigned char *p = b.em(pos, 4))
         std::copy(p, p + 4, m.cabecalhoAudio.begin());
     int bitRate = 0;
+    std::optional<TQuadro> jaLido; // the header at pos, when the last step read it
     while (pos + 4 <= n) {
-        const auto q = b.quadro(pos);
+        const auto q = jaLido ? jaLido : b.quadro(pos);
+        jaLido.reset();
         if (q && q->mesmaFamilia(familia)) {
             if (pos + q->tamanho > n) {
                 m.cortado = true;
@@ -311,6 +313,7 @@ TMapa MapearQuadros(const QString &caminho)
                     m.vbr = true;
                 bitRate = q->bitRate;
                 pos = proximo;
+                jaLido = seguinte;
                 continue;
             }
         } else if (b.etiquetaFinal(pos)) {

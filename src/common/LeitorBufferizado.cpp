@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 namespace {
+// The buffer grows while the file is read in order: a header costs a small
+// read, a whole file few large ones.
+constexpr std::size_t kBufferInicial = 16 * 1024;
 constexpr std::size_t kTamanhoBuffer = 256 * 1024;
-}
+} // namespace
 
 TLeitorBufferizado::~TLeitorBufferizado()
 {
@@ -43,7 +46,7 @@ bool TLeitorBufferizado::abrir(const QString &caminho, QList<TRemendo> remendos)
         ::close(m_fd);
     m_fd = fd;
     m_tamanhoArquivo = st.st_size;
-    m_buffer.resize(kTamanhoBuffer);
+    m_buffer.clear();
     m_inicioBuffer = 0;
     m_cheio = 0;
     m_cursor = 0;
@@ -74,7 +77,7 @@ off_t TLeitorBufferizado::tamanho() const
 ssize_t TLeitorBufferizado::lerDoArquivo(off_t posicao, unsigned char *destino, std::size_t bytes)
 {
     // Requests larger than the buffer go straight to the file.
-    if (bytes >= m_buffer.size()) {
+    if (bytes >= kTamanhoBuffer) {
         ssize_t n;
         do {
             n = ::pread(m_fd, destino, bytes, posicao);
@@ -96,13 +99,20 @@ const unsigned char *TLeitorBufferizado::bytesEm(off_t posicao, std::size_t *byt
         return nullptr;
     }
     *bytes =
-        std::min<std::size_t>({*bytes, m_buffer.size(), std::size_t(m_tamanhoArquivo - posicao)});
+        std::min<std::size_t>({*bytes, kTamanhoBuffer, std::size_t(m_tamanhoArquivo - posicao)});
     const bool dentro =
         posicao >= m_inicioBuffer && posicao + off_t(*bytes) <= m_inicioBuffer + off_t(m_cheio);
     if (!dentro) {
+        const bool seguido = !m_buffer.empty() && posicao >= m_inicioBuffer &&
+                             posicao <= m_inicioBuffer + off_t(m_cheio);
+        std::size_t tamanho = std::max(kBufferInicial, *bytes);
+        if (seguido)
+            tamanho = std::max(tamanho, std::min(kTamanhoBuffer, 2 * m_buffer.size()));
+        if (m_buffer.size() < tamanho)
+            m_buffer.resize(tamanho);
         ssize_t n;
         do {
-            n = ::pread(m_fd, m_buffer.data(), m_buffer.size(), posicao);
+            n = ::pread(m_fd, m_buffer.data(), tamanho, posicao);
         } while (n < 0 && errno == EINTR);
         m_inicioBuffer = posicao;
         m_cheio = n > 0 ? std::size_t(n) : 0;

@@ -86,8 +86,12 @@ std::optional<TAmostras> DecodificarTrecho(const QString &caminho, double de, do
     if (!canal)
         return std::nullopt;
     TAmostras saida;
-    if (de > 0 && !canal->SetPosition(canal->Seconds2Bytes(de)))
+    if (de > 0 && !canal->SetPosition(canal->Seconds2Bytes(de))) {
+        // Past a damage of unknown length no position can be trusted.
+        if (audio::ErrorGetCode() == audio::ERROR_FILEFORM)
+            return std::nullopt;
         return saida; // the recording ends before the stretch
+    }
     saida.reserve(static_cast<size_t>(std::clamp(ate - de, 0.0, 600.0) * TaxaConferencia) + 1);
     TReamostrador reamostrador(canal->GetInfo().freq, saida);
     const std::uint64_t fim = canal->Seconds2Bytes(ate);

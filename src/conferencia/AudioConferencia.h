@@ -26,7 +26,8 @@ TAmostras ReamostrarParaConferencia(const TPcmMono &pcm);
 
 // Seconds `de` to `ate` of an MP3 recording (gapless, exact to the sample;
 // up to its end when it ends earlier), through the program's decoding
-// channel, at TaxaConferencia. nullopt when the file cannot be opened or decoded.
+// channel, at TaxaConferencia. nullopt when the file cannot be opened or
+// decoded, or the stretch lies past a damage of unknown length.
 std::optional<TAmostras> DecodificarTrecho(const QString &caminho, double de, double ate);
 
 // A material's whole audio at TaxaConferencia: a RIFF/WAVE file (PCM or
