@@ -1,5 +1,6 @@
 #include "archive/CoberturaArquivo.h"
 
+#include "archive/ExameGravacao.h"
 #include "archive/ListaGravacoes.h"
 #include "archive/NomeGravacao.h"
 #include "archive/TInfoArquivo.h"
@@ -46,15 +47,6 @@ QString formatoTexto(const TGravacao &g)
         .arg(g.vbr ? QStringLiteral(" (VBR)") : QString());
 }
 
-QString posicaoTexto(double segundos)
-{
-    const auto s = std::llround(std::floor(segundos));
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600, 2, 10, QLatin1Char('0'))
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
-}
-
 bool mesmoFormato(const TGravacao &a, const TGravacao &b)
 {
     // An average bit rate differs from file to file; only constant ones compare.
@@ -85,7 +77,7 @@ std::optional<TAchado> le(TGravacao &g, const QString &pasta, TMPEGaudio &leitor
     if (!danos.isEmpty()) {
         TAchado a = ilegivel;
         a.detalhe = QStringLiteral("quadro danificado a %1 do início (byte %2)")
-                        .arg(posicaoTexto(double(danos.first().amostra) / g.sampleRate))
+                        .arg(gravacao::TextoPosicao(double(danos.first().amostra) / g.sampleRate))
                         .arg(danos.first().byte);
         return a;
     }

@@ -37,15 +37,6 @@ QString motivoAbertura(int erro)
     }
 }
 
-QString posicaoTexto(double segundos)
-{
-    const auto s = std::llround(std::floor(segundos));
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600, 2, 10, QLatin1Char('0'))
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
-}
-
 // How many bytes the file holds beyond (> 0) or short of (< 0) what its
 // Info frame declares: its byte count, or, at a constant rate, bit rate x
 // declared length (a shortfall only); 0 within the slack of a frame or two
@@ -80,7 +71,7 @@ void aplicarMapa(TExame &e, const mpeg::TMapa &m, const TMpg123 &mpg)
     if (m.byteMudanca) {
         e.legivel = false;
         e.motivo = QStringLiteral("os quadros mudam de formato a %1 do início (byte %2)")
-                       .arg(posicaoTexto(m.segundosDe(m.quadrosAntesDaMudanca)))
+                       .arg(TextoPosicao(m.segundosDe(m.quadrosAntesDaMudanca)))
                        .arg(*m.byteMudanca);
         return;
     }
@@ -122,6 +113,15 @@ void aplicarMapa(TExame &e, const mpeg::TMapa &m, const TMpg123 &mpg)
 }
 
 } // namespace
+
+QString TextoPosicao(double segundos)
+{
+    const auto s = std::llround(std::floor(segundos));
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
 
 std::int64_t TExame::amostrasExatas() const
 {

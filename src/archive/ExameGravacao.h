@@ -59,4 +59,7 @@ struct TExame
 TExame Examinar(TMpg123 &mpg, const QString &caminho, TProfundidade profundidade,
                 TCacheDuracoes *cache);
 
+// A place in a recording as its reasons write it: "HH:MM:SS" from its start.
+QString TextoPosicao(double segundos);
+
 } // namespace gravacao

@@ -38,7 +38,8 @@ class TCanal
 public:
     // Sync procedure: sync handle, channel, data (the position), user data.
     using TSyncProc = std::function<void(int sync, TCanal &canal, std::uint64_t data)>;
-    enum class Leitor { Bufferizado, Padrao }; // Padrao only serves the benchmark
+    // Padrao (the library's own reads, damage not replaced) only serves the benchmark.
+    enum class Leitor { Bufferizado, Padrao };
 
     // Null on failure, with ErrorGetCode() ERROR_FILEOPEN (missing, unreadable,
     // a folder, a FIFO) or ERROR_FILEFORM (not MPEG audio to trust: see
