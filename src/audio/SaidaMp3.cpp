@@ -110,6 +110,7 @@ bool TSaidaMp3::abrir(const TTrecho &trecho)
         canal->SetSync(canal->Seconds2Bytes(*trecho.fim), PararCanal);
 
     m_taxaCanal = canal->GetInfo().freq;
+    m_inicioCanal = canal->Bytes2Seconds(inicio);
     if (m_taxa <= 0)
         m_taxa = m_taxaCanal;
     if (!m_encoder) {
@@ -171,10 +172,14 @@ void TSaidaMp3::decodificar()
     }
     // Skipped damage shortens the output there: its times after it move.
     const QString nome = QFileInfo(m_canal->caminho()).fileName();
-    for (const TPuloDecodificacao &pulo : m_canal->Pulos())
-        avisar(
-            QStringLiteral("  !! Gravação %1 danificada em %2 s: %3 s de áudio pulados")
-                .arg(nome, segundos(double(pulo.amostra) / m_taxaCanal), segundos(pulo.segundos)));
+    for (const TPuloDecodificacao &pulo : m_canal->Pulos()) {
+        const double emSegundos = double(pulo.amostra) / m_taxaCanal;
+        avisar(QStringLiteral("  !! Gravação %1 danificada em %2 s: %3 s de áudio pulados")
+                   .arg(nome, segundos(emSegundos), segundos(pulo.segundos)));
+        if (emSegundos >= m_inicioCanal)
+            m_danos.append(
+                {nome, m_segundosAntes.last() + emSegundos - m_inicioCanal, pulo.segundos});
+    }
     m_canal.reset();
     m_reamostrador.reset();
 }
@@ -293,6 +298,8 @@ bool TSaidaMp3::Concluir()
         return m_falha.isEmpty() && m_encoderIniciado;
     m_fechado = true;
     m_encoder.reset();
+    if (m_falha.isEmpty() && m_encoderIniciado && m_conferir)
+        m_falha = m_conferir(*this);
     if (m_falha.isEmpty() && m_encoderIniciado) {
         QString motivo;
         if (!m_arquivo.Concluir(&motivo))

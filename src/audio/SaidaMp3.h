@@ -92,6 +92,21 @@ public:
     bool Concluir();
     // Ends the encoder at once and removes the unfinished file.
     void Abortar();
+    // Asked by Concluir once the encoder ended well, before the final name:
+    // a reason it returns breaks the output (the file is removed).
+    void SetConferir(std::function<QString(const TSaidaMp3 &)> conferir)
+    {
+        m_conferir = std::move(conferir);
+    }
+
+    // Damage skipped inside a recording, placed in the output.
+    struct TDano
+    {
+        QString arquivo;     // the recording
+        double naSaida = 0;  // seconds into the output where it was
+        double segundos = 0; // audio it took
+    };
+    const QList<TDano> &Danos() const { return m_danos; }
 
     // Why the output failed, naming the file or the encoder; empty if it did not.
     QString Falha() const { return m_falha; }
@@ -117,6 +132,7 @@ private:
     TLinhaComando m_linhaComando;
     std::function<void()> m_pump;
     std::function<void(const QString &)> m_aviso;
+    std::function<QString(const TSaidaMp3 &)> m_conferir;
     std::unique_ptr<TEncoder> m_encoder;
     int m_taxa = 0;
     bool m_encoderIniciado = false;
@@ -129,10 +145,12 @@ private:
     int m_proximo = 0; // the next stretch of m_fila to open
     bool m_semMais = false;
     QList<double> m_segundosAntes;
+    QList<TDano> m_danos;
     // The stretch under way.
     std::unique_ptr<TCanal> m_canal;
     std::unique_ptr<TReamostrador> m_reamostrador;
     int m_taxaCanal = 0;
+    double m_inicioCanal = 0; // the stretch's start, in its recording's seconds
     std::vector<std::int16_t> m_bloco;
     // Audio decoded and not yet taken by the encoder.
     std::vector<std::int16_t> m_pendente;
