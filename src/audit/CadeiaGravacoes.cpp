@@ -39,17 +39,20 @@ TGravacaoNoEixo TCadeiaGravacoes::medir(const QString &arquivo)
         g.duracaoReal = canal->Bytes2Seconds(canal->GetLength());
         g.taxa = canal->GetInfo().freq;
     } else {
-        g.defeito = audio::ErrorGetCode() == audio::ERROR_FILEFORM
-                        ? QStringLiteral("a gravação %1 não é áudio MPEG").arg(arquivo)
-                        : QStringLiteral("a gravação %1 não existe ou não pode ser lida").arg(arquivo);
+        g.defeito =
+            audio::ErrorGetCode() == audio::ERROR_FILEFORM
+                ? QStringLiteral("a gravação %1 não é áudio MPEG").arg(arquivo)
+                : QStringLiteral("a gravação %1 não existe ou não pode ser lida").arg(arquivo);
     }
     if (g.defeito.isEmpty() && g.duracaoReal <= 0)
-        g.defeito = QStringLiteral("a gravação %1 não tem áudio que se possa decodificar").arg(arquivo);
+        g.defeito =
+            QStringLiteral("a gravação %1 não tem áudio que se possa decodificar").arg(arquivo);
     const TPeriodoNome p = PeriodoDoNome(arquivo);
     g.duracaoNome = p.valido ? double(p.inicio.secsTo(p.fim)) : g.duracaoReal;
     if (g.defeito.isEmpty() && !g.inteira())
-        g.defeito = QStringLiteral("a gravação %1 tem só %2 s de áudio, menos que os %3 s do seu nome")
-                        .arg(arquivo, segundos(g.duracaoReal), segundos(g.duracaoNome));
+        g.defeito =
+            QStringLiteral("a gravação %1 tem só %2 s de áudio, menos que os %3 s do seu nome")
+                .arg(arquivo, segundos(g.duracaoReal), segundos(g.duracaoNome));
     m_medidas.insert(arquivo, g);
     return g;
 }
