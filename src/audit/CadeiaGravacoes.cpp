@@ -84,51 +84,45 @@ QString TCadeiaGravacoes::proximaNaPasta(const QString &arquivo) const
     return {};
 }
 
+void TCadeiaGravacoes::estender(TCadeia &c, QString dada, TIntervalo janela, bool antes)
+{
+    for (int passo = 0; passo < kMaximoPassos; ++passo) {
+        const TGravacaoNoEixo ponta = antes ? c.gravacoes.first() : c.gravacoes.last();
+        const bool alcancou =
+            antes ? ponta.inicio <= janela.de : ponta.inicio + ponta.duracaoNome >= janela.ate;
+        // Nothing past a recording that cannot be read whole meets the clip;
+        // the covering one cut short still meets those before it.
+        const bool usavel = ponta.duracaoReal > 0 && ponta.inteira();
+        if (alcancou || (!usavel && !(antes && c.certa == 0)))
+            return;
+        // The search's neighbour first, when it meets this one.
+        QString nome = dada.trimmed();
+        dada.clear();
+        if (nome.isEmpty() ||
+            !(antes ? seEncontram(nome, ponta.arquivo) : seEncontram(ponta.arquivo, nome)))
+            nome = antes ? anteriorNaPasta(ponta.arquivo) : proximaNaPasta(ponta.arquivo);
+        if (nome.isEmpty())
+            return;
+        TGravacaoNoEixo g = medir(nome);
+        if (g.duracaoNome <= 0)
+            return;
+        if (antes) {
+            g.inicio = ponta.inicio - g.duracaoNome;
+            c.gravacoes.prepend(g);
+            ++c.certa;
+        } else {
+            g.inicio = ponta.inicio + ponta.duracaoNome;
+            c.gravacoes.append(g);
+        }
+    }
+}
+
 TCadeiaGravacoes::TCadeia TCadeiaGravacoes::Montar(const QString &certa, const QString &anterior,
                                                    const QString &proxima, TIntervalo janela)
 {
     TCadeia c;
     c.gravacoes.append(medir(certa));
-    // Each side: the search's neighbour first, when it meets this one.
-    const auto vizinha = [&](QString &dada, const QString &atual, bool antes) {
-        QString nome = dada.trimmed();
-        dada.clear();
-        if (nome.isEmpty() || (antes ? !seEncontram(nome, atual) : !seEncontram(atual, nome)))
-            nome = antes ? anteriorNaPasta(atual) : proximaNaPasta(atual);
-        return nome;
-    };
-    const auto usavel = [](const TGravacaoNoEixo &g) { return g.duracaoReal > 0 && g.inteira(); };
-
-    QString dada = anterior;
-    double inicio = 0;
-    for (int passo = 0; inicio > janela.de && passo < kMaximoPassos; ++passo) {
-        const QString nome = vizinha(dada, c.gravacoes.first().arquivo, true);
-        if (nome.isEmpty())
-            break;
-        TGravacaoNoEixo g = medir(nome);
-        if (g.duracaoNome <= 0)
-            break;
-        inicio -= g.duracaoNome;
-        g.inicio = inicio;
-        c.gravacoes.prepend(g);
-        ++c.certa;
-        if (!usavel(g))
-            break;
-    }
-    dada = proxima;
-    double fim = c.gravacoes[c.certa].duracaoNome;
-    for (int passo = 0; fim < janela.ate && passo < kMaximoPassos; ++passo) {
-        if (!usavel(c.gravacoes.last()))
-            break;
-        const QString nome = vizinha(dada, c.gravacoes.last().arquivo, false);
-        if (nome.isEmpty())
-            break;
-        TGravacaoNoEixo g = medir(nome);
-        if (g.duracaoNome <= 0)
-            break;
-        g.inicio = fim;
-        fim += g.duracaoNome;
-        c.gravacoes.append(g);
-    }
+    estender(c, anterior, janela, true);
+    estender(c, proxima, janela, false);
     return c;
 }

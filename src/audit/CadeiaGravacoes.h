@@ -30,6 +30,8 @@ public:
 
 private:
     TGravacaoNoEixo medir(const QString &arquivo);
+    // Adds recordings before (or after) the chain while the window reaches further.
+    void estender(TCadeia &c, QString dada, TIntervalo janela, bool antes);
     QString anteriorNaPasta(const QString &arquivo) const;
     QString proximaNaPasta(const QString &arquivo) const;
 

@@ -441,51 +441,50 @@ INSTANTIATE_TEST_SUITE_P(
              "não recebeu áudio"}),
     [](const auto &info) { return std::string(info.param.nome); });
 
-// A rerun that fails leaves the earlier good clip as it was.
+// A rerun that fails leaves the earlier good clip as it was: the next
+// recording gone under the spot's end, or the covering one become unreadable
+// (the search then gives it a length of 0; it was dropped from the plan and
+// the clip replaced by one without the airing).
 TEST_F(GeracaoClipesTest, AFailingRerunKeepsTheEarlierClip)
 {
-    gravar();
-    config.tempoAntes = config.tempoDepois = 2;
-    tabela->setValor(linha(7), R::COM_TEMPO, "00:02");
-    ASSERT_EQ(gerar().gerados, 1);
-    const QString clipe = QDir(config.pastaDestino).filePath(clipesGerados().first());
-    QFile f(clipe);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray antes = f.readAll();
-    f.close();
-    QFile::remove(QDir(config.pastaOrigem).filePath(gravacoes[2]));
-    EXPECT_EQ(gerar().falhas, 1);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), antes);
-    EXPECT_EQ(QDir(config.pastaDestino).entryList(QDir::Files | QDir::Hidden).size(), 1);
-}
+    const struct
+    {
+        const char *caso;
+        int gravacao; // the recording that breaks
+        bool texto;   // made a line of text (else removed)
+    } casos[] = {{"next removed", 2, false}, {"covering made text", 1, true}};
+    for (const auto &c : casos) {
+        gravar();
+        config.tempoAntes = config.tempoDepois = 2;
+        tabela->clear();
+        tabela->setValor(linha(7), R::COM_TEMPO, "00:02");
+        QDir(config.pastaDestino).removeRecursively();
+        QDir().mkpath(config.pastaDestino);
+        ASSERT_EQ(gerar().gerados, 1) << c.caso;
+        const QString clipe = QDir(config.pastaDestino).filePath(clipesGerados().first());
+        QFile f(clipe);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray antes = f.readAll();
+        f.close();
 
-// A rerun whose covering recording became unreadable (the search then gives
-// it a length of 0) fails, and the earlier clip stays as it was.
-TEST_F(GeracaoClipesTest, ARerunWithAnUnreadableCoveringRecordingKeepsTheEarlierClip)
-{
-    gravar();
-    config.tempoAntes = 4;
-    config.tempoDepois = 4;
-    linha(5);
-    ASSERT_EQ(gerar().gerados, 1);
-    const QString clipe = QDir(config.pastaDestino).filePath(clipesGerados().first());
-    QFile f(clipe);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray antes = f.readAll();
-    f.close();
-
-    escrever(QDir(config.pastaOrigem).filePath(gravacoes[1]), "uma linha de texto\n");
-    tabela->setValor(0, R::DURACAO, QStringLiteral("0"));
-    log.clear();
-    const clipes::TResumo resumo = gerar();
-    EXPECT_EQ(resumo.falhas, 1) << log.join('\n').toStdString();
-    ASSERT_EQ(log.filter("  !! Falha ao gerar ").size(), 1) << log.join('\n').toStdString();
-    EXPECT_TRUE(log.filter("  !! Falha ao gerar ").first().contains(gravacoes[1]));
-    EXPECT_TRUE(log.filter(" contém só de ").isEmpty()) << "no part of a clip was written";
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), antes);
-    EXPECT_EQ(QDir(config.pastaDestino).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        const QString quebrada = QDir(config.pastaOrigem).filePath(gravacoes[c.gravacao]);
+        if (c.texto) {
+            escrever(quebrada, "uma linha de texto\n");
+            tabela->setValor(0, R::DURACAO, QStringLiteral("0"));
+        } else {
+            QFile::remove(quebrada);
+        }
+        log.clear();
+        EXPECT_EQ(gerar().falhas, 1) << c.caso << ": " << log.join('\n').toStdString();
+        ASSERT_EQ(log.filter("  !! Falha ao gerar ").size(), 1) << c.caso;
+        EXPECT_TRUE(log.filter("  !! Falha ao gerar ").first().contains(gravacoes[c.gravacao]))
+            << c.caso;
+        EXPECT_TRUE(log.filter(" contém só de ").isEmpty()) << c.caso;
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), antes) << c.caso;
+        EXPECT_EQ(QDir(config.pastaDestino).entryList(QDir::Files | QDir::Hidden).size(), 1)
+            << c.caso;
+    }
 }
 
 // Boxes at 12 and 11 minutes over recordings of 10 take four recordings; here
