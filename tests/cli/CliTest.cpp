@@ -178,7 +178,6 @@ TEST_F(CliTest, AFailedClipGivesStatusOneAndIsNamed)
 TEST_F(CliTest, AnUnreadableCoveringRecordingFailsTheClipWithStatusOne)
 {
     Mp3Fixture::Recording r;
-    r.layout = Mp3Fixture::Layout::Minutes25;
     r.seconds = 60;
     r.start = QDateTime(QDate(2016, 3, 1), QTime(10, 14));
     Mp3Fixture(origem).write(r);
