@@ -179,6 +179,7 @@ TAuditoria auditoria(const QString &pastaTemp, int quantos, int antes, int depoi
         const int l = a.tabela->append();
         a.tabela->setValor(l, R::HOR_DATA, QDateTime(QDate(2016, 3, 1), QTime(0, 0), Qt::UTC));
         a.tabela->setValor(l, R::HOR_HORTOCADO, QStringLiteral("10:15:00"));
+        a.tabela->setValor(l, R::COM_TEMPO, QStringLiteral("00:30"));
         a.tabela->setValor(l, R::ARQUIVO_ANTERIOR, QFileInfo(a.gravacoes[0]).fileName());
         a.tabela->setValor(l, R::ARQUIVO_CERTO, QFileInfo(a.gravacoes[1]).fileName());
         a.tabela->setValor(l, R::ARQUIVO_PROXIMO, QFileInfo(a.gravacoes[2]).fileName());
@@ -193,7 +194,6 @@ TAuditoria auditoria(const QString &pastaTemp, int quantos, int antes, int depoi
     a.config.macro = QStringLiteral("nosso.mp3");
     a.config.tempoAntes = antes;
     a.config.tempoDepois = depois;
-    a.config.qtdArquivosAnalisar = 3;
     a.eventos.log = [](const QString &) {};
     a.eventos.pump = [] { QCoreApplication::processEvents(); };
     return a;

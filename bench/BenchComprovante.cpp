@@ -52,7 +52,7 @@ int main(int argc, char **argv)
         t->setValor(l, R::COM_TEMPO, QStringLiteral("00:30"));
         t->setValor(l, R::CLI_NOME, QStringLiteral("Loja Azul"));
         t->setValor(l, R::ARQUIVO_CERTO, QStringLiteral("010316140000a010316141000.mp3"));
-        resultados.append({clipes::TResultadoLinha::Situacao::Gerado, nome, {}, -290});
+        resultados.append({clipes::TResultadoLinha::Situacao::Gerado, nome, {}, -290, {}, {}});
     }
     QFile::remove(modelo);
     const QString um = QDir(dir.path()).filePath(QStringLiteral("Clipe 1.mp3"));

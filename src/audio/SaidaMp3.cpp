@@ -317,6 +317,8 @@ bool TSaidaMp3::Concluir()
         return m_falha.isEmpty() && m_encoderIniciado;
     m_fechado = true;
     m_encoder.reset();
+    if (m_falha.isEmpty() && m_encoderIniciado && m_conferir)
+        m_falha = m_conferir(*this);
     if (m_falha.isEmpty() && m_encoderIniciado) {
         QString motivo;
         if (!m_arquivo.Concluir(&motivo))

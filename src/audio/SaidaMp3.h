@@ -92,6 +92,12 @@ public:
     bool Concluir();
     // Ends the encoder at once and removes the unfinished file.
     void Abortar();
+    // Asked by Concluir once the encoder ended well, before the final name:
+    // a reason it returns breaks the output (the file is removed).
+    void SetConferir(std::function<QString(const TSaidaMp3 &)> conferir)
+    {
+        m_conferir = std::move(conferir);
+    }
 
     // Damage inside a stretch, decoded as silence of the length lost, placed
     // in the output (every stretch opened so far, in order).
@@ -127,6 +133,7 @@ private:
     TLinhaComando m_linhaComando;
     std::function<void()> m_pump;
     std::function<void(const QString &)> m_aviso;
+    std::function<QString(const TSaidaMp3 &)> m_conferir;
     std::unique_ptr<TEncoder> m_encoder;
     int m_taxa = 0;
     bool m_encoderIniciado = false;

@@ -6,6 +6,7 @@
 #include "audio/SaidaMp3.h"
 #include "audio/StrToInt.h"
 #include "audio/TCanal.h"
+#include "audit/CadeiaGravacoes.h"
 #include "audit/ExpandeMacro.h"
 #include "audit/JanelaClipe.h"
 #include "audit/TabelaRelIrradiacao.h"
@@ -28,26 +29,6 @@ namespace clipes {
 
 namespace {
 
-const QString &campoDoArquivo(TGravacao g)
-{
-    switch (g) {
-    case TGravacao::Anterior:
-        return relirradiacao::ARQUIVO_ANTERIOR;
-    case TGravacao::Proxima:
-        return relirradiacao::ARQUIVO_PROXIMO;
-    case TGravacao::Certa:
-        break;
-    }
-    return relirradiacao::ARQUIVO_CERTO;
-}
-
-QString semGravacao(TGravacao g)
-{
-    return g == TGravacao::Anterior
-               ? QStringLiteral("não há gravação anterior à que cobre a irradiação")
-               : QStringLiteral("não há gravação seguinte à que cobre a irradiação");
-}
-
 // The name a clip is written under: a name already used in this run gets
 // _02, _03... before its extension, so that two airings of one minute keep
 // two clips.
@@ -63,23 +44,35 @@ QString nomeUnico(const QString &nome, QSet<QString> &usados)
     return candidato;
 }
 
-// Seconds the covering recording must really hold for the clip: up to the
-// window's end, or its whole length by its name, so that nothing of the
-// window falls into a hole before the next recording.
-double duracaoExigida(const QString &arquivo, qint64 L, qint64 fimJanela)
+// Milliseconds from a recording's start to a time of day: a spot is never
+// half a day away from its recording.
+qint64 msNoEixo(const QTime &inicio, const QTime &t)
 {
-    qint64 pelaNome = L;
-    try {
-        if (const auto horario = HorarioDoNome(arquivo)) {
-            pelaNome = SegundosEntre(horario->inicio, horario->fim);
-            if (horario->fim < horario->inicio) // it ends on the next day
-                pelaNome = 24 * 3600 - pelaNome;
-        }
-    } catch (const std::exception &) {
-        // A name without valid times: its header's length stands.
+    constexpr qint64 Dia = 24 * 3600 * 1000;
+    qint64 ms = inicio.msecsTo(t);
+    if (ms < -Dia / 2)
+        ms += Dia;
+    else if (ms > Dia / 2)
+        ms -= Dia;
+    return ms;
+}
+
+// Where the airing sits on the covering recording's axis: from the logged
+// moment less the precision factor to the spot's end. A name without times
+// places it by the search's position (the moment less the factor).
+TIntervalo irradiacaoNoEixo(const TMemTable &tabela, int linha, const TConfig &config,
+                            const std::optional<THorarioNome> &horario)
+{
+    using namespace relirradiacao;
+    const int spot = TempoEmSegundos(tabela.texto(linha, COM_TEMPO));
+    if (!horario) {
+        const double P = double(StrToInt(tabela.texto(linha, POSICAO_TOCADO)));
+        return {P, P + config.fatorPrecisao + spot};
     }
-    // Whole seconds in the table and in the names: one second of slack.
-    return double(std::min(fimJanela, pelaNome) - 1);
+    const double logado = double(msNoEixo(horario->inicio.time(),
+                                          LeHora(tabela.texto(linha, HOR_HORTOCADO)).time())) /
+                          1000;
+    return {logado - config.fatorPrecisao, logado + spot};
 }
 
 // One row between its preparation and its conclusion.
@@ -88,30 +81,90 @@ struct TClipe
     QString nome;   // empty: no clip for the row
     QString motivo; // why the clip cannot be made, found before any encoding
     QStringList avisos;
-    int trechoCerto = -1; // the covering recording's stretch in the output's queue
-    qint64 inicioCerto = 0;
-    qint64 janelaDe = 0, janelaAte = 0; // the window asked for, on the covering recording's axis
+    int trechoCerto = -1;                // the covering recording's stretch in the output's queue
+    double inicioCerto = 0;              // where that stretch starts in its recording
+    double inicioPlano = 0;              // where the clip starts on the axis, as planned
+    bool parcial = false;                // it was planned to hold less than its window
+    TIntervalo janela;                   // the window asked for, on the covering recording's axis
+    TIntervalo irradiacao;               // the airing's span there
+    std::optional<THorarioNome> horario; // the covering recording's times
+    // Once encoded: where it starts and ends on the axis, and the damage inside it.
+    double inicioNoEixo = 0, fimNoEixo = 0;
+    QStringList danos;
     std::exception_ptr erro;
 };
+
+// A moment on the covering recording's axis as the log and the proof write it.
+QString momento(const TClipe &clipe, double segundos)
+{
+    if (clipe.horario)
+        return clipe.horario->inicio.addSecs(qRound64(segundos))
+            .toString(QStringLiteral("HH:mm:ss"));
+    return QStringLiteral("%1 s da gravação").arg(qRound64(segundos));
+}
+
+// Why a plan without parts does not hold the airing.
+QString motivoDaFalta(const TClipe &clipe, const TCadeiaGravacoes::TCadeia &cadeia,
+                      const TPlanoClipe &plano)
+{
+    const QString irradiacao =
+        QStringLiteral("a irradiação de %1 a %2")
+            .arg(momento(clipe, clipe.irradiacao.de), momento(clipe, clipe.irradiacao.ate));
+    if (clipe.irradiacao.de < clipe.janela.de || clipe.irradiacao.ate > clipe.janela.ate)
+        return QStringLiteral("o intervalo do clipe, de %1 a %2, não contém %3")
+            .arg(momento(clipe, clipe.janela.de), momento(clipe, clipe.janela.ate), irradiacao);
+    const QString onde = momento(clipe, plano.faltaEm.value_or(clipe.irradiacao.de));
+    if (plano.gravacaoEmFalta >= 0 && !cadeia.gravacoes[plano.gravacaoEmFalta].defeito.isEmpty())
+        return QStringLiteral("%1, e %2 precisa dela (em %3)")
+            .arg(cadeia.gravacoes[plano.gravacaoEmFalta].defeito, irradiacao, onde);
+    return QStringLiteral("nenhuma gravação legível cobre %1 (falta áudio em %2)")
+        .arg(irradiacao, onde);
+}
+
+// Once the clip is encoded: where it starts on the axis, and the damage
+// inside it, each placed there. Damage inside the airing's span fails the
+// clip (the reason comes back); elsewhere the proof names it.
+QString conferirClipe(TClipe &clipe, const audio::TSaidaMp3 &saida)
+{
+    clipe.inicioNoEixo = clipe.trechoCerto >= 0
+                             ? clipe.inicioCerto - saida.SegundosAntesDoTrecho(clipe.trechoCerto)
+                             : clipe.inicioPlano;
+    clipe.fimNoEixo = clipe.inicioNoEixo + saida.Segundos();
+    for (const audio::TSaidaMp3::TDano &dano : saida.Danos()) {
+        const double de = clipe.inicioNoEixo + dano.naSaida;
+        const QString texto = QStringLiteral("gravação %1 danificada em %2: %3 s de áudio trocados por silêncio")
+                                  .arg(dano.arquivo, momento(clipe, de),
+                                       QString::number(dano.segundos, 'f', 1).replace(u'.', u','));
+        if (de <= clipe.irradiacao.ate && de + dano.segundos >= clipe.irradiacao.de)
+            return texto + QStringLiteral(", dentro da irradiação de %1 a %2")
+                               .arg(momento(clipe, clipe.irradiacao.de),
+                                    momento(clipe, clipe.irradiacao.ate));
+        clipe.danos << texto;
+    }
+    return {};
+}
 
 // The clip of row `linha`: its name, and its output with every stretch
 // queued (none when the clip cannot be made). A conversion error is kept in
 // `clipe.erro` and ends the run once the rows before it are done.
-void prepararClipe(const TMemTable &tabela, int linha, const TConfig &config, QSet<QString> &usados,
-                   TClipe &clipe, std::unique_ptr<audio::TSaidaMp3> &saida)
+void prepararClipe(const TMemTable &tabela, int linha, const TConfig &config,
+                   TCadeiaGravacoes &gravacoes, QSet<QString> &usados, TClipe &clipe,
+                   std::unique_ptr<audio::TSaidaMp3> &saida)
 {
     using namespace relirradiacao;
     const auto texto = [&](const QString &campo) { return tabela.texto(linha, campo); };
     const qint64 P = CalcularPosicaoDoClipe(tabela, linha, config.clipeNoInicioMedido);
-    const qint64 L = StrToInt(texto(DURACAO));
+    // The search's length must still be a number; the recordings are measured here.
+    StrToInt(texto(DURACAO));
     const TPecasMacro pecas =
         PecasMacro(tabela.valor(linha, HOR_DATA).toDateTime(), texto(HOR_HORTOCADO),
                    config.tempoAntes, config.tempoDepois);
     clipe.nome = nomeUnico(NomeArquivoValido(ExpandeMacro(config.macro, pecas.data, pecas.intervalo,
                                                           pecas.insercao, config.descricao)),
                            usados);
-    clipe.janelaDe = P - config.tempoAntes;
-    clipe.janelaAte = P + config.tempoDepois;
+    clipe.janela = {double(P - config.tempoAntes), double(P + config.tempoDepois)};
+    clipe.horario = HorarioDoNome(texto(ARQUIVO_CERTO));
+    clipe.irradiacao = irradiacaoNoEixo(tabela, linha, config, clipe.horario);
 
     // Checked first: an encoder that cannot create its file says so only
     // after the whole clip was decoded.
@@ -123,8 +176,17 @@ void prepararClipe(const TMemTable &tabela, int linha, const TConfig &config, QS
     // The sample-rate text must still be a number; the encoder is started
     // at the rate of the audio it is really fed.
     StrToInt(texto(SAMPLERATE));
-    const auto partes =
-        PlanoJanelaClipe(config.qtdArquivosAnalisar, P, L, config.tempoAntes, config.tempoDepois);
+    const TCadeiaGravacoes::TCadeia cadeia = gravacoes.Montar(
+        texto(ARQUIVO_CERTO), texto(ARQUIVO_ANTERIOR), texto(ARQUIVO_PROXIMO), clipe.janela);
+    const TPlanoClipe plano =
+        PlanejarClipe(cadeia.gravacoes, cadeia.certa, clipe.janela, clipe.irradiacao);
+    if (plano.partes.isEmpty()) {
+        clipe.motivo = motivoDaFalta(clipe, cadeia, plano);
+        return;
+    }
+    clipe.inicioPlano = plano.contem.de;
+    clipe.parcial =
+        plano.contem.de > clipe.janela.de + 0.5 || plano.contem.ate < clipe.janela.ate - 0.5;
     saida = std::make_unique<audio::TSaidaMp3>(
         QDir(config.pastaDestino).filePath(clipe.nome), TArquivoSaida::Modo::Substituir,
         [&config, bitRate = texto(BITRARE)](const QString &arquivo, int taxa, bool mono) {
@@ -133,27 +195,19 @@ void prepararClipe(const TMemTable &tabela, int linha, const TConfig &config, QS
                                             kEncoderAceitaPrioridade, mono);
         });
     saida->SetAviso([&clipe](const QString &linha) { clipe.avisos << linha; });
+    saida->SetConferir([&clipe](const audio::TSaidaMp3 &s) { return conferirClipe(clipe, s); });
     // The clip runs at the covering recording's rate; the others are converted to it.
-    if (const auto certa = audio::TCanal::StreamCreateFile(
-            QDir(config.pastaOrigem).filePath(texto(ARQUIVO_CERTO))))
-        saida->SetTaxa(certa->GetInfo().freq);
+    if (const int taxa = cadeia.gravacoes[cadeia.certa].taxa; taxa > 0)
+        saida->SetTaxa(taxa);
     int trechos = 0;
-    for (const TParteClipe &parte : partes) {
-        const QString arquivo = texto(campoDoArquivo(parte.gravacao));
-        if (arquivo.trimmed().isEmpty()) {
-            clipe.motivo = semGravacao(parte.gravacao);
-            saida->Abortar();
-            saida.reset();
-            return;
-        }
+    for (const TParteClipe &parte : plano.partes) {
         audio::TTrecho trecho;
-        trecho.arquivo = QDir(config.pastaOrigem).filePath(arquivo);
-        trecho.inicio = static_cast<double>(parte.inicio);
+        trecho.arquivo =
+            QDir(config.pastaOrigem).filePath(cadeia.gravacoes[parte.gravacao].arquivo);
+        trecho.inicio = parte.inicio;
         trecho.doFim = parte.doFim;
-        if (parte.fim)
-            trecho.fim = static_cast<double>(*parte.fim);
-        if (parte.gravacao == TGravacao::Certa) {
-            trecho.duracaoMinima = duracaoExigida(arquivo, L, P + config.tempoDepois);
+        trecho.fim = parte.fim;
+        if (parte.gravacao == cadeia.certa) {
             clipe.trechoCerto = trechos;
             clipe.inicioCerto = parte.inicio;
         }
@@ -163,40 +217,32 @@ void prepararClipe(const TMemTable &tabela, int linha, const TConfig &config, QS
     saida->Terminar();
 }
 
-// "HH:MM:SS" of a moment on the covering recording's axis, to the nearest second.
-QString horaNoEixo(const QDateTime &inicioCerta, double segundos)
-{
-    return inicioCerta.addSecs(qRound64(segundos)).toString(QStringLiteral("HH:mm:ss"));
-}
-
 // The row's log lines and result, once its output (if any) has ended.
-TResultadoLinha concluirClipe(const TMemTable &tabela, int linha, const TClipe &clipe,
-                              audio::TSaidaMp3 *saida, const TEventos &eventos, QString &linhaFalha)
+TResultadoLinha concluirClipe(const TClipe &clipe, audio::TSaidaMp3 *saida, const TEventos &eventos,
+                              QString &linhaFalha)
 {
     for (const QString &aviso : clipe.avisos)
         eventos.log(aviso);
     eventos.log(QStringLiteral("  >> ") + clipe.nome + QStringLiteral("..."));
-    TResultadoLinha resultado{TResultadoLinha::Situacao::Gerado, clipe.nome, {}, 0};
+    TResultadoLinha resultado{
+        TResultadoLinha::Situacao::Gerado, clipe.nome, {}, clipe.inicioNoEixo, {}, clipe.danos};
     QString motivo = clipe.motivo;
     const bool ok = saida && saida->Concluir();
     if (motivo.isEmpty() && saida)
         motivo = saida->Falha();
     if (ok && motivo.isEmpty()) {
-        resultado.inicioNoEixo =
-            double(clipe.inicioCerto) - saida->SegundosAntesDoTrecho(clipe.trechoCerto);
         // The recordings around may not reach as far as the window asked:
         // the clip then says by its name more than it holds.
-        const double de = resultado.inicioNoEixo, ate = de + saida->Segundos();
+        const double de = clipe.inicioNoEixo, ate = clipe.fimNoEixo;
         constexpr double kFolga = 2;
-        const auto horario = HorarioDoNome(tabela.texto(linha, relirradiacao::ARQUIVO_CERTO));
-        if (horario &&
-            (de > double(clipe.janelaDe) + kFolga || ate < double(clipe.janelaAte) - kFolga))
-            eventos.log(QStringLiteral("  !! %1 contém só de %2 a %3: as gravações não cobrem "
-                                       "todo o intervalo de %4 a %5")
-                            .arg(clipe.nome, horaNoEixo(horario->inicio, de),
-                                 horaNoEixo(horario->inicio, ate),
-                                 horaNoEixo(horario->inicio, double(clipe.janelaDe)),
-                                 horaNoEixo(horario->inicio, double(clipe.janelaAte))));
+        if (clipe.parcial || de > clipe.janela.de + kFolga || ate < clipe.janela.ate - kFolga) {
+            resultado.parte =
+                QStringLiteral("contém só de %1 a %2: as gravações não cobrem todo o intervalo de "
+                               "%3 a %4")
+                    .arg(momento(clipe, de), momento(clipe, ate), momento(clipe, clipe.janela.de),
+                         momento(clipe, clipe.janela.ate));
+            eventos.log(QStringLiteral("  !! ") + clipe.nome + u' ' + resultado.parte);
+        }
         return resultado;
     }
     if (motivo.isEmpty())
@@ -206,6 +252,7 @@ TResultadoLinha concluirClipe(const TMemTable &tabela, int linha, const TClipe &
     eventos.log(linhaFalha);
     resultado.situacao = TResultadoLinha::Situacao::Falhou;
     resultado.motivo = motivo;
+    resultado.danos.clear();
     return resultado;
 }
 
@@ -223,13 +270,7 @@ qint64 CalcularPosicaoDoClipe(const TMemTable &tabela, int linha, bool noInicioM
     const auto horario = HorarioDoNome(tabela.texto(linha, ARQUIVO_CERTO));
     if (!medido.isValid() || !horario)
         return StrToInt(posicao);
-    constexpr qint64 Dia = 24 * 3600 * 1000;
-    qint64 ms = horario->inicio.time().msecsTo(medido);
-    // Times of day: the spot is never half a day away from its recording.
-    if (ms < -Dia / 2)
-        ms += Dia;
-    else if (ms > Dia / 2)
-        ms -= Dia;
+    const qint64 ms = msNoEixo(horario->inicio.time(), medido);
     return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }
 
@@ -237,6 +278,7 @@ TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &ev
 {
     TResumo resumo;
     QSet<QString> usados;
+    TCadeiaGravacoes gravacoes(config.pastaOrigem);
     std::map<int, TClipe> clipes; // rows prepared and not yet concluded
     std::exception_ptr erro;
     int comGravacao = 0;
@@ -250,7 +292,7 @@ TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &ev
             return tarefa;
         TClipe &clipe = clipes[linha];
         try {
-            prepararClipe(tabela, linha, config, usados, clipe, tarefa.saida);
+            prepararClipe(tabela, linha, config, gravacoes, usados, clipe, tarefa.saida);
         } catch (...) {
             if (tarefa.saida)
                 tarefa.saida->Abortar();
@@ -278,7 +320,7 @@ TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &ev
             return false;
         }
         QString falha;
-        resumo.linhas.append(concluirClipe(tabela, linha, clipe, saida, eventos, falha));
+        resumo.linhas.append(concluirClipe(clipe, saida, eventos, falha));
         if (falha.isEmpty()) {
             ++resumo.gerados;
         } else {
@@ -307,8 +349,12 @@ TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &ev
             resumo.linhas.append(tabela.texto(linha, relirradiacao::ARQUIVO_CERTO) ==
                                          relirradiacao::SEM_GRAVACAO
                                      ? TResultadoLinha{}
-                                     : TResultadoLinha{TResultadoLinha::Situacao::Falhou, QString(),
-                                                       QStringLiteral("geração cancelada"), 0});
+                                     : TResultadoLinha{TResultadoLinha::Situacao::Falhou,
+                                                       QString(),
+                                                       QStringLiteral("geração cancelada"),
+                                                       0,
+                                                       {},
+                                                       {}});
     }
     tabela.first();
     return resumo;

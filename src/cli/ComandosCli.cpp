@@ -221,7 +221,7 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     banco.disconnect();
     config.tempoAntes = v.tempoAntes;
     config.tempoDepois = v.tempoDepois;
-    config.qtdArquivosAnalisar = v.qtdArquivosAnalisar;
+    config.fatorPrecisao = v.fatorPrecisao;
     config.clipeNoInicioMedido = v.clipeNoInicioMedido;
     config.processos = a.processos.value_or(v.processos);
 

@@ -87,7 +87,7 @@ void TFrmPrincipal::btnGerarClick()
     config.titulo = FNomeRadio;
     config.tempoAntes = FTempoAntes;
     config.tempoDepois = FTempoDepois;
-    config.qtdArquivosAnalisar = FQtdArquivosAnalisar;
+    config.fatorPrecisao = FFatorPrecisao;
     config.clipeNoInicioMedido = FClipeNoInicioMedido;
     config.processos = FProcessos;
     clipes::TEventos eventos;

@@ -112,8 +112,15 @@ QList<TCampoExtra> CamposExtrasPresentes(const TMemTable &tabela)
 QString SituacaoDoClipe(const TLinha &linha)
 {
     switch (linha.clipe.situacao) {
-    case TSituacao::Gerado:
-        return QStringLiteral("Gerado");
+    case TSituacao::Gerado: {
+        // A clip that holds less than its window, or damage inside it, is said on its row.
+        QString texto = linha.clipe.parte.isEmpty()
+                            ? QStringLiteral("Gerado")
+                            : QStringLiteral("Gerado em parte: ") + linha.clipe.parte;
+        for (const QString &dano : linha.clipe.danos)
+            texto += QStringLiteral("; ") + dano;
+        return texto;
+    }
     case TSituacao::Falhou:
         return QStringLiteral("Falha ao gerar ") + linha.clipe.arquivo + QStringLiteral(": ") +
                linha.clipe.motivo;

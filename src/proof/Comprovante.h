@@ -89,7 +89,9 @@ TResultado GravarComprovante(const TMemTable &tabela,
                              const TCabecalho &cabecalho, const QString &pasta,
                              const std::function<void(const QString &)> &log);
 
-// "Gerado", "Falha ao gerar <name>: <reason>" or "Sem gravação".
+// "Gerado" (a whole clip), "Gerado em parte: contém só de HH:MM:SS a HH:MM:SS: ..."
+// (less than its window), either followed by "; " and each damage inside
+// the clip, "Falha ao gerar <name>: <reason>" or "Sem gravação".
 QString SituacaoDoClipe(const TLinha &linha);
 
 // Seconds of the clip at which the player starts: a few before the spot.

@@ -121,7 +121,10 @@ QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino, QSize taman
             h += QStringLiteral("<td>%1</td>").arg(esc(cab.material));
         switch (l.clipe.situacao) {
         case TSituacao::Gerado:
-            h += QStringLiteral("<td>%1</td>").arg(esc(l.clipe.arquivo));
+            h += QStringLiteral("<td>%1").arg(esc(l.clipe.arquivo));
+            if (const QString situacao = SituacaoDoClipe(l); situacao != QStringLiteral("Gerado"))
+                h += QStringLiteral("<br><i>%1</i>").arg(esc(situacao));
+            h += QStringLiteral("</td>");
             break;
         case TSituacao::Falhou:
             h += QStringLiteral("<td><span class=\"falha\"><font "

@@ -62,7 +62,7 @@ QString pastaDemo()
 class GeracaoClipesTest : public ::testing::Test
 {
 protected:
-    void gravar(int taxa = 44100, int canais = 2)
+    void gravar(int taxa = 44100, int canais = 2, int quantas = 3)
     {
         ASSERT_TRUE(dir.isValid());
         QDir(dir.path()).mkdir("origem");
@@ -74,7 +74,7 @@ protected:
         r.sampleRate = taxa;
         r.channels = canais;
         gravacoes.clear();
-        for (const QString &caminho : fx.writeSeries(r, 3))
+        for (const QString &caminho : fx.writeSeries(r, quantas))
             gravacoes << QFileInfo(caminho).fileName();
         this->taxa = taxa;
         config.pastaOrigem = dir.filePath("origem");
@@ -83,7 +83,6 @@ protected:
         config.macro =
             QStringLiteral("#DataIniAudio-#IntervaloGravacao–executado#HorarioInsercaoSpot.mp3");
         config.titulo = QStringLiteral("Rádio São João");
-        config.qtdArquivosAnalisar = 3;
     }
 
     // A row of an airing P seconds into the covering recording.
@@ -93,6 +92,7 @@ protected:
         const QTime tocado = kInicioAnterior.addSecs(kDuracao + P);
         tabela->setValor(l, R::HOR_DATA, QDateTime(kDia, QTime(0, 0), Qt::UTC));
         tabela->setValor(l, R::HOR_HORTOCADO, tocado.toString("HH:mm:ss"));
+        tabela->setValor(l, R::COM_TEMPO, "00:00");
         tabela->setValor(l, R::ARQUIVO_ANTERIOR, gravacoes[0]);
         tabela->setValor(l, R::ARQUIVO_CERTO, gravacoes[1]);
         tabela->setValor(l, R::ARQUIVO_PROXIMO, gravacoes[2]);
@@ -169,7 +169,7 @@ protected:
 struct Janela
 {
     const char *nome;
-    int qtd, P, A, D;
+    int P, A, D;
     int segundos; // the clip's length
     int inicio;   // its start, seconds from the covering recording's start
 };
@@ -193,7 +193,6 @@ TEST_P(GeracaoClipesExatoTest, ClipIsTheWindowExactlyAndContinuous)
     gravar(formato.taxa, formato.canais);
     config.tempoAntes = janela.A;
     config.tempoDepois = janela.D;
-    config.qtdArquivosAnalisar = janela.qtd;
     linha(janela.P);
 
     const clipes::TResumo resumo = gerar();
@@ -221,13 +220,12 @@ TEST_P(GeracaoClipesExatoTest, ClipIsTheWindowExactlyAndContinuous)
 INSTANTIATE_TEST_SUITE_P(
     Janelas, GeracaoClipesExatoTest,
     ::testing::Combine(::testing::Values(Formato{44100, 2}, Formato{48000, 2}, Formato{44100, 1}),
-                       ::testing::Values(Janela{"DentroDaCobertura", 3, 4, 2, 2, 4, 2},
-                                         Janela{"AnteriorECobertura", 3, 2, 4, 2, 6, -2},
-                                         Janela{"CoberturaEProxima", 2, 6, 2, 4, 6, 4},
-                                         Janela{"AsTres", 3, 4, 6, 6, 12, -2},
-                                         Janela{"AnteriorMaisCurtaQueSuaParte", 3, 2, 12, 2, 12,
-                                                -8},
-                                         Janela{"SoACoberturaCortada", 1, 4, 6, 6, 8, 0})),
+                       ::testing::Values(Janela{"DentroDaCobertura", 4, 2, 2, 4, 2},
+                                         Janela{"AnteriorECobertura", 2, 4, 2, 6, -2},
+                                         Janela{"CoberturaEProxima", 6, 2, 4, 6, 4},
+                                         Janela{"AsTres", 4, 6, 6, 12, -2},
+                                         Janela{"AnteriorMaisCurtaQueSuaParte", 2, 12, 2, 12, -8},
+                                         Janela{"AlemDasTres", 4, 20, 20, 24, -8})),
     [](const auto &info) {
         const Formato f = std::get<0>(info.param);
         return std::string(std::get<1>(info.param).nome) + "_" + std::to_string(f.taxa) +
@@ -268,12 +266,9 @@ TEST_F(GeracaoClipesTest, AClipThatCannotBeWrittenGetsASecondLineSayingWhy)
         std::function<void()> preparar;
         QString motivo;
     } casos[] = {
-        {"previous recording not named",
-         [&] { tabela->setValor(0, R::ARQUIVO_ANTERIOR, QString()); },
-         QStringLiteral("não há gravação anterior")},
-        {"previous recording missing",
-         [&] { QFile::remove(QDir(config.pastaOrigem).filePath(gravacoes[0])); },
-         QStringLiteral("gravação inexistente ou ilegível")},
+        {"covering recording missing",
+         [&] { QFile::remove(QDir(config.pastaOrigem).filePath(gravacoes[1])); },
+         QStringLiteral("não existe ou não pode ser lida")},
         {"encoder missing", [&] { config.lamePath = dir.filePath("Encoders/lame"); },
          QStringLiteral("o codificador não pôde ser iniciado")},
         {"destination missing", [&] { config.pastaDestino = dir.filePath("nao-existe"); },
@@ -307,7 +302,7 @@ TEST_F(GeracaoClipesTest, AMissingNextRecordingFailsTheClipAndLeavesNoFile)
 {
     gravar();
     config.tempoAntes = config.tempoDepois = 2;
-    linha(7);
+    tabela->setValor(linha(7), R::COM_TEMPO, "00:02"); // the spot runs into the next recording
     QFile::remove(QDir(config.pastaOrigem).filePath(gravacoes[2]));
     EXPECT_EQ(gerar().falhas, 1);
     ASSERT_EQ(log.size(), 2);
@@ -526,8 +521,9 @@ INSTANTIATE_TEST_SUITE_P(
              "010316100008a"},
         Dano{"CoberturaTerminaAntesDaIrradiacao",
              [](Cenario &c) { regravar(c, 1, {.seconds = 1}); }, "tem só 1,0 s"},
+        // It still holds the airing: the clip stops where its audio does.
         Dano{"CoberturaCortadaDepoisDaIrradiacao",
-             [](Cenario &c) { regravar(c, 1, {.seconds = 4}); }, "tem só 4,0 s"},
+             [](Cenario &c) { regravar(c, 1, {.seconds = 4}); }, nullptr, "contém só de", false},
         Dano{"DanoNoMeioDaCobertura",
              [](Cenario &c) {
                  QFile f(c.caminho(1));
@@ -661,24 +657,186 @@ INSTANTIATE_TEST_SUITE_P(
              nullptr, nullptr, true, true}),
     [](const auto &info) { return std::string(info.param.nome); });
 
-// A rerun that fails leaves the earlier good clip as it was.
+// A rerun that fails leaves the earlier good clip as it was: the next
+// recording gone under the spot's end, or the covering one become unreadable
+// (the search then gives it a length of 0; it was dropped from the plan and
+// the clip replaced by one without the airing).
 TEST_F(GeracaoClipesTest, AFailingRerunKeepsTheEarlierClip)
 {
-    gravar();
-    config.tempoAntes = config.tempoDepois = 2;
-    linha(7);
-    ASSERT_EQ(gerar().gerados, 1);
-    const QString clipe = QDir(config.pastaDestino).filePath(clipesGerados().first());
-    QFile f(clipe);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray antes = f.readAll();
-    f.close();
-    QFile::remove(QDir(config.pastaOrigem).filePath(gravacoes[2]));
-    EXPECT_EQ(gerar().falhas, 1);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), antes);
-    EXPECT_EQ(QDir(config.pastaDestino).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    const struct
+    {
+        const char *caso;
+        int gravacao; // the recording that breaks
+        bool texto;   // made a line of text (else removed)
+    } casos[] = {{"next removed", 2, false}, {"covering made text", 1, true}};
+    for (const auto &c : casos) {
+        gravar();
+        config.tempoAntes = config.tempoDepois = 2;
+        tabela->clear();
+        tabela->setValor(linha(7), R::COM_TEMPO, "00:02");
+        QDir(config.pastaDestino).removeRecursively();
+        QDir().mkpath(config.pastaDestino);
+        ASSERT_EQ(gerar().gerados, 1) << c.caso;
+        const QString clipe = QDir(config.pastaDestino).filePath(clipesGerados().first());
+        QFile f(clipe);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray antes = f.readAll();
+        f.close();
+
+        const QString quebrada = QDir(config.pastaOrigem).filePath(gravacoes[c.gravacao]);
+        if (c.texto) {
+            escrever(quebrada, "uma linha de texto\n");
+            tabela->setValor(0, R::DURACAO, QStringLiteral("0"));
+        } else {
+            QFile::remove(quebrada);
+        }
+        log.clear();
+        EXPECT_EQ(gerar().falhas, 1) << c.caso << ": " << log.join('\n').toStdString();
+        ASSERT_EQ(log.filter("  !! Falha ao gerar ").size(), 1) << c.caso;
+        EXPECT_TRUE(log.filter("  !! Falha ao gerar ").first().contains(gravacoes[c.gravacao]))
+            << c.caso;
+        EXPECT_TRUE(log.filter(" contém só de ").isEmpty()) << c.caso;
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), antes) << c.caso;
+        EXPECT_EQ(QDir(config.pastaDestino).entryList(QDir::Files | QDir::Hidden).size(), 1)
+            << c.caso;
+    }
 }
+
+// Boxes at 12 and 11 minutes over recordings of 10 take four recordings; here
+// 12 and 11 s over recordings of 8: the clip is the whole window, to the sample.
+TEST_F(GeracaoClipesTest, AClipTakesAsManyRecordingsAsItsWindowNeeds)
+{
+    gravar(44100, 2, 5);
+    config.tempoAntes = 12;
+    config.tempoDepois = 11;
+    const int l = linha(1);
+    tabela->setValor(l, R::HOR_HORTOCADO,
+                     kInicioAnterior.addSecs(2 * kDuracao + 1).toString("HH:mm:ss"));
+    tabela->setValor(l, R::ARQUIVO_ANTERIOR, gravacoes[1]);
+    tabela->setValor(l, R::ARQUIVO_CERTO, gravacoes[2]);
+    tabela->setValor(l, R::ARQUIVO_PROXIMO, gravacoes[3]);
+
+    const clipes::TResumo resumo = gerar();
+    ASSERT_EQ(resumo.gerados, 1) << log.join('\n').toStdString();
+    EXPECT_EQ(log.size(), 1) << log.join('\n').toStdString();
+    EXPECT_TRUE(resumo.linhas[0].parte.isEmpty()) << resumo.linhas[0].parte.toStdString();
+    const QString clipe = QDir(config.pastaDestino).filePath(clipesGerados().first());
+    EXPECT_EQ(Mp3Fixture::decodedLength(clipe), std::int64_t(23) * 44100);
+    const Mp3Fixture::Pcm pcm = Mp3Fixture::decode(clipe);
+    const double inicio = Mp3Fixture::secondsOfDay(QDateTime(kDia, kInicioAnterior)) + 5;
+    for (int s = 0; s < 23; ++s) {
+        const auto t = Mp3Fixture::timeCodeAt(pcm, std::int64_t(s) * 44100);
+        ASSERT_TRUE(t) << "no time code at " << s << " s";
+        EXPECT_NEAR(*t, inicio + s, 0.001) << "at " << s << " s of the clip";
+    }
+}
+
+// The rule every clip meets: it holds the airing's span (from the logged time
+// less the precision factor to the spot's end) from readable audio at its
+// place, or it fails naming the recording; what it lacks outside the span
+// only shortens it, and the result says which part it holds.
+struct Regra
+{
+    const char *nome;
+    void (*preparar)(Cenario &);
+    int P;
+    const char *spot;
+    int fator;
+    const char *falha = nullptr; // the failure line holds it; none: a clip is written
+    bool parte = false;          // the clip holds less than its window
+    int danos = 0;               // damage named on the clip's row
+};
+
+class RegraDoClipeTest : public GeracaoClipesTest, public ::testing::WithParamInterface<Regra>
+{
+};
+
+// 4 KB of garbage a third into the covering recording: about 2.7 s in.
+void danificarCobertura(Cenario &c)
+{
+    QFile f(c.caminho(1));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(f.size() / 3);
+    f.write(QByteArray(4096, '\x5a'));
+}
+
+TEST_P(RegraDoClipeTest, HoldsTheAiringOrFailsLoudly)
+{
+    const Regra &r = GetParam();
+    gravar();
+    config.tempoAntes = 4;
+    config.tempoDepois = 4;
+    config.fatorPrecisao = r.fator;
+    const int l = linha(r.P);
+    tabela->setValor(l, R::COM_TEMPO, QString::fromLatin1(r.spot));
+    Cenario c{config.pastaOrigem, gravacoes, config, dir.path(), *tabela};
+    if (r.preparar)
+        r.preparar(c);
+
+    const clipes::TResumo resumo = gerar();
+    const std::string texto = log.join('\n').toStdString();
+    ASSERT_EQ(resumo.linhas.size(), 1);
+    const clipes::TResultadoLinha &linha = resumo.linhas[0];
+    if (r.falha) {
+        EXPECT_EQ(resumo.falhas, 1) << texto;
+        ASSERT_EQ(log.filter("  !! Falha ao gerar ").size(), 1) << texto;
+        EXPECT_TRUE(log.filter("  !! Falha ao gerar ").first().contains(QString::fromUtf8(r.falha)))
+            << texto;
+        EXPECT_TRUE(linha.motivo.contains(QString::fromUtf8(r.falha))) << texto;
+        EXPECT_TRUE(QDir(config.pastaDestino)
+                        .entryList(QDir::Files | QDir::Hidden | QDir::System)
+                        .isEmpty());
+        return;
+    }
+    EXPECT_EQ(resumo.gerados, 1) << texto;
+    EXPECT_EQ(clipesGerados().size(), 1) << texto;
+    EXPECT_EQ(!linha.parte.isEmpty(), r.parte) << texto;
+    EXPECT_EQ(log.filter(" contém só de ").size(), r.parte ? 1 : 0) << texto;
+    if (r.parte) {
+        EXPECT_TRUE(log.contains("  !! " + linha.arquivo + " " + linha.parte)) << texto;
+    }
+    EXPECT_EQ(linha.danos.size(), r.danos) << texto;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RegraDoClipeTest,
+    ::testing::Values(
+        Regra{"Inteiro", nullptr, 2, "00:01", 0},
+        // The demo's case: an unreadable covering recording of length 0 was
+        // dropped and the next one glued on at the airing's place.
+        Regra{"CoberturaDeTextoComDuracaoZero",
+              [](Cenario &c) {
+                  escrever(c.caminho(1), "uma linha de texto\n");
+                  c.tabela.setValor(0, R::DURACAO, QStringLiteral("0"));
+              },
+              5, "00:01", 0, "010316100008a010316100016.mp3"},
+        Regra{"CoberturaAusenteComDuracaoZero",
+              [](Cenario &c) {
+                  QFile::remove(c.caminho(1));
+                  c.tabela.setValor(0, R::DURACAO, QStringLiteral("0"));
+              },
+              5, "00:01", 0, "010316100008a010316100016.mp3 não existe"},
+        // The spot ends past the covering recording's audio.
+        Regra{"CoberturaCortadaNoSpot", [](Cenario &c) { regravar(c, 1, {.seconds = 3}); }, 2,
+              "00:02", 0, "tem só 3,0 s"},
+        Regra{"CoberturaCortadaDepoisDoSpot", [](Cenario &c) { regravar(c, 1, {.seconds = 5}); }, 2,
+              "00:02", 0, nullptr, true},
+        // The precision factor moves the span's start into the previous recording.
+        Regra{"FatorNaAnteriorAusente", [](Cenario &c) { QFile::remove(c.caminho(0)); }, 1, "00:01",
+              2, "010316100000a010316100008.mp3 não existe"},
+        Regra{"AnteriorAusente", [](Cenario &c) { QFile::remove(c.caminho(0)); }, 2, "00:01", 0,
+              nullptr, true},
+        Regra{"ProximaIlegivel", [](Cenario &c) { escrever(c.caminho(2), QByteArray(3000, 'x')); },
+              5, "00:01", 0, nullptr, true},
+        Regra{"SpotNaProximaIlegivel",
+              [](Cenario &c) { escrever(c.caminho(2), QByteArray(3000, 'x')); }, 7, "00:02", 0,
+              "010316100016a010316100024.mp3"},
+        Regra{"DanoSobreASpot", danificarCobertura, 2, "00:02", 0, "dentro da irradiação"},
+        Regra{"DanoForaDoSpot", danificarCobertura, 5, "00:01", 0, nullptr, false, 1}),
+    [](const ::testing::TestParamInfo<Regra> &i) {
+        return NomeCaso(QString::fromUtf8(i.param.nome));
+    });
 
 // Two airings of one minute: two clips, the second numbered, each logged
 // under the name it was written with.
@@ -759,18 +917,27 @@ TEST_F(GeracaoClipesTest, SideBySideWritesWhatOneAtATimeWritesInTheSameOrder)
 {
     gravar();
     Mp3Fixture fx(config.pastaOrigem);
-    const QString outraTaxa = QFileInfo(fx.write({.start = QDateTime(kDia, QTime(11, 0)),
-                                                  .seconds = kDuracao,
-                                                  .sampleRate = 22050}))
-                                  .fileName();
+    // The recording after the last one, at another rate.
+    const QString outraTaxa =
+        QFileInfo(fx.write({.start = QDateTime(kDia, kInicioAnterior.addSecs(3 * kDuracao)),
+                            .seconds = kDuracao,
+                            .sampleRate = 22050}))
+            .fileName();
     config.tempoAntes = 6;
     config.tempoDepois = 6;
     linha(1);
     linha(4);
     tabela->setValor(linha(5), R::ARQUIVO_CERTO, R::SEM_GRAVACAO);
-    tabela->setValor(linha(6), R::ARQUIVO_PROXIMO, QString()); // fails: no next recording
+    const int semArquivo = linha(6); // fails: its covering recording is not there
+    tabela->setValor(semArquivo, R::ARQUIVO_CERTO, QStringLiteral("010316120000a010316120008.mp3"));
+    tabela->setValor(semArquivo, R::HOR_HORTOCADO, QStringLiteral("12:00:06"));
     linha(7);
-    tabela->setValor(linha(3), R::ARQUIVO_PROXIMO, outraTaxa);
+    const int outra = linha(3); // 3 s into the last recording, 1 s into the next one
+    tabela->setValor(outra, R::HOR_HORTOCADO,
+                     kInicioAnterior.addSecs(2 * kDuracao + 3).toString("HH:mm:ss"));
+    tabela->setValor(outra, R::ARQUIVO_ANTERIOR, gravacoes[1]);
+    tabela->setValor(outra, R::ARQUIVO_CERTO, gravacoes[2]);
+    tabela->setValor(outra, R::ARQUIVO_PROXIMO, outraTaxa);
     linha(2);
 
     struct TRodada
@@ -858,9 +1025,11 @@ TEST_F(GeracaoClipesTest, AClipShorterThanItsWindowSaysWhichPartItHolds)
     config.tempoAntes = 14;
     config.tempoDepois = 2;
     linha(2);
-    EXPECT_EQ(gerar().gerados, 1);
+    const clipes::TResumo resumo = gerar();
+    EXPECT_EQ(resumo.gerados, 1);
     ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
     const QString nome = clipesGerados().value(0);
+    EXPECT_EQ(log[1], "  !! " + nome + " " + resumo.linhas[0].parte) << "the proof's row says it";
     EXPECT_EQ(log[1], "  !! " + nome +
                           " contém só de 10:00:00 a 10:00:12: as gravações não cobrem todo o "
                           "intervalo de 09:59:56 a 10:00:12");

@@ -172,6 +172,35 @@ TEST_F(CliTest, AFailedClipGivesStatusOneAndIsNamed)
         << r.saida.toStdString();
 }
 
+// The covering recording cannot be read (the search gives it a length of 0)
+// while the ones around it can: the clip fails, naming it, no clip is left,
+// the proof's row says why and the status is 1.
+TEST_F(CliTest, AnUnreadableCoveringRecordingFailsTheClipWithStatusOne)
+{
+    Mp3Fixture::Recording r;
+    r.seconds = 60;
+    r.start = QDateTime(QDate(2016, 3, 1), QTime(10, 14));
+    Mp3Fixture(origem).write(r);
+    r.start = QDateTime(QDate(2016, 3, 1), QTime(10, 16));
+    Mp3Fixture(origem).write(r);
+    const QString destino = pasta("clipes");
+    const TExecucao e =
+        rodar({"audit", "--client", "Loja Azul", "--description", "x", "--dest", destino});
+    EXPECT_EQ(e.status, 1) << e.saida.toStdString();
+    const QString clipe = QStringLiteral("x01-03-16-10h05-10h25–executado10h15.mp3");
+    const QString falha = "Falha ao gerar " + clipe + ": a gravação 010316101500a010316101600.mp3";
+    EXPECT_TRUE(e.erro.contains(falha)) << e.erro.toStdString();
+    EXPECT_TRUE(e.saida.contains("  !! " + falha)) << e.saida.toStdString();
+    EXPECT_FALSE(e.saida.contains(" contém só de ")) << e.saida.toStdString();
+    EXPECT_TRUE(QDir(destino).entryList({"*.mp3"}, QDir::Files | QDir::Hidden).isEmpty());
+    QFile csv(QDir(destino).filePath("xComprovante 01-03-16 a 01-03-16.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly))
+        << QDir(destino).entryList().join('\n').toStdString();
+    const QStringList linhas = QString::fromUtf8(csv.readAll()).split(u'\n');
+    ASSERT_GE(linhas.size(), 2);
+    EXPECT_TRUE(linhas[1].contains(falha)) << linhas[1].toStdString();
+}
+
 TEST_F(CliTest, GroupJoinsTheRecordingsOfTheRange)
 {
     const QString destino = pasta("grupos");
@@ -463,8 +492,10 @@ TEST_F(CliTestComprovante, AuditWritesTheFourFilesOfTheProofBesideTheClips)
     const auto dobradas = [](QString t) { return t.replace(u'"', QStringLiteral("\"\"")); };
     EXPECT_TRUE(csv[1].contains(",,,\"Falha ao gerar " + dobradas(kFalho) + ": "))
         << csv[1].toStdString();
-    EXPECT_TRUE(
-        csv[2].endsWith(",\"" + dobradas(kBom) + "\"," + QString::fromLatin1(hash) + ",Gerado"))
+    // That clip holds a minute of its twenty: its row says which.
+    EXPECT_TRUE(csv[2].endsWith(",\"" + dobradas(kBom) + "\"," + QString::fromLatin1(hash) +
+                                ",Gerado em parte: contém só de 14:04:40 a 14:05:40: as gravações "
+                                "não cobrem todo o intervalo de 13:55:10 a 14:15:10"))
         << csv[2].toStdString();
     EXPECT_TRUE(csv[3].endsWith(",,,Sem gravação")) << csv[3].toStdString();
 }

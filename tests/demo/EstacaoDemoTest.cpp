@@ -146,7 +146,7 @@ TEST_F(EstacaoDemoTest, ClipOfADemoAiringHoldsItsSpot)
     config.macro = QStringLiteral("clipe#HorarioInsercaoSpot.mp3");
     config.tempoAntes = antes;
     config.tempoDepois = 60;
-    config.qtdArquivosAnalisar = 3;
+    config.fatorPrecisao = v.fatorPrecisao;
     ASSERT_EQ(clipes::GerarClipes(*tabela, config, {[](const QString &) {}, [] {}, {}}).gerados, 2);
 
     const Mp3Fixture::Pcm pcm = Mp3Fixture::decode(QDir(v.pastaDestino).filePath("clipe08h02.mp3"));

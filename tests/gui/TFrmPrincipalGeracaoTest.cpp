@@ -54,7 +54,8 @@ protected:
                 basepesquisa::insercao(1, "01-MAR-2016", "10:05", "10:05:14", 4) +
                 basepesquisa::insercao(2, "01-MAR-2016", "20:00", "20:00:00", 4),
             DbFixture::Seed::Sem);
-        Mp3Fixture(gravacoes.path()).writeSeries({.start = kInicio, .seconds = 10}, 3);
+        // Six, so that a window around the measured start still holds the spot's 20 s.
+        Mp3Fixture(gravacoes.path()).writeSeries({.start = kInicio, .seconds = 10}, 6);
         if (comEncoder) {
             ASSERT_TRUE(QDir(exe.path()).mkpath("Encoders"));
             ASSERT_TRUE(
@@ -74,9 +75,11 @@ protected:
         ASSERT_EQ(w->cdsRelIrradiacao->count(), 2);
         ASSERT_EQ(w->cdsRelIrradiacao->texto(0, R::POSICAO_TOCADO), "4");
         ASSERT_EQ(w->cdsRelIrradiacao->texto(1, R::ARQUIVO_CERTO), R::SEM_GRAVACAO);
-        // Seconds, as the settings hold them: 6 s before, 8 s after.
-        w->FTempoAntes = 6;
-        w->FTempoDepois = 8;
+        // Seconds, as the settings hold them: 10 s before, 30 s after, so that
+        // the clip holds the airing from 10:05:04 (the logged time less the
+        // precision factor) to the spot's end at 10:05:34.
+        w->FTempoAntes = 10;
+        w->FTempoDepois = 30;
         w->FQtdArquivosAnalisar = 3;
         dialogs.clear();
     }
@@ -123,7 +126,7 @@ TEST_F(TFrmPrincipalGeracao, AnsweringNoChangesNothing)
     EXPECT_TRUE(clipes().isEmpty());
 }
 
-TEST_F(TFrmPrincipalGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControlsBack)
+TEST_F(TFrmPrincipalGeracao, MakesTheClipAcrossTheRecordingsItsWindowReachesAndHandsTheControlsBack)
 {
     iniciar();
     struct
@@ -169,13 +172,14 @@ TEST_F(TFrmPrincipalGeracao, MakesTheClipAcrossThreeRecordingsAndHandsTheControl
     EXPECT_EQ(dialogs.shown()[2].caption, "Confirmação!");
     EXPECT_EQ(dialogs.shown()[2].text, "Processamento de arquivos concluído!");
 
-    // The clip: 6 s before the airing's moment to 8 s after it, exactly.
+    // The clip: 10 s before the airing's moment to 30 s after it, exactly,
+    // from five recordings.
     ASSERT_EQ(clipes(), QStringList{nome});
     const QString clipe = QDir(w->FPastaDestino).filePath(nome);
-    EXPECT_EQ(Mp3Fixture::decodedLength(clipe), 14 * 44100);
+    EXPECT_EQ(Mp3Fixture::decodedLength(clipe), 40 * 44100);
     const auto t = Mp3Fixture::timeCodeAt(clipe, 0);
     ASSERT_TRUE(t);
-    EXPECT_NEAR(*t, Mp3Fixture::secondsOfDay(kInicio) + 10 + 4 - 6, 0.001);
+    EXPECT_NEAR(*t, Mp3Fixture::secondsOfDay(kInicio) + 10 + 4 - 10, 0.001);
 
     EXPECT_EQ(durante.linhaRealcada, QList<int>{0});
     EXPECT_TRUE(durante.ampulheta);
@@ -400,8 +404,8 @@ TEST_F(TFrmPrincipalGeracao, AConfirmedAiringsClipFollowsTheMeasuredStartWhenThe
     w->CarregarINI();
     w->FMacro = macro;
     w->FPastaDestino = destino.path(); // as iniciar() set them
-    w->FTempoAntes = 6;
-    w->FTempoDepois = 8;
+    w->FTempoAntes = 10;
+    w->FTempoDepois = 30;
     ASSERT_TRUE(w->FClipeNoInicioMedido);
     const QByteArray noMedido = gerar();
     EXPECT_FALSE(noRegistro.isEmpty());

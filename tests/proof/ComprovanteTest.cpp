@@ -60,8 +60,8 @@ protected:
         // Covering recording 14:05:00-14:05:20: the clip starts 20 s before it.
         linha("14:05:10", "010316140500a010316140520.mp3");
         linha("16:00:00", "010316155000a010316160000.mp3");
-        resultados = {{TSituacao::Gerado, kClipe, {}, -20},
-                      {TSituacao::Falhou, kFalho, QStringLiteral("o encoder parou"), 0}};
+        resultados = {{TSituacao::Gerado, kClipe, {}, -20, {}, {}},
+                      {TSituacao::Falhou, kFalho, QStringLiteral("o encoder parou"), 0, {}, {}}};
     }
 
     comprovante::TResultado gravar(const TMemTable &t, const QString &pastaOrigem = {},
@@ -129,6 +129,44 @@ TEST_F(ComprovanteTest, PlayerStartsAFewSecondsBeforeTheLoggedSpot)
         ler(kRaiz + ".html")
             .contains("src=\"" + QString::fromLatin1(QUrl::toPercentEncoding(kClipe)) + "#t=25\""));
     EXPECT_TRUE(ler(kRaiz + ".html").contains("de 0:30 a 1:00 do clipe"));
+}
+
+// The proof's row says how whole a clip is: "Gerado" only for a clip that
+// holds its whole window without damage.
+TEST_F(ComprovanteTest, TheRowOfAClipSaysWhichPartItHoldsAndTheDamageInIt)
+{
+    const QString parte = QStringLiteral("contém só de 14:04:40 a 14:05:40: as gravações não "
+                                         "cobrem todo o intervalo de 13:55:10 a 14:15:10");
+    const QString dano = QStringLiteral(
+        "gravação 010316140500a010316140520.mp3 danificada em 14:05:02: 0,3 s de áudio trocados por silêncio");
+    const struct
+    {
+        const char *caso;
+        QString parte;
+        QStringList danos;
+        QString situacao;
+    } casos[] = {
+        {"whole", {}, {}, QStringLiteral("Gerado")},
+        {"part of its window", parte, {}, QStringLiteral("Gerado em parte: ") + parte},
+        {"damage outside the airing", {}, {dano}, QStringLiteral("Gerado; ") + dano},
+        {"both", parte, {dano}, QStringLiteral("Gerado em parte: ") + parte + "; " + dano},
+    };
+    for (const auto &c : casos) {
+        std::unique_ptr<TMemTable> t(R::novaTabela());
+        preencher(*t);
+        resultados[0].parte = c.parte;
+        resultados[0].danos = c.danos;
+        for (const QString &nome : QDir(dir.path()).entryList({"Prova - Comprovante*"}))
+            QFile::remove(QDir(dir.path()).filePath(nome));
+        gravar(*t);
+        const QStringList csv = ler(kRaiz + ".csv").split('\n');
+        EXPECT_TRUE(csv[1].endsWith(",\"" + c.situacao + "\"") || csv[1].endsWith(',' + c.situacao))
+            << c.caso << ": " << csv[1].toStdString();
+        if (c.situacao != QStringLiteral("Gerado")) {
+            EXPECT_TRUE(ler(kRaiz + ".html").contains("<i>" + c.situacao.toHtmlEscaped() + "</i>"))
+                << c.caso;
+        }
+    }
 }
 
 // Fields a search adds after the fourteen are carried by name.
