@@ -17,7 +17,9 @@ int main(int argc, char **argv)
     TDMBanco banco;
     WidgetDialogs dialogs;
     TFrmPrincipal janela(banco, dialogs, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-    FecharJanelaAoReceberSinal(janela);
+    // A signal ends the program from the event loop, after an orderly detach:
+    // the embedded database file is left closed, its locks released.
+    EncerrarAoReceberSinal(janela, [&banco] { banco.disconnect(); });
     janela.FormCreate();
     janela.show();
     return app.exec();

@@ -100,6 +100,7 @@ private:
 // lc_ctype WIN1252, dialect 1); the name goes to the engine as UTF-8.
 // criar: creates a new dialect 1 database whose default character set is
 // WIN1252 (test fixtures and demos only; this program never writes).
+// SIGINT and SIGTERM keep the handlers the program had before the call.
 Ref<Firebird::IAttachment> conectar(const QString &database, const QString &user,
                                     const QString &password, bool criar = false);
 
