@@ -224,6 +224,16 @@ Ref<IAttachment> conectar(const QString &database, const QString &user, const QS
     }
 }
 
+void encerrarConexoes(unsigned limiteMs)
+{
+    IStatus *status = master()->getStatus();
+    CheckStatusWrapper st(status);
+    IProvider *provider = master()->getDispatcher();
+    provider->shutdown(&st, limiteMs, fb_shutrsn_signal);
+    provider->release();
+    status->dispose();
+}
+
 void confirmar(Ref<ITransaction> &tra)
 {
     Status st;

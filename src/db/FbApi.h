@@ -104,6 +104,11 @@ private:
 Ref<Firebird::IAttachment> conectar(const QString &database, const QString &user,
                                     const QString &password, bool criar = false);
 
+// Ends every connection of the client library in its own orderly way (what
+// its handler of SIGINT/SIGTERM would do), waiting at most limiteMs; for a
+// program on its way out: nothing of the library may be used afterwards.
+void encerrarConexoes(unsigned limiteMs);
+
 // Commits a transaction and gives up the released interface.
 void confirmar(Ref<Firebird::ITransaction> &tra);
 

@@ -25,8 +25,7 @@ namespace {
 QSet<QString> arquivosEm(const QString &pasta)
 {
     QSet<QString> r;
-    QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext())
         r.insert(QDir(pasta).relativeFilePath(it.next()));
     return r;
