@@ -244,7 +244,7 @@ TEST(ConferenciaIrradiacaoSemFerramentas, FailsInsteadOfBeingSkipped)
     const QString saida = QString::fromUtf8(p.readAll());
     EXPECT_NE(p.exitCode(), 0) << saida.toStdString();
     EXPECT_TRUE(saida.contains("***Failed")) << saida.toStdString();
-    EXPECT_FALSE(saida.contains("Skipped")) << saida.toStdString();
+    EXPECT_FALSE(saida.contains("***Skipped")) << saida.toStdString();
     EXPECT_TRUE(saida.contains("not found")) << saida.toStdString();
 }
 

@@ -2,21 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
+namespace {
+
+// Called before the result printer (GoogleTest reports a test's end to the
+// listeners in reverse order), so the test is printed and counted as failed.
+class TPuladoFalha : public testing::EmptyTestEventListener
+{
+    void OnTestEnd(const testing::TestInfo &teste) override
+    {
+        if (teste.result()->Skipped())
+            ADD_FAILURE() << "skipped; a test that cannot run is a failure";
+    }
+};
+
+} // namespace
 
 int ExecutarTestes()
 {
-    const int status = RUN_ALL_TESTS();
-    const testing::UnitTest &u = *testing::UnitTest::GetInstance();
-    if (u.skipped_test_count() == 0)
-        return status;
-    std::cerr << "FAILED: " << u.skipped_test_count()
-              << " test(s) skipped; a test that cannot run is a failure:\n";
-    for (int i = 0; i < u.total_test_suite_count(); ++i) {
-        const testing::TestSuite &suite = *u.GetTestSuite(i);
-        for (int j = 0; j < suite.total_test_count(); ++j)
-            if (const testing::TestInfo &t = *suite.GetTestInfo(j); t.result()->Skipped())
-                std::cerr << "  " << suite.name() << "." << t.name() << "\n";
-    }
-    return 1;
+    testing::UnitTest::GetInstance()->listeners().Append(new TPuladoFalha);
+    return RUN_ALL_TESTS();
 }
