@@ -12,6 +12,9 @@ packages=(
     fonts-dejavu-core
     # The proof's tests: its PDF read back by pdftotext, its page opened in Chromium.
     poppler-utils chromium
+    # The audio check's tests: a station's air made of speech (espeak-ng) and
+    # tones, mixed and processed (sox). A test that finds no tool fails.
+    espeak-ng sox
 )
 
 missing=()

@@ -1,3 +1,4 @@
+#include "db/FbApi.h"
 #include "db/TDMBanco.h"
 #include "gui/SinalTermino.h"
 #include "gui/TFrmPrincipal.h"
@@ -17,7 +18,11 @@ int main(int argc, char **argv)
     TDMBanco banco;
     WidgetDialogs dialogs;
     TFrmPrincipal janela(banco, dialogs, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-    FecharJanelaAoReceberSinal(janela);
+    // A signal ends the program from the event loop, after the client
+    // library's own orderly end of every connection, bounded to a second (a
+    // detach of ours can spin in the embedded engine): the database file is
+    // closed, the engine's locks and files released.
+    EncerrarAoReceberSinal(janela, [] { fb::encerrarConexoes(1000); });
     janela.FormCreate();
     janela.show();
     return app.exec();

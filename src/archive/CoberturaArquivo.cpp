@@ -140,7 +140,6 @@ TResultado VerificarCobertura(const QString &pasta, const QDateTime &de, const Q
     TResultado r;
     r.resumo.de = de;
     r.resumo.ate = ate;
-    const auto dentro = [&](const QDateTime &t) { return t.isValid() && t >= de && t < ate; };
 
     QList<TGravacao> gravacoes;
     for (const QString &nome : TIndicePasta(pasta).lista(QStringLiteral("*"))) {
@@ -152,16 +151,19 @@ TResultado VerificarCobertura(const QString &pasta, const QDateTime &de, const Q
                 gravacoes.append({nome, p.inicio, p.fim});
             continue;
         }
-        // An impossible name belongs to the period its readable times fall
-        // in, or, with no time readable, to the days of the period.
+        // A name that cannot be read is a fault of the folder the station must
+        // see: in every period that holds a day of its first six digits, and
+        // in every period when they give no date at all. It is placed at its
+        // readable time, or at the period's start when it has no date.
         const bool invertido = p.inicioCompleto && p.fimCompleto;
         const QDateTime em = p.inicioCompleto     ? p.inicio
                              : p.fimCompleto      ? p.fim
                              : p.inicio.isValid() ? p.inicio
-                                                  : p.fim;
-        const bool noPeriodo = p.inicioCompleto || p.fimCompleto
-                                   ? dentro(em) || (invertido && dentro(p.fim))
-                                   : em.isValid() && em.date() >= de.date() && em < ate;
+                             : p.fim.isValid()    ? p.fim
+                                                  : de;
+        const QDate dia = p.inicio.date();
+        const bool noPeriodo =
+            !p.inicio.isValid() || (dia >= de.date() && dia <= ate.addMSecs(-1).date());
         if (noPeriodo)
             r.achados.append({TTipo::NomeInvalido,
                               em,

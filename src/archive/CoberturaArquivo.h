@@ -17,8 +17,10 @@ struct TInfoArquivo;
 // names (both layouts) and each recording's decoded length, every span no
 // recording covers, every span two cover, every recording whose length
 // disagrees with its name by more than two seconds, every recording that
-// cannot be read, every file named like a recording with impossible times,
-// and every change of format between neighbours.
+// cannot be read, every file named like a recording whose name cannot be read
+// (impossible times or date: reported in every period of the day its first
+// six digits give, and in every period when they give no date), and every
+// change of format between neighbours.
 namespace cobertura {
 
 enum class TTipo {

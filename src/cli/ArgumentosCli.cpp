@@ -72,11 +72,13 @@ TOpcao data(const QString &nome, QDate TFiltroIrradiacao::*campo)
 TOpcao minutos(const QString &nome, std::optional<int> TArgumentos::*campo)
 {
     return {true, [nome, campo](TArgumentos &a, const QString &v) {
-                const auto n = lerInteiro(v, MinutosMinimo, MinutosMaximo);
+                const auto n =
+                    lerInteiro(v, configuracao::MinutosMinimo, configuracao::MinutosMaximo);
                 if (!n)
-                    return erroValor(
-                        nome, v,
-                        QStringLiteral("minutos de %1 a %2").arg(MinutosMinimo).arg(MinutosMaximo));
+                    return erroValor(nome, v,
+                                     QStringLiteral("minutos de %1 a %2")
+                                         .arg(configuracao::MinutosMinimo)
+                                         .arg(configuracao::MinutosMaximo));
                 a.*campo = n;
                 return QString();
             }};
@@ -298,7 +300,7 @@ TLeitura LerArgumentos(const QStringList &args)
 
 QString TextoUso()
 {
-    return QStringLiteral(
+    const QString uso = QStringLiteral(
         "Uso:\n"
         "  zelta-verudurar-cli [--settings ARQUIVO] search --client NOME --description TEXTO\n"
         "        [--material NOME] [--contract CÓDIGO] [--from DD/MM/AAAA] [--to DD/MM/AAAA] "
@@ -316,7 +318,7 @@ QString TextoUso()
         "\n"
         "Sem --settings vale o arquivo ZeltaVedirudZevevurez.ini ao lado do programa, criado com "
         "os\n"
-        "valores padrão quando falta. --before e --after: minutos de 10 a 1440 (padrão: a\n"
+        "valores padrão quando falta. --before e --after: minutos de %1 a %2 (padrão: a\n"
         "configuração). --verify confere cada irradiação no áudio gravado (Pasta Materiais,\n"
         "Tolerancia Conferencia). audit grava ao lado dos clipes o comprovante (PDF, página, CSV "
         "e\n"
@@ -327,6 +329,7 @@ QString TextoUso()
         "--jobs N: quantos codificadores ao mesmo tempo (0: um por núcleo; padrão: Processos da\n"
         "configuração). Ctrl+C ou SIGTERM durante audit ou group cancela a geração: os arquivos\n"
         "prontos ficam, nada dos outros; saída 130 (Ctrl+C) ou 143 (SIGTERM).\n");
+    return uso.arg(configuracao::MinutosMinimo).arg(configuracao::MinutosMaximo);
 }
 
 } // namespace cli

@@ -61,9 +61,6 @@ TLeitura LerArgumentos(const QStringList &args);
 // The usage text printed with --help and after a usage error.
 QString TextoUso();
 
-// Range of the audit page's minute spin boxes.
-inline constexpr int MinutosMinimo = 10;
-inline constexpr int MinutosMaximo = 1440;
 // Range of the grouping page's hours spin box.
 inline constexpr int HorasMaximo = 1440;
 

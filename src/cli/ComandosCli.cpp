@@ -42,9 +42,6 @@ namespace cli {
 
 namespace {
 
-constexpr int kMinutosMinimo = 10;
-constexpr int kMinutosMaximo = 1440;
-
 // A fault the window reports in a warning box: its message, then the usage.
 struct TErroValidacao
 {
@@ -75,11 +72,7 @@ TAmbiente carregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel)
     TAmbiente amb{configuracao::carregar(*ini), pastas.temp, CaminhoEncoder(pastaExecutavel)};
     // The encoder's messages stay in the program's own folder.
     audio::TEncoder::SetLogPath(QDir(pastas.temp).filePath(QStringLiteral("ZeltaEncoder.log")));
-    // The file's minutes reach the run through the audit page's spin boxes
-    // (10 to 1440) in the window: the same range here.
     configuracao::TValores &v = amb.valores;
-    v.tempoAntes = std::clamp(v.tempoAntesMinutos, kMinutosMinimo, kMinutosMaximo) * 60;
-    v.tempoDepois = std::clamp(v.tempoDepoisMinutos, kMinutosMinimo, kMinutosMaximo) * 60;
     TCacheDuracoes::UsarArquivoDoPrograma(TCacheDuracoes::ArquivoEm(pastas.temp));
     // As the audit page's spin boxes: the seconds change, nothing else.
     if (a.minutosAntes)

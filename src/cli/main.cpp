@@ -10,13 +10,13 @@
 
 namespace {
 
-// Firebird's client library takes over SIGINT and SIGTERM to close its
-// connections and lets the program run on; a job stopped by Ctrl+C, kill or
-// a timeout must stop. Installed first, this handler is the one Firebird
-// passes the signal on to. The encoders under way are ended and reaped and
-// their unfinished files removed: nothing half-written stays behind. During
-// a generation the first signal only asks it to stop: it keeps what is
-// finished, says so, and the program exits with the same status.
+// A job stopped by Ctrl+C, kill or a timeout must stop (the database
+// connection keeps this handler: Firebird's client library would take the
+// signals for itself and let the program run on). The encoders under way are
+// ended and reaped and their unfinished files removed: nothing half-written
+// stays behind. During a generation the first signal only asks it to stop:
+// it keeps what is finished, says so, and the program exits with the same
+// status.
 extern "C" void pararPorSinal(int sinal)
 {
     if (emandamento::OuvindoParada() && emandamento::ParadaPedida() == 0) {

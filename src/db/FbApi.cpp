@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -43,6 +44,34 @@ IMaster *iniciarMaster()
 #endif
     return fb_get_master_interface();
 }
+
+#ifdef Q_OS_UNIX
+// Firebird's client library takes SIGINT and SIGTERM at its first attach, to
+// shut itself down from a thread of its own and let the program run on; that
+// thread races the program's own way out (hangs in the detach, crashes in the
+// library's threads during exit). Held across an attach, this puts back what
+// the program had set: its own handler, or the default.
+class TSinaisDoPrograma
+{
+public:
+    TSinaisDoPrograma()
+    {
+        for (std::size_t i = 0; i < std::size(kSinais); ++i)
+            ::sigaction(kSinais[i], nullptr, &m_antes[i]);
+    }
+    ~TSinaisDoPrograma()
+    {
+        for (std::size_t i = 0; i < std::size(kSinais); ++i)
+            ::sigaction(kSinais[i], &m_antes[i], nullptr);
+    }
+    TSinaisDoPrograma(const TSinaisDoPrograma &) = delete;
+    TSinaisDoPrograma &operator=(const TSinaisDoPrograma &) = delete;
+
+private:
+    static constexpr int kSinais[] = {SIGINT, SIGTERM};
+    struct sigaction m_antes[std::size(kSinais)] = {};
+};
+#endif
 
 } // namespace
 
@@ -169,6 +198,9 @@ const unsigned char *Xpb::buffer()
 Ref<IAttachment> conectar(const QString &database, const QString &user, const QString &password,
                           bool criar)
 {
+#ifdef Q_OS_UNIX
+    const TSinaisDoPrograma sinais;
+#endif
     try {
         Status st;
         Xpb dpb(st, IXpbBuilder::DPB);
@@ -190,6 +222,16 @@ Ref<IAttachment> conectar(const QString &database, const QString &user, const QS
     } catch (const FbException &e) {
         throw TErroBanco(mensagem(e));
     }
+}
+
+void encerrarConexoes(unsigned limiteMs)
+{
+    IStatus *status = master()->getStatus();
+    CheckStatusWrapper st(status);
+    IProvider *provider = master()->getDispatcher();
+    provider->shutdown(&st, limiteMs, fb_shutrsn_signal);
+    provider->release();
+    status->dispose();
 }
 
 void confirmar(Ref<ITransaction> &tra)

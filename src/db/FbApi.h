@@ -100,8 +100,14 @@ private:
 // lc_ctype WIN1252, dialect 1); the name goes to the engine as UTF-8.
 // criar: creates a new dialect 1 database whose default character set is
 // WIN1252 (test fixtures and demos only; this program never writes).
+// SIGINT and SIGTERM keep the handlers the program had before the call.
 Ref<Firebird::IAttachment> conectar(const QString &database, const QString &user,
                                     const QString &password, bool criar = false);
+
+// Ends every connection of the client library in its own orderly way (what
+// its handler of SIGINT/SIGTERM would do), waiting at most limiteMs; for a
+// program on its way out: nothing of the library may be used afterwards.
+void encerrarConexoes(unsigned limiteMs);
 
 // Commits a transaction and gives up the released interface.
 void confirmar(Ref<Firebird::ITransaction> &tra);

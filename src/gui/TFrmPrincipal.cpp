@@ -10,6 +10,7 @@
 #include "gui/TLogPesquisa.h"
 #include "gui/TMaskEdit.h"
 #include "gui/TSpinEdit.h"
+#include "settings/Configuracao.h"
 #include "settings/IniFile.h"
 
 #include <QAction>
@@ -224,8 +225,13 @@ void TFrmPrincipal::criarPaginaVerudurar()
 
     pnGerar = painel("pnGerar");
     auto *gerar = new QHBoxLayout(pnGerar);
-    edTempoAntes = nomeado(new TSpinEdit(10, 1440, 5, 10), "edTempoAntes");
-    edTempoDepois = nomeado(new TSpinEdit(10, 1440, 5, 10), "edTempoDepois");
+    using configuracao::MinutosMaximo, configuracao::MinutosMinimo;
+    edTempoAntes =
+        nomeado(new TSpinEdit(MinutosMinimo, MinutosMaximo, 5, configuracao::TempoAntesPadrao),
+                "edTempoAntes");
+    edTempoDepois =
+        nomeado(new TSpinEdit(MinutosMinimo, MinutosMaximo, 5, configuracao::TempoDepoisPadrao),
+                "edTempoDepois");
     edTempoAntes->setEnabled(false);
     edTempoDepois->setEnabled(false);
     btnCopiarArquivos = botao("btnCopiarArquivos", QStringLiteral("Copiar arquivos"));
@@ -335,6 +341,7 @@ void TFrmPrincipal::criarMenu()
     CopiarListaArquivos =
         PopConfig->addAction(QStringLiteral("Copiar arquivos para pasta temporária"));
     CopiarListaArquivos->setObjectName(QStringLiteral("CopiarListaArquivos"));
+    CopiarListaArquivos->setEnabled(false); // until the grid has rows
     ConferirComprovante = PopConfig->addAction(QStringLiteral("Conferir comprovante..."));
     ConferirComprovante->setObjectName(QStringLiteral("ConferirComprovante"));
     PopConfig->addSeparator();

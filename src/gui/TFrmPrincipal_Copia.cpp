@@ -11,10 +11,25 @@
 #include <QPushButton>
 #include <QTableView>
 
+namespace {
+
+// Both copies walk the grid: with no row there is nothing to copy, and a
+// message that files were copied would be false.
+bool semLinhasParaCopiar(const TMemTable *tabela, IDialogs &dialogs)
+{
+    if (tabela && !tabela->isEmpty())
+        return false;
+    dialogs.warning(QStringLiteral("Atenção!"),
+                    QStringLiteral("Nenhum arquivo para copiar: a grade está vazia."));
+    return true;
+}
+
+} // namespace
+
 void TFrmPrincipal::btnCopiarArquivosClick()
 {
     // A search or a generation is walking or filling the tables.
-    if (FOcupado)
+    if (FOcupado || semLinhasParaCopiar(cdsRelIrradiacao, dialogs()))
         return;
     const QString pasta = dialogs().chooseFolder(QString(), QString());
     if (pasta.isEmpty())
@@ -38,7 +53,7 @@ void TFrmPrincipal::btnCopiarArquivosClick()
 
 void TFrmPrincipal::CopiarListaArquivosClick()
 {
-    if (FOcupado)
+    if (FOcupado || semLinhasParaCopiar(cdsRelIrradiacao, dialogs()))
         return;
     // The walk lets events run: nothing may start that changes the table.
     TTrabalhoLongo trabalho(*this, FOcupado, {});

@@ -15,6 +15,7 @@
 #include "gui/TSpinEdit.h"
 #include "gui/TTrabalhoLongo.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,6 +44,16 @@ void TFrmPrincipal::CriarTabelaRelIrradiacao()
     qryRelIrradiacao->setCamposObrigatorios(relirradiacao::camposDaConsulta());
     if (Grid)
         Grid->setModel(cdsRelIrradiacao);
+    // "Copiar arquivos para pasta temporária" has nothing to copy while the
+    // grid is empty (as "Copiar arquivos", which the search enables).
+    const auto habilitarCopia = [this] {
+        if (CopiarListaArquivos)
+            CopiarListaArquivos->setEnabled(!cdsRelIrradiacao->isEmpty());
+    };
+    habilitarCopia();
+    connect(cdsRelIrradiacao, &TMemTable::modelReset, this, habilitarCopia);
+    connect(cdsRelIrradiacao, &TMemTable::rowsInserted, this, habilitarCopia);
+    connect(cdsRelIrradiacao, &TMemTable::rowsRemoved, this, habilitarCopia);
 }
 
 void TFrmPrincipal::btnPesquisarClick()

@@ -55,6 +55,11 @@ void gravarInteiro(IniFile &ini, TChave chave, int valor)
     gravarTexto(ini, chave, QString::number(valor));
 }
 
+int minutosNaFaixa(int minutos)
+{
+    return std::clamp(minutos, MinutosMinimo, MinutosMaximo);
+}
+
 int qtdArquivosAnalisar(int tempoGravacao, int tempoAntes, int tempoDepois)
 {
     int qtd = 3;
@@ -72,8 +77,8 @@ TValores carregar(const IniFile &arquivo)
     v.pastaOrigem = lerTexto(ini, PastaOrigem);
     v.tempoGravacao = lerInteiro(ini, TempoGravacao, TempoGravacaoPadrao);
     v.pastaDestino = lerTexto(ini, PastaDestino);
-    v.tempoAntesMinutos = lerInteiro(ini, TempoAntes, TempoAntesPadrao);
-    v.tempoDepoisMinutos = lerInteiro(ini, TempoDepois, TempoDepoisPadrao);
+    v.tempoAntesMinutos = minutosNaFaixa(lerInteiro(ini, TempoAntes, TempoAntesPadrao));
+    v.tempoDepoisMinutos = minutosNaFaixa(lerInteiro(ini, TempoDepois, TempoDepoisPadrao));
     v.fatorPrecisao = lerInteiro(ini, FatorPrecisao, FatorPrecisaoPadrao);
     v.zevevurezPadrao = lerTexto(ini, ZevevurezPadrao, QString::fromLatin1(ZevevurezPadraoPadrao));
     v.pastaMateriais = lerTexto(ini, PastaMateriais).trimmed();

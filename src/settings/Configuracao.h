@@ -52,6 +52,14 @@ inline constexpr int ProcessosMaximo = 64;
 inline constexpr char UsuarioPadrao[] = "SYSDBA";
 inline constexpr char SenhaPadrao[] = "plumtrees";
 
+// Range of the minutes before and after an airing that a clip keeps: the audit
+// page's spin boxes, the command line's --before/--after, and the file's
+// Tempo Antes/Tempo Depois once loaded.
+inline constexpr int MinutosMinimo = 10;
+inline constexpr int MinutosMaximo = 1440;
+// Minutes put into that range.
+int minutosNaFaixa(int minutos);
+
 // Values written by CriarINIDefault.
 QString pastaOrigemPadrao();
 QString macroPadrao();
@@ -68,7 +76,7 @@ struct TValores
     QString pastaOrigem;
     int tempoGravacao = TempoGravacaoPadrao; // minutes
     QString pastaDestino;
-    int tempoAntesMinutos = TempoAntesPadrao;
+    int tempoAntesMinutos = TempoAntesPadrao; // within MinutosMinimo..MinutosMaximo
     int tempoDepoisMinutos = TempoDepoisPadrao;
     int tempoAntes = TempoAntesPadrao * 60;   // seconds
     int tempoDepois = TempoDepoisPadrao * 60; // seconds
@@ -92,7 +100,9 @@ struct TValores
 int qtdArquivosAnalisar(int tempoGravacao, int tempoAntes, int tempoDepois);
 
 // Reads every key; absent keys and numbers that are not whole numbers take
-// their defaults. Minutes become seconds here, once.
+// their defaults. The before and after minutes are put into their range (what
+// the audit page's boxes show is what the clips use); minutes become seconds
+// here, once.
 TValores carregar(const IniFile &ini);
 
 // Writes the defaults, in order; pastaDestino is the start-up destination.

@@ -188,6 +188,53 @@ INSTANTIATE_TEST_SUITE_P(Leitura, CoberturaArquivoAchados, ::testing::Bool(), []
     return std::string(info.param ? "Profunda" : "NomesECabecalhos");
 });
 
+// A name that cannot be read is never dropped: every period of its day sees
+// it, and every period at all when its first six digits give no date.
+TEST(CoberturaArquivoNomeInvalido, IsReportedInEveryPeriodOfItsDayOrInEveryPeriodWithoutADate)
+{
+    QTemporaryDir dir;
+    const Mp3Fixture fx(dir.path());
+    const QString minuto99 = "020316000105a020316009900.mp3", hora99 = "0203169999a0203161000.mp3",
+                  mes13 = "131316100000a131316101000.mp3",
+                  fevereiro31 = "310216100000a310216101000.mp3",
+                  invertido = "020316100000a020316095000.mp3";
+    for (const QString &n : {minuto99, hora99, mes13, fevereiro31, invertido})
+        fx.touch(n);
+    const struct
+    {
+        const char *periodo;
+        QDateTime de, ate;
+        QStringList esperados; // sorted
+    } casos[] = {
+        {"o dia, 10h a 11h",
+         em(2, 10, 0, 0),
+         em(2, 11, 0, 0),
+         {minuto99, invertido, hora99, mes13, fevereiro31}},
+        {"a véspera", em(1, 10, 0, 0), em(1, 11, 0, 0), {mes13, fevereiro31}},
+        {"da véspera ao dia",
+         em(1, 23, 0, 0),
+         em(2, 0, 30, 0),
+         {minuto99, invertido, hora99, mes13, fevereiro31}},
+        {"até a meia-noite do dia", em(1, 0, 0, 0), em(2, 0, 0, 0), {mes13, fevereiro31}},
+        {"o dia seguinte", em(3, 0, 0, 0), em(3, 1, 0, 0), {mes13, fevereiro31}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.periodo);
+        cobertura::TOpcoes opcoes;
+        opcoes.cache = nullptr;
+        const cobertura::TResultado r =
+            cobertura::VerificarCobertura(dir.path(), c.de, c.ate, opcoes);
+        QStringList nomes;
+        for (const cobertura::TAchado &a : r.achados)
+            if (a.tipo == TTipo::NomeInvalido) {
+                nomes += a.arquivos;
+                EXPECT_TRUE(a.inicio.isValid()) << a.arquivos.join(' ').toStdString();
+            }
+        nomes.sort();
+        EXPECT_EQ(nomes, c.esperados);
+    }
+}
+
 TEST_F(CoberturaArquivo, DamagedFrameIsPlacedWhereTheDamageBegins)
 {
     const cobertura::TResultado r = verifica(true);
@@ -220,10 +267,12 @@ TEST_F(CoberturaArquivo, SummaryCountsTheRecordingsAndTheSecondsOfAudio)
 
 TEST_F(CoberturaArquivo, WholePeriodReportsNothing)
 {
-    // Midnight is crossed by one recording.
+    // Midnight is crossed by one recording. Only the two impossible names of
+    // 02/03 are reported: every period that reaches their day reports them.
     const cobertura::TResultado r = verifica(true, em(1, 23, 59, 40), em(2, 0, 0, 8));
-    EXPECT_TRUE(r.achados.isEmpty())
-        << cobertura::NomeDoTipo(r.achados.value(0).tipo).toStdString();
+    ASSERT_EQ(r.achados.size(), 2);
+    for (const cobertura::TAchado &a : r.achados)
+        EXPECT_EQ(a.tipo, TTipo::NomeInvalido) << cobertura::NomeDoTipo(a.tipo).toStdString();
     EXPECT_EQ(r.resumo.gravacoes, 3);
     EXPECT_EQ(r.resumo.segundosFaltando, 0);
 }

@@ -6,8 +6,12 @@
 #include "support/ArProcessado.h"
 #include "support/NomeCaso.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -218,6 +222,30 @@ TEST_F(ConferenciaIrradiacao, AnUndecodableRecordingGivesNoRecording)
     ASSERT_EQ(gravacoes.size(), 1);
     EXPECT_EQ(ConferirIrradiacao(gravacoes, *material, pedido).situacao,
               TSituacaoAudio::SemGravacao);
+}
+
+// The suite's air needs espeak-ng and sox: without them its set-up throws,
+// and the run must say that it failed, never pass it as skipped. Run through
+// CTest as the test command runs it, with no tool on the PATH.
+TEST(ConferenciaIrradiacaoSemFerramentas, FailsInsteadOfBeingSkipped)
+{
+    const QString ctest = QStandardPaths::findExecutable(QStringLiteral("ctest"));
+    ASSERT_FALSE(ctest.isEmpty()) << "ctest not found (Debian package cmake)";
+    QTemporaryDir semFerramentas;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("PATH"), semFerramentas.path());
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(ctest, {"--test-dir", QCoreApplication::applicationDirPath() + "/..", "-R",
+                    "^ConferenciaIrradiacao\\.ThePrecisionFactorMovesTheWindowNotTheDeviation$",
+                    "--output-on-failure"});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString saida = QString::fromUtf8(p.readAll());
+    EXPECT_NE(p.exitCode(), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("***Failed")) << saida.toStdString();
+    EXPECT_FALSE(saida.contains("***Skipped")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("not found")) << saida.toStdString();
 }
 
 } // namespace

@@ -114,18 +114,29 @@ TEST_F(TFrmPrincipalCopiaTest, CopyToTemporaryFolderTakesTheNeighboursToo)
     EXPECT_EQ(w->cdsRelIrradiacao->atual(), 0);
 }
 
-TEST_F(TFrmPrincipalCopiaTest, EmptyTableStillShowsTheMessages)
+// Nothing was copied: neither copy may say that files were.
+TEST_F(TFrmPrincipalCopiaTest, EmptyTableSaysThereIsNothingToCopy)
 {
     dialogs.setNextFileName(escolhida);
     w->btnCopiarArquivosClick();
-    w->FQtdArquivosAnalisar = 3;
     w->CopiarListaArquivosClick();
-    EXPECT_EQ(dialogs.texts(),
-              (QStringList{QString(), "Arquivos copiados para a pasta escolhida!",
-                           QString::fromUtf8("Arquivos copiados para pasta Temporária!")}));
-    EXPECT_TRUE(w->mLog->toPlainText().endsWith("[ 3 ]"));
+    const QString nada = QString::fromUtf8("Nenhum arquivo para copiar: a grade está vazia.");
+    EXPECT_EQ(dialogs.texts(), (QStringList{nada, nada}));
+    for (const auto &d : dialogs.shown())
+        EXPECT_EQ(d.caption, QString::fromUtf8("Atenção!"));
+    EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
     EXPECT_TRUE(arquivos(escolhida).isEmpty());
     EXPECT_TRUE(arquivos(temp).isEmpty());
+}
+
+TEST_F(TFrmPrincipalCopiaTest, TheTemporaryCopyIsEnabledOnlyWhileTheGridHasRows)
+{
+    w->CriarTabelaRelIrradiacao();
+    EXPECT_FALSE(w->CopiarListaArquivos->isEnabled());
+    linha("a.mp3", "b.mp3", "c.mp3");
+    EXPECT_TRUE(w->CopiarListaArquivos->isEnabled());
+    w->cdsRelIrradiacao->clear();
+    EXPECT_FALSE(w->CopiarListaArquivos->isEnabled());
 }
 
 } // namespace

@@ -139,12 +139,28 @@ TEST_F(TFrmPrincipalTest, AnExistingFileIsLoadedWithoutBeingRewritten)
     EXPECT_EQ(w->FSenha, "x");
 }
 
-TEST_F(TFrmPrincipalTest, ABeforeTimeBelowTheRangeIsCorrectedOnlyInItsBox)
+// What a box shows is what the clips use: the file's minutes are brought into
+// the boxes' range when the settings are loaded.
+TEST_F(TFrmPrincipalTest, TheFilesMinutesOutOfTheBoxesRangeAreWhatTheBoxesShow)
 {
-    auto w = iniciarCom("[GERAL]\nTempo Antes=5\n");
-    EXPECT_EQ(w->edTempoAntes->value(), 10);
-    EXPECT_EQ(w->FTempoAntes, 300);
-    EXPECT_EQ(w->FQtdArquivosAnalisar, 3);
+    const struct
+    {
+        const char *antes, *depois;
+        int minutosAntes, minutosDepois;
+    } casos[] = {
+        {"-5", "5", 10, 10},         {"0", "9", 10, 10},
+        {"10", "1440", 10, 1440},    {"1441", "40000000", 1440, 1440},
+        {"25", "-40000000", 25, 10},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.antes) + " " + c.depois);
+        auto w = iniciarCom(QByteArray("[GERAL]\nTempo Antes=") + c.antes +
+                            "\nTempo Depois=" + c.depois + "\n");
+        EXPECT_EQ(w->edTempoAntes->value(), c.minutosAntes);
+        EXPECT_EQ(w->edTempoDepois->value(), c.minutosDepois);
+        EXPECT_EQ(w->FTempoAntes, c.minutosAntes * 60);
+        EXPECT_EQ(w->FTempoDepois, c.minutosDepois * 60);
+    }
 }
 
 TEST_F(TFrmPrincipalTest, AFileThatCannotBeMadeEndsTheStartWithAnError)

@@ -227,8 +227,7 @@ window.addEventListener('load', function () {
 TEST_F(ComprovanteTest, PageOpensInChromiumFromItsFolderWithEveryPlayerLoadingAndNoError)
 {
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (chromium.isEmpty())
-        GTEST_SKIP() << "chromium is not installed";
+    ASSERT_FALSE(chromium.isEmpty()) << "chromium not found (Debian package chromium)";
     std::unique_ptr<TMemTable> t(R::novaTabela());
     preencher(*t);
     gravar(*t);
@@ -292,8 +291,7 @@ TEST_F(ComprovanteTest, ArchiveCoverageOfTheAiringsDayIsInThePageAndThePdf)
         << pagina.toStdString();
 
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext not found (Debian package poppler-utils)";
     QProcess p;
     p.start(pdftotext, {QDir(dir.path()).filePath(kRaiz + ".pdf"), "-"});
     ASSERT_TRUE(p.waitForFinished(60000));

@@ -111,6 +111,37 @@ TEST_F(ConfiguracaoTest, ValuesComeFromTheFile)
     EXPECT_EQ(v.senha, "segredo");
 }
 
+// The window's boxes and the command line's --before/--after take 10 to 1440
+// minutes; the file's values are brought into that range once, here.
+TEST_F(ConfiguracaoTest, BeforeAndAfterMinutesAreBroughtIntoTheirRange)
+{
+    const struct
+    {
+        const char *texto;
+        int minutos;
+    } casos[] = {
+        {"-5", 10},         {"0", 10},         {"5", 10},      {"9", 10},
+        {"10", 10},         {"15", 15},        {"1440", 1440}, {"1441", 1440},
+        {"40000000", 1440}, {"-40000000", 10}, {"abc", 10},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto);
+        const configuracao::TValores v =
+            carregarDe(QByteArray("[GERAL]\nTempo Gravacao=10\nTempo Antes=") + c.texto +
+                       "\nTempo Depois=" + c.texto + "\n");
+        EXPECT_EQ(v.tempoAntesMinutos, c.minutos);
+        EXPECT_EQ(v.tempoDepoisMinutos, c.minutos);
+        EXPECT_EQ(v.tempoAntes, c.minutos * 60);
+        EXPECT_EQ(v.tempoDepois, c.minutos * 60);
+        EXPECT_EQ(v.qtdArquivosAnalisar,
+                  configuracao::qtdArquivosAnalisar(10, c.minutos, c.minutos));
+    }
+    EXPECT_EQ(configuracao::minutosNaFaixa(configuracao::MinutosMinimo - 1),
+              configuracao::MinutosMinimo);
+    EXPECT_EQ(configuracao::minutosNaFaixa(configuracao::MinutosMaximo + 1),
+              configuracao::MinutosMaximo);
+}
+
 TEST_F(ConfiguracaoTest, WorkingFoldersAndANewFile)
 {
     const QString exeDir = dir.path() + QLatin1Char('/');

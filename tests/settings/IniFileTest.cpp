@@ -155,8 +155,9 @@ TEST_F(IniFileTest, WritingKeepsTheFilesOwner)
 {
     gravarBytes(caminho, "[G]\na=1\n");
     constexpr uid_t outro = 4321;
-    if (::chown(QFile::encodeName(caminho).constData(), outro, -1) != 0)
-        GTEST_SKIP() << "only root can give a file to another user";
+    // The test command runs as root (it installs its packages too).
+    ASSERT_EQ(::chown(QFile::encodeName(caminho).constData(), outro, -1), 0)
+        << "only root can give a file to another user: run the tests as root";
     IniFile(caminho).writeString("G", "a", "2");
     EXPECT_EQ(QFileInfo(caminho).ownerId(), outro);
     EXPECT_EQ(lerBytes(caminho), "[G]\na=2\n");

@@ -1,3 +1,5 @@
+#include "support/ExecutarTestes.h"
+
 #include <QApplication>
 #include <QTemporaryFile>
 
@@ -22,5 +24,5 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return ExecutarTestes();
 }
