@@ -31,11 +31,11 @@ std::optional<TAmostras> DecodificarTrecho(const QString &caminho, double de, do
 
 // A material is a spot: files beyond these bounds are no material, and are
 // never read whole (a WAV header may claim anything).
-inline constexpr int SegundosMaximosMaterial = 300;
+inline constexpr int SegundosMaximosMaterial = 180;
 inline constexpr int TaxaMinimaMaterial = 8000;
 inline constexpr int TaxaMaximaMaterial = 192000;
 inline constexpr int CanaisMaximosMaterial = 8;
-inline constexpr qint64 BytesMaximosMp3 = 32 * 1024 * 1024; // 300 s at 320 kbit/s is 12 MB
+inline constexpr qint64 BytesMaximosMp3 = 32 * 1024 * 1024; // 180 s at 320 kbit/s is 7 MB
 
 // A material this much shorter than its spot is no proof of it: a few
 // samples match anything. Under a second, or under half the logged length.
