@@ -100,7 +100,8 @@ int main(int argc, char **argv)
 
     // The stages apart, on the same windows.
     const conferencia::TIndiceMateriais materiais(config.pastaMateriais);
-    const auto material = conferencia::LerMaterial(materiais.localiza("PADARIA.MP3"));
+    const conferencia::TMaterial lido = conferencia::LerMaterial(materiais.localiza("PADARIA.MP3"));
+    const conferencia::TAmostras *material = &lido.amostras;
     const TIndicePasta indice(config.pastaOrigem);
     const qint64 duracaoMs = qint64(material->size()) * 1000 / conferencia::TaxaConferencia;
     conferencia::TAmostras ultima;

@@ -141,7 +141,8 @@ std::unique_ptr<TMemTable> pesquisar(const TArgumentos &a, const TAmbiente &amb,
         conferencia::ConferirTabela(
             *tabela, {v.pastaOrigem, v.pastaMateriais, v.fatorPrecisao, v.toleranciaConferencia},
             [&](int prc) { return conferencia::LerArquivoDoMaterial(qryMaterial, prc); },
-            [&](int linha, int total) { conferindo.passo(linha + 1, total); });
+            [&](int linha, int total) { conferindo.passo(linha + 1, total); },
+            [&](const QString &linha) { t.erro << linha << '\n'; });
     }
     // The rows are read: the embedded database is free for others from here.
     consulta.close();

@@ -10,7 +10,9 @@ class TMemTable;
 namespace cli {
 
 // A header line of the field names, then one line per row; a value with a
-// comma, a quote or a line break is quoted, quotes doubled. Lines end with "\n".
+// comma, a quote or a line break is quoted, quotes doubled, and a text a
+// spreadsheet would run as a formula gets an apostrophe (CampoCsv). Lines
+// end with "\n".
 // The fields named in `omitidos` are left out; `quantas`: only that many
 // first rows (< 0: all).
 QString TabelaCsv(const TMemTable &tabela, const QList<QString> &omitidos = {}, int quantas = -1);

@@ -1,5 +1,6 @@
 #include "common/ArquivoSaida.h"
 
+#include "common/ArquivoConfinado.h"
 #include "common/EmAndamento.h"
 
 #include <QDir>
@@ -47,6 +48,21 @@ void TArquivoSaida::Descartar()
     emandamento::EsquecerArquivo(m_temporario);
 }
 
+bool TArquivoSaida::Criar(QFile &arquivo, QString *motivo)
+{
+    int erro = 0;
+    confinado::TDescritor fd = confinado::CriarExclusivo(m_temporario, &erro);
+    if (!fd.valido() ||
+        !arquivo.open(fd.get(), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (motivo)
+            *motivo = fd.valido() ? arquivo.errorString() : confinado::TextoErro(erro);
+        return false;
+    }
+    fd.soltar();
+    m_criado = true;
+    return true;
+}
+
 bool TArquivoSaida::Concluir(QString *motivo)
 {
     const auto falha = [&](const QString &texto) {
@@ -60,7 +76,7 @@ bool TArquivoSaida::Concluir(QString *motivo)
     const QFileInfo info(m_temporario);
     if (!info.exists())
         return falha(QStringLiteral("o codificador terminou sem gravar o arquivo"));
-    if (info.size() == 0)
+    if (info.size() == 0 && !m_criado)
         return falha(QStringLiteral("o codificador gravou um arquivo vazio"));
     const QByteArray de = QFile::encodeName(m_temporario);
     const QByteArray para = QFile::encodeName(m_final);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFile;
+
 // An output file that appears whole or not at all: it is written under a
 // hidden temporary name in its own folder ("." + name + a unique suffix, so
 // no listing takes it for a recording or an output) and renamed to its final
@@ -22,6 +24,10 @@ public:
 
     const QString &caminhoFinal() const { return m_final; }
     const QString &caminhoTemporario() const { return m_temporario; }
+    // For an output the program writes itself: creates the temporary file
+    // (never through a link, never over an existing file) and opens
+    // `arquivo` on it for writing. False, with the reason, when it cannot.
+    bool Criar(QFile &arquivo, QString *motivo);
     // Moves the complete temporary file to the final name. False, with the
     // reason in *motivo, when it is missing or empty or cannot be renamed; the
     // temporary file is then removed.
@@ -33,4 +39,5 @@ private:
     QString m_temporario;
     Modo m_modo;
     bool m_pendente = true;
+    bool m_criado = false; // by Criar: an empty file is then a valid output
 };

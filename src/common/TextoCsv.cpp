@@ -3,9 +3,23 @@
 #include "common/TMemTable.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
-QString CampoCsv(const QString &texto)
+namespace {
+
+bool pareceFormula(const QString &texto)
 {
+    static const QRegularExpression numero(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    if (texto.isEmpty() || !QStringView(u"=+-@\t\r").contains(texto.front()))
+        return false;
+    return !numero.match(texto).hasMatch();
+}
+
+} // namespace
+
+QString CampoCsv(const QString &campo)
+{
+    const QString texto = pareceFormula(campo) ? u'\'' + campo : campo;
     if (!texto.contains(u',') && !texto.contains(u'"') && !texto.contains(u'\n') &&
         !texto.contains(u'\r'))
         return texto;

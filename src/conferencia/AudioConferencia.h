@@ -30,8 +30,33 @@ TAmostras ReamostrarParaConferencia(const TPcmMono &pcm);
 // decoded, or the stretch lies past a damage of unknown length.
 std::optional<TAmostras> DecodificarTrecho(const QString &caminho, double de, double ate);
 
+// A material is a spot: files beyond these bounds are no material, and are
+// never read whole (a WAV header may claim anything).
+inline constexpr int SegundosMaximosMaterial = 180;
+inline constexpr int TaxaMinimaMaterial = 8000;
+inline constexpr int TaxaMaximaMaterial = 192000;
+inline constexpr int CanaisMaximosMaterial = 8;
+inline constexpr qint64 BytesMaximosMp3 = 32 * 1024 * 1024; // 180 s at 320 kbit/s is 7 MB
+
+// A material this much shorter than its spot is no proof of it: a few
+// samples match anything. Under a second, or under half the logged length.
+inline constexpr qint64 DuracaoMinimaMaterialMs = 1000;
+// The reason ("arquivo curto demais ...") when `materialMs` is too short for
+// a spot logged at `logadoMs` (0: unknown); empty when it will do.
+QString MotivoMaterialCurto(qint64 materialMs, qint64 logadoMs);
+
+struct TMaterial
+{
+    TAmostras amostras; // at TaxaConferencia; empty when there is no audio
+    QString motivo;     // why there is none
+};
+
 // A material's whole audio at TaxaConferencia: a RIFF/WAVE file (PCM or
-// float) or MPEG audio, told by its first bytes. nullopt when it cannot be read.
-std::optional<TAmostras> LerMaterial(const QString &caminho);
+// float) or MPEG audio, told by its first bytes. The file is opened under
+// `pasta` (by default its own folder) without leaving it through a link,
+// never blocking, and must be a regular file; then it must keep to the
+// bounds above. Otherwise, or when it cannot be decoded, no audio and the
+// reason.
+TMaterial LerMaterial(const QString &caminho, const QString &pasta = {});
 
 } // namespace conferencia

@@ -59,8 +59,11 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
     TResultadoConferencia r;
     if (material.empty())
         return r;
-    r.situacao = TSituacaoAudio::SemGravacao;
     const qint64 duracaoMs = qint64(material.size()) * 1000 / TaxaConferencia;
+    r.motivo = MotivoMaterialCurto(duracaoMs, pedido.duracaoLogadaMs);
+    if (!r.motivo.isEmpty())
+        return r;
+    r.situacao = TSituacaoAudio::SemGravacao;
     const TJanela janela = CalcularJanelaDeBusca(pedido, duracaoMs);
     const QDateTime centro = pedido.horaTocado.addSecs(-pedido.fatorPrecisao);
 

@@ -33,9 +33,10 @@ struct TGravacaoJanela
 
 struct TPedidoConferencia
 {
-    QDateTime horaTocado;  // the logged date and time, as stored (Qt::UTC)
-    int fatorPrecisao = 0; // seconds taken from it before the search
-    int tolerancia = 60;   // seconds searched on each side
+    QDateTime horaTocado;       // the logged date and time, as stored (Qt::UTC)
+    int fatorPrecisao = 0;      // seconds taken from it before the search
+    int tolerancia = 60;        // seconds searched on each side
+    qint64 duracaoLogadaMs = 0; // the spot's length as logged (COM_TEMPO); 0: unknown
 };
 
 // The air searched: the logged time moved by the precision factor, the
@@ -53,13 +54,15 @@ struct TResultadoConferencia
     QDateTime inicio;                 // when the spot started (confirmed only), ms
     qint64 desvioMs = 0;              // inicio - horaTocado (confirmed only)
     std::optional<double> semelhanca; // the best score, when searched
+    QString motivo;                   // why the material's audio was not used
 };
 
 // The check of one airing: decodes the recordings' part inside the window
 // (across recording boundaries; what no recording covers stays silent) and
 // finds the material's audio (at TaxaConferencia) in it. Sem gravação when no
 // recording covers the moved logged time or one of them cannot be decoded;
-// Sem áudio do material when the material's audio is empty.
+// Sem áudio do material when the material's audio is empty or too short
+// (MotivoMaterialCurto, in `motivo`).
 TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes,
                                          const TAmostras &material,
                                          const TPedidoConferencia &pedido);

@@ -4,50 +4,76 @@
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
 #include "common/TempoAritmetica.h"
+#include "common/U_Funcoes.h"
 #include "conferencia/ConferenciaIrradiacao.h"
 #include "conferencia/IndiceMateriais.h"
 #include "db/TQuery.h"
 
+#include <QDir>
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace conferencia {
 
 namespace {
 
-// Each material's audio decoded once per search; an unreadable one is kept as empty.
+// A material file as the check uses it: its name under the folder and its audio.
+struct TMaterialLido
+{
+    QString nome;
+    TMaterial material;
+};
+
+// Each material's audio decoded once per search; an unreadable one is kept
+// as empty, with its reason.
 class TMateriais
 {
 public:
-    explicit TMateriais(const QString &pasta) : m_indice(pasta) {}
+    explicit TMateriais(const QString &pasta) : m_pasta(pasta), m_indice(pasta) {}
 
-    const TAmostras &de(const QString &matArquivo)
+    const TMaterialLido &de(const QString &matArquivo)
     {
         const QString caminho = m_indice.localiza(matArquivo);
         if (caminho.isEmpty())
             return m_vazio;
         auto it = m_lidos.find(caminho);
         if (it == m_lidos.end())
-            it = m_lidos.insert(caminho, LerMaterial(caminho).value_or(TAmostras()));
+            it = m_lidos.insert(
+                caminho, {QDir(m_pasta).relativeFilePath(caminho), LerMaterial(caminho, m_pasta)});
         return *it;
     }
 
 private:
+    QString m_pasta;
     TIndiceMateriais m_indice;
-    QHash<QString, TAmostras> m_lidos;
-    const TAmostras m_vazio;
+    QHash<QString, TMaterialLido> m_lidos;
+    const TMaterialLido m_vazio;
 };
 
 } // namespace
 
 TResumoConferencia ConferirTabela(TMemTable &tabela, const TConfigConferencia &config,
                                   const TArquivoMaterial &arquivoMaterial,
-                                  const std::function<void(int, int)> &linhaPronta)
+                                  const std::function<void(int, int)> &linhaPronta,
+                                  const std::function<void(const QString &)> &aviso)
 {
     namespace R = relirradiacao;
     TResumoConferencia resumo;
     TMateriais materiais(config.pastaMateriais);
     const TIndicePasta gravacoes(config.pastaOrigem);
     QHash<int, QString> arquivos; // PRC_CODIGO -> MAT_ARQUIVO
+    QSet<QString> avisados;
+    const auto avisar = [&](const QString &nome, const QString &motivo) {
+        const QString linha =
+            QStringLiteral("%1 %2: %3")
+                .arg(TextoSituacao(TSituacaoAudio::SemAudioMaterial), nome, motivo);
+        if (aviso && !avisados.contains(linha))
+            aviso(linha);
+        avisados.insert(linha);
+    };
 
     const int total = tabela.count();
     for (int linha = 0; linha < total; ++linha) {
@@ -55,7 +81,8 @@ TResumoConferencia ConferirTabela(TMemTable &tabela, const TConfigConferencia &c
         const int prc = tabela.valor(linha, R::PRC_CODIGO).toInt();
         if (!arquivos.contains(prc))
             arquivos.insert(prc, arquivoMaterial(prc));
-        const TAmostras &material = materiais.de(arquivos.value(prc));
+        const TMaterialLido &lido = materiais.de(arquivos.value(prc));
+        const TAmostras &material = lido.material.amostras;
 
         TPedidoConferencia pedido;
         pedido.horaTocado =
@@ -63,12 +90,22 @@ TResumoConferencia ConferirTabela(TMemTable &tabela, const TConfigConferencia &c
                       LeHora(tabela.texto(linha, R::HOR_HORTOCADO)).time(), Qt::UTC);
         pedido.fatorPrecisao = config.fatorPrecisao;
         pedido.tolerancia = config.tolerancia;
+        try {
+            pedido.duracaoLogadaMs =
+                std::max(0, TempoEmSegundos(tabela.texto(linha, R::COM_TEMPO))) * qint64(1000);
+        } catch (const std::invalid_argument &) {
+            pedido.duracaoLogadaMs = 0; // no length logged: only the one-second floor
+        }
         TResultadoConferencia r;
+        if (!lido.material.motivo.isEmpty())
+            avisar(lido.nome, lido.material.motivo);
         if (!material.empty()) {
             const TJanela janela =
                 CalcularJanelaDeBusca(pedido, qint64(material.size()) * 1000 / TaxaConferencia);
             r = ConferirIrradiacao(ListarGravacoesNaJanela(gravacoes, config.pastaOrigem, janela),
                                    material, pedido);
+            if (!r.motivo.isEmpty())
+                avisar(lido.nome, r.motivo);
         }
 
         const bool confirmado = r.situacao == TSituacaoAudio::Confirmado;

@@ -33,12 +33,16 @@ struct TResumoConferencia
 // Writes AUDIO_SITUACAO, AUDIO_INICIO, AUDIO_DESVIO_MS and AUDIO_SEMELHANCA
 // of every row, from the first to the last. The materials folder and the
 // recording folder are indexed once, each material decoded once. After each
-// row `linhaPronta` gets its 0-based number and the row count. A HOR_HORTOCADO
-// that is not a time of day throws TErroConversao naming it.
-TResumoConferencia
-ConferirTabela(TMemTable &tabela, const TConfigConferencia &config,
-               const TArquivoMaterial &arquivoMaterial,
-               const std::function<void(int linha, int total)> &linhaPronta = {});
+// row `linhaPronta` gets its 0-based number and the row count. A material
+// that was found but gives no audio to compare (unreadable, beyond a spot's
+// bounds, too short: see LerMaterial and MotivoMaterialCurto) makes its rows
+// "Sem áudio do material" and `aviso` gets, once, the line "Sem áudio do
+// material NAME: REASON"; the check goes on. A HOR_HORTOCADO that is not a
+// time of day throws TErroConversao naming it.
+TResumoConferencia ConferirTabela(TMemTable &tabela, const TConfigConferencia &config,
+                                  const TArquivoMaterial &arquivoMaterial,
+                                  const std::function<void(int linha, int total)> &linhaPronta = {},
+                                  const std::function<void(const QString &linha)> &aviso = {});
 
 // How many rows the check found "Não encontrado" (searched, not heard).
 int ContarNaoEncontradas(const TMemTable &tabela);

@@ -11,8 +11,11 @@ TIndiceMateriais::TIndiceMateriais(const QString &pasta)
     if (pasta.trimmed().isEmpty())
         return;
     QStringList caminhos;
-    QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    // Links to folders are not followed: one pointing out of the folder (or
+    // back up to it) would index the whole disk. FIFOs, devices and broken
+    // links are listed, so that reading them says why they are no material.
+    QDirIterator it(pasta, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         caminhos << it.next();
     caminhos.sort();

@@ -8,7 +8,9 @@ namespace conferencia {
 // The spots' audio files under the materials folder (Pasta Materiais) and its
 // subfolders, enumerated once (for one search) and found by name without
 // regard to case, as the playout machine's file system finds them. When two
-// subfolders hold the same name, the first path in sorted order wins.
+// subfolders hold the same name, the first path in sorted order wins. Links
+// to folders are not followed (LerMaterial refuses a file linked from
+// outside the folder).
 class TIndiceMateriais
 {
 public:

@@ -1,8 +1,11 @@
 #include "conferencia/LeitorWav.h"
 
+#include <QBuffer>
+#include <QIODevice>
 #include <QtEndian>
 
 #include <cstring>
+#include <vector>
 
 namespace conferencia {
 
@@ -11,17 +14,11 @@ namespace {
 constexpr quint16 FormatoPcm = 1;
 constexpr quint16 FormatoFloat = 3;
 constexpr quint16 FormatoExtensivel = 0xFFFE;
-
-struct TFormato
-{
-    quint16 codigo = 0;
-    quint16 canais = 0;
-    quint32 taxa = 0;
-    quint16 bits = 0;
-};
+// Chunks passed over before the samples: a real file has a handful.
+constexpr int kPartesMaximas = 1000;
 
 // One sample of `bytes` bytes, little-endian, as -1..1.
-float amostra(const uchar *p, const TFormato &f)
+float amostra(const uchar *p, const TFormatoWav &f)
 {
     if (f.codigo == FormatoFloat) {
         if (f.bits == 64) {
@@ -47,7 +44,7 @@ float amostra(const uchar *p, const TFormato &f)
     }
 }
 
-bool formatoAceito(const TFormato &f)
+bool formatoAceito(const TFormatoWav &f)
 {
     if (f.canais == 0 || f.taxa == 0)
         return false;
@@ -63,49 +60,100 @@ bool EhWav(const QByteArray &inicio)
     return inicio.size() >= 12 && inicio.startsWith("RIFF") && inicio.mid(8, 4) == "WAVE";
 }
 
-std::optional<TPcmMono> LerWav(const QByteArray &arquivo)
+std::optional<TFormatoWav> LerFormatoWav(QIODevice &arquivo, QString *motivo)
 {
-    if (!EhWav(arquivo))
+    const auto recusa = [&](const QString &texto) {
+        if (motivo)
+            *motivo = texto;
         return std::nullopt;
-    const auto *base = reinterpret_cast<const uchar *>(arquivo.constData());
-    const qsizetype total = arquivo.size();
-    std::optional<TFormato> formato;
-    qsizetype pos = 12;
-    while (pos + 8 <= total) {
-        const QByteArray id = arquivo.mid(pos, 4);
-        const qsizetype tamanho = qFromLittleEndian<quint32>(base + pos + 4);
-        const qsizetype dados = pos + 8;
+    };
+    if (!arquivo.seek(0) || !EhWav(arquivo.read(12)))
+        return recusa(QStringLiteral("não é um arquivo WAV"));
+    const qint64 total = arquivo.size();
+    std::optional<TFormatoWav> formato;
+    qint64 pos = 12;
+    for (int parte = 0; parte < kPartesMaximas && pos + 8 <= total; ++parte) {
+        if (!arquivo.seek(pos))
+            break;
+        const QByteArray cabeca = arquivo.read(8);
+        if (cabeca.size() < 8)
+            break;
+        const QByteArray id = cabeca.left(4);
+        const auto *base = reinterpret_cast<const uchar *>(cabeca.constData());
+        const qint64 tamanho = qFromLittleEndian<quint32>(base + 4);
+        const qint64 dados = pos + 8;
         if (id == "fmt " && tamanho >= 16 && dados + tamanho <= total) {
-            TFormato f;
-            f.codigo = qFromLittleEndian<quint16>(base + dados);
-            f.canais = qFromLittleEndian<quint16>(base + dados + 2);
-            f.taxa = qFromLittleEndian<quint32>(base + dados + 4);
-            f.bits = qFromLittleEndian<quint16>(base + dados + 14);
+            const QByteArray fmt = arquivo.read(std::min<qint64>(tamanho, 26));
+            if (fmt.size() < 16)
+                break;
+            const auto *f = reinterpret_cast<const uchar *>(fmt.constData());
+            TFormatoWav lido;
+            lido.codigo = qFromLittleEndian<quint16>(f);
+            lido.canais = qFromLittleEndian<quint16>(f + 2);
+            lido.taxa = qFromLittleEndian<quint32>(f + 4);
+            lido.bits = qFromLittleEndian<quint16>(f + 14);
             // The extensible layout names the real coding in its sub-format's first two bytes.
-            if (f.codigo == FormatoExtensivel && tamanho >= 26)
-                f.codigo = qFromLittleEndian<quint16>(base + dados + 24);
-            if (!formatoAceito(f))
-                return std::nullopt;
-            formato = f;
+            if (lido.codigo == FormatoExtensivel && fmt.size() >= 26)
+                lido.codigo = qFromLittleEndian<quint16>(f + 24);
+            if (!formatoAceito(lido))
+                return recusa(QStringLiteral("WAV de codificação não aceita (formato %1, %2 bits)")
+                                  .arg(lido.codigo)
+                                  .arg(lido.bits));
+            formato = lido;
         } else if (id == "data" && formato) {
             // A recorder that was stopped may leave the size unwritten: take what is there.
-            const qsizetype fim = std::min(total, dados + tamanho);
-            const int bytes = formato->bits / 8;
-            const int quadro = bytes * formato->canais;
-            TPcmMono pcm;
-            pcm.taxa = static_cast<int>(formato->taxa);
-            pcm.amostras.reserve(static_cast<size_t>((fim - dados) / quadro));
-            for (qsizetype p = dados; p + quadro <= fim; p += quadro) {
-                float soma = 0;
-                for (int c = 0; c < formato->canais; ++c)
-                    soma += amostra(base + p + c * bytes, *formato);
-                pcm.amostras.push_back(soma / formato->canais);
-            }
-            return pcm;
+            formato->inicioDados = dados;
+            formato->bytesDados = std::min(total, dados + tamanho) - dados;
+            if (!arquivo.seek(dados))
+                break;
+            return formato;
         }
         pos = dados + tamanho + (tamanho & 1); // chunks are padded to even sizes
     }
-    return std::nullopt;
+    return recusa(QStringLiteral("WAV sem dados de áudio"));
+}
+
+qint64 LerQuadrosWav(QIODevice &arquivo, const TFormatoWav &formato, float *mono, qint64 quadros)
+{
+    const int quadro = formato.bytesPorQuadro();
+    const int bytes = formato.bits / 8;
+    std::vector<char> bloco(static_cast<size_t>(std::min(quadros, QuadrosPorBloco) * quadro));
+    const qint64 lidos = arquivo.read(bloco.data(), qint64(bloco.size()));
+    if (lidos <= 0)
+        return 0;
+    const qint64 inteiros = lidos / quadro;
+    const auto *p = reinterpret_cast<const uchar *>(bloco.data());
+    for (qint64 i = 0; i < inteiros; ++i, p += quadro) {
+        float soma = 0;
+        for (int c = 0; c < formato.canais; ++c)
+            soma += amostra(p + c * bytes, formato);
+        mono[i] = soma / formato.canais;
+    }
+    return inteiros;
+}
+
+std::optional<TPcmMono> LerWav(const QByteArray &arquivo)
+{
+    QBuffer buffer;
+    buffer.setData(arquivo);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const auto formato = LerFormatoWav(buffer);
+    if (!formato)
+        return std::nullopt;
+    TPcmMono pcm;
+    pcm.taxa = static_cast<int>(formato->taxa);
+    pcm.amostras.resize(static_cast<size_t>(formato->quadros()));
+    qint64 feitos = 0;
+    while (feitos < formato->quadros()) {
+        const qint64 n = LerQuadrosWav(buffer, *formato, pcm.amostras.data() + feitos,
+                                       std::min(QuadrosPorBloco, formato->quadros() - feitos));
+        if (n == 0)
+            break;
+        feitos += n;
+    }
+    pcm.amostras.resize(static_cast<size_t>(feitos));
+    return pcm;
 }
 
 } // namespace conferencia

@@ -156,6 +156,7 @@ void TFrmPrincipal::btnPesquisarClick()
     };
     // The check in the audio, as the command line's --verify does it; the
     // progress bar starts again for it.
+    QStringList avisosMaterial; // shown when the search's own lines are cleared
     const auto conferirNoAudio = [&] {
         mLog->appendPlainText(QStringLiteral("# Aguarde... conferindo as irradiações no áudio"));
         Progressao->setValue(0);
@@ -169,7 +170,8 @@ void TFrmPrincipal::btnPesquisarClick()
                 // Each airing costs a decode of minutes of air: the window
                 // repaints between them.
                 QCoreApplication::processEvents();
-            });
+            },
+            [&](const QString &linha) { avisosMaterial << linha; });
     };
     trabalho.executar(
         [&] {
@@ -184,7 +186,7 @@ void TFrmPrincipal::btnPesquisarClick()
             if (conferir)
                 conferirNoAudio();
         },
-        [this] {
+        [this, &avisosMaterial] {
             mLogPesquisa->limpar();
             for (QWidget *w :
                  std::initializer_list<QWidget *>{pnGrid, edTempoAntes, edTempoDepois, Progressao})
@@ -194,6 +196,8 @@ void TFrmPrincipal::btnPesquisarClick()
             btnGerar->setEnabled(comLinhas);
             btnCopiarArquivos->setEnabled(comLinhas);
             mLog->clear();
+            for (const QString &linha : avisosMaterial)
+                mLog->appendPlainText(linha);
         });
 }
 

@@ -10,9 +10,9 @@
 #include "proof/ListaSha256.h"
 #include "proof/NomeComprovante.h"
 #include "proof/PdfComprovante.h"
+#include "proof/ReservaComprovante.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -73,7 +73,7 @@ TLinha montarLinha(const TMemTable &tabela, int r, const clipes::TResultadoLinha
     if (resultado.situacao != TSituacao::Gerado)
         return linha;
     const QString caminho = pasta.filePath(resultado.arquivo);
-    const auto hash = sha256::DoArquivo(caminho);
+    const auto hash = sha256::DoArquivo(pasta.path(), resultado.arquivo);
     if (!hash) {
         // Never claim a clip that is not there.
         linha.clipe.situacao = TSituacao::Falhou;
@@ -85,17 +85,6 @@ TLinha montarLinha(const TMemTable &tabela, int r, const clipes::TResultadoLinha
     if (const auto env = LerEnvoltoria(caminho))
         linha.onda = DesenharEnvoltoria(*env, QSize(1200, 110), linha.spotInicio, linha.spotFim);
     return linha;
-}
-
-bool gravar(const QString &caminho, const std::function<bool(QIODevice &)> &escrever,
-            QString &motivo)
-{
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || !escrever(arquivo) || !arquivo.commit()) {
-        motivo = arquivo.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -177,7 +166,10 @@ TResultado GravarComprovante(const TMemTable &tabela,
         const auto [de, ate] = PeriodoDaCobertura(c.de, c.ate, cabecalho.geradoEm);
         c.cobertura = cobertura::VerificarCobertura(cabecalho.pastaOrigem, de, ate);
     }
-    c.raiz = RaizLivre(pasta, RaizComprovante(cabecalho.descricao, c.de, c.ate));
+    // Taken now, after the slow parts above: the names stand empty for as
+    // short a time as can be.
+    TReservaComprovante reserva(pasta, RaizComprovante(cabecalho.descricao, c.de, c.ate));
+    c.raiz = reserva.raiz();
     resultado.raiz = c.raiz;
 
     QList<sha256::TItem> itens;
@@ -188,11 +180,10 @@ TResultado GravarComprovante(const TMemTable &tabela,
     const auto escrever = [&](const QString &ext,
                               const std::function<bool(QIODevice &)> &conteudo) {
         const QString nome = c.raiz + ext;
-        const QString caminho = dir.filePath(nome);
         QString motivo;
-        if (gravar(caminho, conteudo, motivo)) {
+        if (reserva.Gravar(ext, conteudo, motivo)) {
             log(QStringLiteral("  >> ") + nome + QStringLiteral("..."));
-            resultado.arquivos << caminho;
+            resultado.arquivos << reserva.caminho(ext);
             return true;
         }
         const QString linha =
@@ -205,7 +196,7 @@ TResultado GravarComprovante(const TMemTable &tabela,
         return [bytes = t.toUtf8()](QIODevice &d) { return d.write(bytes) == bytes.size(); };
     };
     const auto comHash = [&](const QString &ext) {
-        if (const auto hash = sha256::DoArquivo(dir.filePath(c.raiz + ext)))
+        if (const auto hash = sha256::DoArquivo(dir.path(), c.raiz + ext))
             itens.append({*hash, c.raiz + ext});
     };
 

@@ -81,9 +81,11 @@ struct TResultado
 std::pair<QDateTime, QDateTime> PeriodoDaCobertura(QDate de, QDate ate, const QDateTime &geradoEm);
 
 // Writes the proof set of a run into `pasta`: the rows of the airing table,
-// the outcome of each (GerarClipes' `linhas`) and the header. One "  >> "
-// line per file to `log`, or "  !! " with the reason. Nothing is written for
-// a table without rows.
+// the outcome of each (GerarClipes' `linhas`) and the header. The four names
+// are reserved first (TReservaComprovante: never through a link, never one
+// another run holds) and each file is written whole under a hidden name
+// before it takes its own. One "  >> " line per file to `log`, or "  !! "
+// with the reason. Nothing is written for a table without rows.
 TResultado GravarComprovante(const TMemTable &tabela,
                              const QList<clipes::TResultadoLinha> &resultados,
                              const TCabecalho &cabecalho, const QString &pasta,

@@ -1,5 +1,7 @@
 #include "proof/ListaSha256.h"
 
+#include "common/ArquivoConfinado.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -8,16 +10,25 @@
 
 namespace sha256 {
 
-std::optional<QByteArray> DoArquivo(const QString &caminho)
+std::optional<QByteArray> DoArquivo(const QString &pasta, const QString &nome)
 {
-    QFile arquivo(caminho);
-    if (!QFileInfo(caminho).isFile() || !arquivo.open(QIODevice::ReadOnly))
+    confinado::TAbertura aberto = confinado::AbrirParaLer(pasta, nome);
+    QFile arquivo;
+    if (!aberto.ok() ||
+        !arquivo.open(aberto.descritor.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return std::nullopt;
+    aberto.descritor.soltar();
     QCryptographicHash hash(QCryptographicHash::Sha256);
     // addData(QIODevice*) reads in blocks: a clip is never held whole.
     if (!hash.addData(&arquivo) || arquivo.error() != QFileDevice::NoError)
         return std::nullopt;
     return hash.result().toHex();
+}
+
+std::optional<QByteArray> DoArquivo(const QString &caminho)
+{
+    const QFileInfo info(caminho);
+    return DoArquivo(info.path(), info.fileName());
 }
 
 QString Linha(const TItem &item)
@@ -57,43 +68,108 @@ bool saiDaPasta(const QString &nome)
     return QDir::isAbsolutePath(nome) || nome.split(u'/').contains(QStringLiteral(".."));
 }
 
+// The list's items one at a time, never more than a line in memory.
+class TLeitorLista
+{
+public:
+    explicit TLeitorLista(const QString &arquivoLista) : m_nome(arquivoLista)
+    {
+        confinado::TAbertura aberto = confinado::AbrirArquivoComum(arquivoLista);
+        if (!aberto.ok() || !m_arquivo.open(aberto.descritor.get(), QIODevice::ReadOnly,
+                                            QFileDevice::AutoCloseHandle)) {
+            erro = QStringLiteral("Não foi possível ler a lista %1").arg(nomeLista());
+            return;
+        }
+        aberto.descritor.soltar();
+        if (aberto.tamanho > TamanhoMaximoLista)
+            erro = grandeDemais();
+    }
+
+    // The next item; nullopt at the end of the list or on an error.
+    std::optional<TItem> proximo()
+    {
+        static const QRegularExpression re(QStringLiteral("^(\\\\?)([0-9a-fA-F]{64}) [ *](.+)$"));
+        while (erro.isEmpty()) {
+            // One byte more than a line may hold tells a line that is too long.
+            const QByteArray bytes = m_arquivo.readLine(LinhaMaxima + 2);
+            if (bytes.isEmpty()) {
+                if (m_arquivo.error() != QFileDevice::NoError)
+                    erro = QStringLiteral("Não foi possível ler a lista %1").arg(nomeLista());
+                else if (m_itens == 0)
+                    erro = QStringLiteral("Lista %1 sem nenhum arquivo").arg(nomeLista());
+                return std::nullopt;
+            }
+            ++m_linha;
+            m_lidos += bytes.size();
+            if (m_lidos > TamanhoMaximoLista) {
+                erro = grandeDemais();
+                return std::nullopt;
+            }
+            if (m_linha > LinhasMaximas) {
+                erro = QStringLiteral("Lista %1 com mais de %2 linhas")
+                           .arg(nomeLista())
+                           .arg(LinhasMaximas);
+                return std::nullopt;
+            }
+            QByteArray linhaBytes = bytes;
+            if (linhaBytes.endsWith('\n'))
+                linhaBytes.chop(1);
+            else if (linhaBytes.size() > LinhaMaxima) {
+                erro = QStringLiteral("Lista %1 com a linha %2 longa demais (mais de %3 bytes)")
+                           .arg(nomeLista())
+                           .arg(m_linha)
+                           .arg(LinhaMaxima);
+                return std::nullopt;
+            }
+            if (linhaBytes.endsWith('\r'))
+                linhaBytes.chop(1);
+            if (linhaBytes.isEmpty())
+                continue;
+            const auto m = re.match(QString::fromUtf8(linhaBytes));
+            std::optional<QString> nome;
+            if (m.hasMatch())
+                nome = m.captured(1).isEmpty() ? std::optional(m.captured(3))
+                                               : desfazEscape(m.captured(3));
+            if (!nome || saiDaPasta(*nome)) {
+                erro =
+                    QStringLiteral("Lista %1 malformada na linha %2").arg(nomeLista()).arg(m_linha);
+                return std::nullopt;
+            }
+            ++m_itens;
+            return TItem{m.captured(2).toLower().toLatin1(), *nome};
+        }
+        return std::nullopt;
+    }
+
+    QString erro;
+
+private:
+    QString nomeLista() const { return QDir::toNativeSeparators(m_nome); }
+    QString grandeDemais() const
+    {
+        return QStringLiteral("Lista %1 grande demais (mais de %2 MB)")
+            .arg(nomeLista())
+            .arg(TamanhoMaximoLista / (1024 * 1024));
+    }
+
+    QString m_nome;
+    QFile m_arquivo;
+    qint64 m_lidos = 0;
+    int m_linha = 0;
+    int m_itens = 0;
+};
+
 } // namespace
 
 std::optional<QList<TItem>> Ler(const QString &arquivoLista, QString &erro)
 {
-    QFile arquivo(arquivoLista);
-    if (!QFileInfo(arquivoLista).isFile() || !arquivo.open(QIODevice::ReadOnly)) {
-        erro = QStringLiteral("Não foi possível ler a lista %1")
-                   .arg(QDir::toNativeSeparators(arquivoLista));
-        return std::nullopt;
-    }
-    static const QRegularExpression re(QStringLiteral("^(\\\\?)([0-9a-fA-F]{64}) [ *](.+)$"));
+    TLeitorLista leitor(arquivoLista);
     QList<TItem> itens;
-    const QStringList linhas = QString::fromUtf8(arquivo.readAll()).split(u'\n');
-    for (qsizetype n = 0; n < linhas.size(); ++n) {
-        QString linha = linhas[n];
-        if (linha.endsWith(u'\r'))
-            linha.chop(1);
-        if (linha.isEmpty())
-            continue;
-        const auto m = re.match(linha);
-        std::optional<QString> nome;
-        if (m.hasMatch())
-            nome = m.captured(1).isEmpty() ? std::optional(m.captured(3))
-                                           : desfazEscape(m.captured(3));
-        if (!nome || saiDaPasta(*nome)) {
-            erro = QStringLiteral("Lista %1 malformada na linha %2")
-                       .arg(QDir::toNativeSeparators(arquivoLista))
-                       .arg(n + 1);
-            return std::nullopt;
-        }
-        itens.append({m.captured(2).toLower().toLatin1(), *nome});
-    }
-    if (itens.isEmpty()) {
-        erro = QStringLiteral("Lista %1 sem nenhum arquivo")
-                   .arg(QDir::toNativeSeparators(arquivoLista));
+    while (const auto item = leitor.proximo())
+        itens.append(*item);
+    erro = leitor.erro;
+    if (!erro.isEmpty())
         return std::nullopt;
-    }
     return itens;
 }
 
@@ -118,19 +194,19 @@ QString TConferencia::resumo(const QString &arquivoLista) const
 TConferencia Conferir(const QString &arquivoLista)
 {
     TConferencia c;
-    const auto itens = Ler(arquivoLista, c.erro);
-    if (!itens)
-        return c;
-    const QDir pasta = QFileInfo(arquivoLista).absoluteDir();
-    for (const TItem &item : *itens) {
-        const auto hash = DoArquivo(pasta.filePath(item.nome));
+    TLeitorLista leitor(arquivoLista);
+    const QString pasta = QFileInfo(arquivoLista).absolutePath();
+    while (const auto item = leitor.proximo()) {
+        const auto hash = DoArquivo(pasta, item->nome);
         if (!hash)
-            c.ausentes << item.nome;
-        else if (*hash != item.hash)
-            c.alterados << item.nome;
+            c.ausentes << item->nome;
+        else if (*hash != item->hash)
+            c.alterados << item->nome;
         else
             ++c.conferidos;
     }
+    if (!leitor.erro.isEmpty())
+        return TConferencia{leitor.erro, 0, {}, {}};
     return c;
 }
 

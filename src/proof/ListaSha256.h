@@ -13,8 +13,17 @@
 // with "\" and those characters are escaped.
 namespace sha256 {
 
-// Lower-case hex of the file's SHA-256, read in blocks; nullopt when it
-// cannot be opened or read.
+// A list is read line by line within these bounds (a proof's list has one
+// line of about 150 bytes per clip), so that no list can take the memory.
+inline constexpr qint64 TamanhoMaximoLista = 16 * 1024 * 1024;
+inline constexpr int LinhasMaximas = 100000;
+inline constexpr int LinhaMaxima = 4096; // bytes
+
+// Lower-case hex of the SHA-256 of `nome` under `pasta`, read in blocks;
+// nullopt when it is not a regular file whose path stays inside the folder
+// (confinado::AbrirParaLer) or cannot be read.
+std::optional<QByteArray> DoArquivo(const QString &pasta, const QString &nome);
+// The same, confined to the file's own folder.
 std::optional<QByteArray> DoArquivo(const QString &caminho);
 
 struct TItem
@@ -25,9 +34,10 @@ struct TItem
 
 QString Linha(const TItem &item);
 
-// The items of a list, or nullopt with `erro` set: unreadable, empty, or a
-// line that is not "<64 hex> <space or *><name>" (named by its number). A
-// name that leaves the folder (absolute, or with "..") is refused too.
+// The items of a list, or nullopt with `erro` set: not a regular file,
+// unreadable, empty, beyond the bounds above, or a line that is not
+// "<64 hex> <space or *><name>" (named by its number). A name that leaves
+// the folder (absolute, or with "..") is refused too.
 std::optional<QList<TItem>> Ler(const QString &arquivoLista, QString &erro);
 
 struct TConferencia
@@ -43,7 +53,9 @@ struct TConferencia
     QString resumo(const QString &arquivoLista) const;
 };
 
-// Checks every file of the list against its hash.
+// Checks every file of the list against its hash, reading the list as it
+// goes. Only regular files whose real path stays inside the list's folder
+// are read; any other name is missing.
 TConferencia Conferir(const QString &arquivoLista);
 
 } // namespace sha256

@@ -15,9 +15,4 @@ inline const QStringList Extensoes{QStringLiteral(".pdf"), QStringLiteral(".html
 // it (the clips' rule: characters a name cannot hold become "-").
 QString RaizComprovante(const QString &descricao, const QDate &de, const QDate &ate);
 
-// The stem itself when no file of its set exists in `pasta`, else the stem
-// with "_02", "_03"... (as the grouping numbers its outputs), so that no
-// run replaces another's proof.
-QString RaizLivre(const QString &pasta, const QString &raiz);
-
 } // namespace comprovante

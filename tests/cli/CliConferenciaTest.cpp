@@ -103,4 +103,40 @@ TEST_F(CliConferencia, AuditVerifyWritesEveryClipThenNamesTheAiringNotHeardAndFa
     EXPECT_EQ(semConferir.status, 0) << semConferir.erro.toStdString();
 }
 
+// A material of two samples (a WAV under the spot's .mp3 name) in a
+// materials folder of its own: its airings have no audio of the material,
+// standard error says why once, and the search prints every row and ends well.
+TEST_F(CliConferencia, AMaterialOfTwoSamplesIsNoAudioWithTheReasonOnStandardError)
+{
+    const QDir raiz(dir->path());
+    ASSERT_TRUE(raiz.mkpath("materiais-curtos"));
+    {
+        QFile wav(raiz.filePath("materiais-curtos/spot4.mp3"));
+        ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+        // RIFF/WAVE, 16-bit mono PCM at 11,025 Hz, two samples.
+        wav.write(QByteArray::fromHex("524946462800000057415645666d7420100000000100010011"
+                                      "2b00002256000002001000646174610400000001f0ff0f"));
+    }
+    const QString configuracao = raiz.filePath("curtos.ini");
+    ASSERT_TRUE(QFile::copy(estacao.configuracao, configuracao));
+    {
+        IniFile ini(configuracao);
+        configuracao::gravarTexto(ini, configuracao::PastaMateriais,
+                                  raiz.filePath("materiais-curtos"));
+    }
+    const TExecucao r =
+        ExecutarPrograma(raiz.filePath("bin/zelta-verudurar-cli"),
+                         {"--settings", configuracao, "search", "--client", "Farmácia Saúde Já",
+                          "--description", "Prova", "--verify"},
+                         180000);
+    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    EXPECT_EQ(r.erro, QStringLiteral("Sem áudio do material spot4.mp3: arquivo curto demais "
+                                     "(0,00 s para um spot de 15,00 s)\n"));
+    const QStringList linhas = r.saida.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 4) << r.saida.toStdString();
+    for (const QString &linha : linhas.mid(1))
+        EXPECT_EQ(linha.split(u',')[14], QStringLiteral("Sem áudio do material"))
+            << linha.toStdString();
+}
+
 } // namespace

@@ -9,15 +9,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -191,8 +196,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, ConferenciaIrradiacao, ::testing::ValuesIn(Casos
 TEST_F(ConferenciaIrradiacao, ThePrecisionFactorMovesTheWindowNotTheDeviation)
 {
     TIndiceMateriais materiais(ar->pastaMateriais);
-    const auto material = LerMaterial(materiais.localiza("PADARIA.MP3"));
-    ASSERT_TRUE(material);
+    const TMaterial lido = LerMaterial(materiais.localiza("PADARIA.MP3"));
+    ASSERT_FALSE(lido.amostras.empty()) << lido.motivo.toStdString();
+    const TAmostras *material = &lido.amostras;
     TPedidoConferencia pedido{QDateTime(Dia, QTime(12, 5, 30), Qt::UTC), 90, 30};
     const TJanela janela =
         CalcularJanelaDeBusca(pedido, qint64(material->size()) * 1000 / TaxaConferencia);
@@ -214,8 +220,9 @@ TEST_F(ConferenciaIrradiacao, AnUndecodableRecordingGivesNoRecording)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(100000, 'x'));
     f.close();
-    const auto material = LerMaterial(QDir(ar->pastaMateriais).filePath("PADARIA.MP3"));
-    ASSERT_TRUE(material);
+    const TMaterial lido = LerMaterial(QDir(ar->pastaMateriais).filePath("PADARIA.MP3"));
+    ASSERT_FALSE(lido.amostras.empty()) << lido.motivo.toStdString();
+    const TAmostras *material = &lido.amostras;
     const TPedidoConferencia pedido{QDateTime(Dia, QTime(12, 2), Qt::UTC), 0, 60};
     const auto gravacoes = ListarGravacoesNaJanela(TIndicePasta(pasta.path()), pasta.path(),
                                                    CalcularJanelaDeBusca(pedido, 10000));
@@ -246,6 +253,129 @@ TEST(ConferenciaIrradiacaoSemFerramentas, FailsInsteadOfBeingSkipped)
     EXPECT_TRUE(saida.contains("***Failed")) << saida.toStdString();
     EXPECT_FALSE(saida.contains("***Skipped")) << saida.toStdString();
     EXPECT_TRUE(saida.contains("not found")) << saida.toStdString();
+}
+
+// A 16-bit PCM RIFF/WAVE file whose header says `taxa` Hz and `canais`
+// channels, with `bytes` of noise after it, or of a hole (no disk used).
+void gravarWav(const QString &caminho, quint32 taxa, quint16 canais, qint64 bytes,
+               bool buraco = false)
+{
+    const auto le = [](auto v) {
+        QByteArray b(sizeof v, 0);
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    const auto tamanho = quint32(std::min<qint64>(bytes, 0xFFFFFFF0));
+    QByteArray cabeca = "RIFF" + le(quint32(36 + tamanho)) + "WAVE" + "fmt " + le(quint32(16)) +
+                        le(quint16(1)) + le(canais) + le(taxa) + le(quint32(taxa * canais * 2)) +
+                        le(quint16(canais * 2)) + le(quint16(16)) + "data" + le(tamanho);
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << caminho.toStdString();
+    f.write(cabeca);
+    if (buraco) {
+        ASSERT_TRUE(f.resize(cabeca.size() + bytes));
+        return;
+    }
+    std::mt19937 gerador(7);
+    QByteArray ruido(bytes, 0);
+    for (char &b : ruido)
+        b = char(gerador());
+    f.write(ruido);
+}
+
+struct CasoMaterialHostil
+{
+    const char *nome;
+    const char *arquivo; // the material's name in the folder
+    std::function<void(const QString &arquivo, const QString &fora)> criar;
+    const char *motivo; // what the line says
+};
+
+const QString kNomeDaPadaria = QStringLiteral("PADARIA.MP3");
+
+const CasoMaterialHostil CasosMateriaisHostis[] = {
+    {"LinkToAFifoOutside", "HOSTIL.WAV",
+     [](const QString &arquivo, const QString &fora) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(fora + "/fila").constData(), 0600), 0);
+         ASSERT_TRUE(QFile::link(fora + "/fila", arquivo));
+     },
+     "fora da pasta"},
+    {"FifoInside", "HOSTIL.WAV",
+     [](const QString &arquivo, const QString &) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(arquivo).constData(), 0600), 0);
+     },
+     "não é um arquivo comum"},
+    {"LinkToASpotOutside", "HOSTIL.MP3",
+     [](const QString &arquivo, const QString &fora) {
+         ASSERT_TRUE(
+             QFile::copy(QFileInfo(arquivo).dir().filePath(kNomeDaPadaria), fora + "/x.mp3"));
+         ASSERT_TRUE(QFile::link(fora + "/x.mp3", arquivo));
+     },
+     "fora da pasta"},
+    {"OneHertz64KB", "HOSTIL.WAV",
+     [](const QString &arquivo, const QString &) { gravarWav(arquivo, 1, 1, 64 * 1024); },
+     "taxa de amostragem de 1 Hz fora de 8 a 192 kHz"},
+    {"OneHertz1MB", "HOSTIL.WAV",
+     [](const QString &arquivo, const QString &) { gravarWav(arquivo, 1, 2, 1024 * 1024); },
+     "taxa de amostragem de 1 Hz"},
+    {"SparseGigabyte", "HOSTIL.WAV",
+     [](const QString &arquivo, const QString &) {
+         gravarWav(arquivo, 44100, 2, qint64(1) << 30, true);
+     },
+     "longo demais para um spot ("},
+    {"ThousandChannels", "HOSTIL.WAV",
+     [](const QString &arquivo, const QString &) { gravarWav(arquivo, 44100, 1000, 64 * 1000); },
+     "1000 canais (no máximo 8)"},
+    {"TwoSamples", "HOSTIL.WAV",
+     [](const QString &arquivo, const QString &) { gravarWav(arquivo, 11025, 1, 4); },
+     "arquivo curto demais (0,00 s para um spot de 20,00 s)"},
+    {"TenSamples", "HOSTIL.WAV",
+     [](const QString &arquivo, const QString &) { gravarWav(arquivo, 11025, 1, 20); },
+     "arquivo curto demais"},
+    {"FortySamples", "HOSTIL.WAV",
+     [](const QString &arquivo, const QString &) { gravarWav(arquivo, 11025, 1, 80); },
+     "arquivo curto demais"},
+    {"UnderHalfTheSpot", "HOSTIL.WAV",
+     [](const QString &arquivo, const QString &) { gravarWav(arquivo, 11025, 1, 8 * 11025 * 2); },
+     "arquivo curto demais (8,00 s para um spot de 20,00 s)"},
+};
+
+// Each hostile material, logged as a 20-second spot, beside a good one: its
+// airing has no audio of the material, the reason is said once, and the good
+// airing after it is still heard. Nothing blocks, nothing is read whole.
+TEST_F(ConferenciaIrradiacao, AHostileMaterialIsNoAudioWithItsReasonAndTheCheckGoesOn)
+{
+    for (const CasoMaterialHostil &c : CasosMateriaisHostis) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir pasta, fora;
+        ASSERT_TRUE(QFile::copy(QDir(ar->pastaMateriais).filePath(kNomeDaPadaria),
+                                pasta.filePath(kNomeDaPadaria)));
+        c.criar(pasta.filePath(c.arquivo), fora.path());
+
+        std::unique_ptr<TMemTable> tabela(R::novaTabela());
+        for (const auto &[prc, tempo] : {std::pair{1, "00:20"}, std::pair{2, ""}}) {
+            const int linha = tabela->append();
+            tabela->setValor(linha, R::HOR_CODIGO, linha + 1);
+            tabela->setValor(linha, R::PRC_CODIGO, prc);
+            tabela->setValor(linha, R::HOR_DATA, QDateTime(Dia, QTime(0, 0), Qt::UTC));
+            tabela->setValor(linha, R::HOR_HORTOCADO, "12:02:00");
+            tabela->setValor(linha, R::COM_TEMPO, tempo);
+        }
+        QStringList avisos;
+        const TConfigConferencia config{ar->pastaGravacoes, pasta.path(), 0, 60};
+        ConferirTabela(
+            *tabela, config,
+            [&](int prc) { return prc == 1 ? QString::fromUtf8(c.arquivo) : kNomeDaPadaria; }, {},
+            [&](const QString &linha) { avisos << linha; });
+
+        EXPECT_EQ(tabela->texto(0, R::AUDIO_SITUACAO),
+                  TextoSituacao(TSituacaoAudio::SemAudioMaterial));
+        EXPECT_EQ(tabela->texto(1, R::AUDIO_SITUACAO), TextoSituacao(TSituacaoAudio::Confirmado));
+        ASSERT_EQ(avisos.size(), 1) << avisos.join('\n').toStdString();
+        EXPECT_TRUE(avisos[0].startsWith("Sem áudio do material " + QString::fromUtf8(c.arquivo) +
+                                         ": " + QString::fromUtf8(c.motivo)))
+            << avisos[0].toStdString();
+    }
 }
 
 } // namespace

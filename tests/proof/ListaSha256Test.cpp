@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace {
 
 class ListaSha256Test : public ::testing::Test
@@ -116,6 +119,114 @@ TEST_F(ListaSha256Test, ConferirNamesWhatChangedAndWhatIsGone)
     EXPECT_EQ(c.conferidos, 1);
     EXPECT_EQ(c.linhasFalha(), QStringList({"Arquivo alterado: b.mp3",
                                             QStringLiteral("Arquivo ausente ou ilegível: c.mp3")}));
+}
+
+// Names of a list that reach out of its folder, or that are no regular file:
+// each is missing, at once, and nothing outside the folder is read.
+struct CasoHostil
+{
+    const char *nome;
+    const char *linhaNome; // the name the list gives
+    std::function<void(const QDir &pasta, const QDir &fora)> preparar;
+    bool confere; // the name is read and matches
+};
+
+class ListaSha256Hostil : public ListaSha256Test, public ::testing::WithParamInterface<CasoHostil>
+{
+};
+
+TEST_P(ListaSha256Hostil, OnlyRegularFilesInsideTheFolderAreRead)
+{
+    QTemporaryDir forra;
+    const QDir pasta(dir.path()), fora(forra.path());
+    const QByteArray segredo = "o conteúdo de um arquivo de fora";
+    {
+        QFile f(fora.filePath("segredo"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(segredo);
+    }
+    escrever("a.mp3", segredo);
+    GetParam().preparar(pasta, fora);
+    // The hash a guesser would try: that of the file outside.
+    const QByteArray hash = QCryptographicHash::hash(segredo, QCryptographicHash::Sha256).toHex();
+    const QString lista =
+        escrever("lista.sha256", hash + "  " + QByteArray(GetParam().linhaNome) + "\n");
+    const sha256::TConferencia c = sha256::Conferir(lista);
+    EXPECT_TRUE(c.erro.isEmpty()) << c.erro.toStdString();
+    EXPECT_EQ(c.conferidos, GetParam().confere ? 1 : 0);
+    EXPECT_EQ(c.ausentes.size(), GetParam().confere ? 0 : 1);
+}
+
+const auto link = [](const QString &alvo, const QString &nome) {
+    return [alvo, nome](const QDir &pasta, const QDir &fora) {
+        const QString destino = alvo.startsWith('/') ? alvo : fora.filePath(alvo);
+        ASSERT_TRUE(QFile::link(destino, pasta.filePath(nome)));
+    };
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, ListaSha256Hostil,
+    ::testing::Values(
+        CasoHostil{"LinkedFolderOutside", "sub/segredo", link("", "sub"), false},
+        CasoHostil{"LinkedFileOutside", "x.mp3", link("segredo", "x.mp3"), false},
+        CasoHostil{"LinkToProcPagemap", "mapa", link("/proc/self/pagemap", "mapa"), false},
+        CasoHostil{
+            "Fifo", "fila",
+            [](const QDir &pasta, const QDir &) {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(pasta.filePath("fila")).constData(), 0600), 0);
+            },
+            false},
+        CasoHostil{"LinkToAFifoOutside", "fila",
+                   [](const QDir &pasta, const QDir &fora) {
+                       ASSERT_EQ(
+                           ::mkfifo(QFile::encodeName(fora.filePath("fila")).constData(), 0600), 0);
+                       ASSERT_TRUE(QFile::link(fora.filePath("fila"), pasta.filePath("fila")));
+                   },
+                   false},
+        CasoHostil{"AFolder", "pasta",
+                   [](const QDir &pasta, const QDir &) { ASSERT_TRUE(pasta.mkdir("pasta")); },
+                   false},
+        CasoHostil{"ALinkThatStaysInside", "b.mp3",
+                   [](const QDir &pasta, const QDir &) {
+                       ASSERT_TRUE(QFile::link(pasta.filePath("a.mp3"), pasta.filePath("b.mp3")));
+                   },
+                   true}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+// A list is read line by line within its bounds: a list beyond them is
+// refused, naming it, before anything is held whole.
+TEST_F(ListaSha256Test, AListBeyondItsBoundsIsRefused)
+{
+    const struct
+    {
+        const char *nome;
+        std::function<void(QFile &)> conteudo;
+        const char *erro;
+    } casos[] = {
+        {"TooBig", [](QFile &f) { ASSERT_TRUE(f.resize(sha256::TamanhoMaximoLista + 1)); },
+         "grande demais (mais de 16 MB)"},
+        {"TooManyLines", [](QFile &f) { f.write(QByteArray(sha256::LinhasMaximas + 1, '\n')); },
+         "com mais de 100000 linhas"},
+        {"LineTooLong",
+         [](QFile &f) { f.write(kHash + "  " + QByteArray(sha256::LinhaMaxima, 'x') + "\n"); },
+         "com a linha 1 longa demais"},
+        {"Fifo", [](QFile &) {}, "Não foi possível ler a lista"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString caminho = QDir(dir.path()).filePath(QString::fromUtf8(c.nome) + ".sha256");
+        if (QByteArray(c.nome) == "Fifo") {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(caminho).constData(), 0600), 0);
+        } else {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            c.conteudo(f);
+        }
+        QString erro;
+        EXPECT_FALSE(sha256::Ler(caminho, erro));
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(c.erro))) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(caminho)) << erro.toStdString();
+    }
 }
 
 } // namespace
