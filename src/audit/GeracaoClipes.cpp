@@ -132,9 +132,10 @@ QString conferirClipe(TClipe &clipe, const audio::TSaidaMp3 &saida)
     clipe.fimNoEixo = clipe.inicioNoEixo + saida.Segundos();
     for (const audio::TSaidaMp3::TDano &dano : saida.Danos()) {
         const double de = clipe.inicioNoEixo + dano.naSaida;
-        const QString texto = QStringLiteral("gravação %1 danificada em %2: %3 s de áudio trocados por silêncio")
-                                  .arg(dano.arquivo, momento(clipe, de),
-                                       QString::number(dano.segundos, 'f', 1).replace(u'.', u','));
+        const QString texto =
+            QStringLiteral("gravação %1 danificada em %2: %3 s de áudio trocados por silêncio")
+                .arg(dano.arquivo, momento(clipe, de),
+                     QString::number(dano.segundos, 'f', 1).replace(u'.', u','));
         if (de <= clipe.irradiacao.ate && de + dano.segundos >= clipe.irradiacao.de)
             return texto + QStringLiteral(", dentro da irradiação de %1 a %2")
                                .arg(momento(clipe, clipe.irradiacao.de),

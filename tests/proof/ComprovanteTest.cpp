@@ -139,8 +139,8 @@ TEST_F(ComprovanteTest, TheRowOfAClipSaysWhichPartItHoldsAndTheDamageInIt)
 {
     const QString parte = QStringLiteral("contém só de 14:04:40 a 14:05:40: as gravações não "
                                          "cobrem todo o intervalo de 13:55:10 a 14:15:10");
-    const QString dano = QStringLiteral(
-        "gravação 010316140500a010316140520.mp3 danificada em 14:05:02: 0,3 s de áudio trocados por silêncio");
+    const QString dano = QStringLiteral("gravação 010316140500a010316140520.mp3 danificada em "
+                                        "14:05:02: 0,3 s de áudio trocados por silêncio");
     const struct
     {
         const char *caso;
