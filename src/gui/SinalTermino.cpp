@@ -7,12 +7,9 @@
 
 #ifdef Q_OS_UNIX
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <ctime>
-#include <semaphore.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -21,10 +18,15 @@ namespace {
 constexpr long kEsperaLacoMs = 1500;
 
 int g_par[2] = {-1, -1};
-sem_t g_sinalRecebido;
+timer_t g_relogio{};
 std::atomic<int> g_sinal{0};
 
 // Only async-signal-safe work here.
+extern "C" void sairSemEsperar(int)
+{
+    _exit(128 + g_sinal.load());
+}
+
 extern "C" void avisarSinal(int sinal)
 {
     int nenhum = 0;
@@ -34,20 +36,13 @@ extern "C" void avisarSinal(int sinal)
         _exit(128 + sinal);
     }
     emandamento::EncerrarEmAndamento();
+    // The program keeps one thread: a timer, not a watchdog thread, ends it
+    // when a blocking call holds the event loop.
+    itimerspec espera{};
+    espera.it_value = {kEsperaLacoMs / 1000, (kEsperaLacoMs % 1000) * 1000000};
+    ::timer_settime(g_relogio, 0, &espera, nullptr);
     const char c = static_cast<char>(sinal);
     [[maybe_unused]] const auto n = ::write(g_par[0], &c, 1);
-    sem_post(&g_sinalRecebido);
-}
-
-// Ends the program when the event loop does not come round in time.
-void vigiar()
-{
-    while (sem_wait(&g_sinalRecebido) != 0 && errno == EINTR) {
-    }
-    timespec espera{kEsperaLacoMs / 1000, (kEsperaLacoMs % 1000) * 1000000};
-    while (nanosleep(&espera, &espera) != 0 && errno == EINTR) {
-    }
-    _exit(128 + g_sinal.load());
 }
 
 } // namespace
@@ -56,11 +51,14 @@ void EncerrarAoReceberSinal(QObject &dono, std::function<void()> antesDeSair)
 {
     if (g_par[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_par) != 0)
         return;
-    if (sem_init(&g_sinalRecebido, 0, 0) != 0)
+    sigevent aviso{};
+    aviso.sigev_notify = SIGEV_SIGNAL;
+    aviso.sigev_signo = SIGALRM;
+    if (::timer_create(CLOCK_MONOTONIC, &aviso, &g_relogio) != 0)
         return;
-    std::thread(vigiar).detach();
-    auto *aviso = new QSocketNotifier(g_par[1], QSocketNotifier::Read, &dono);
-    QObject::connect(aviso, &QSocketNotifier::activated, &dono,
+    std::signal(SIGALRM, sairSemEsperar);
+    auto *notificador = new QSocketNotifier(g_par[1], QSocketNotifier::Read, &dono);
+    QObject::connect(notificador, &QSocketNotifier::activated, &dono,
                      [antesDeSair = std::move(antesDeSair)] {
                          char c = 0;
                          [[maybe_unused]] const auto n = ::read(g_par[1], &c, 1);
