@@ -122,7 +122,6 @@ protected:
         config.lamePath = encoder();
         config.macro =
             QStringLiteral("#DataIniAudio-#IntervaloGravacao–executado#HorarioInsercaoSpot.mp3");
-        config.qtdArquivosAnalisar = 3;
     }
 
     // The demo row of an airing P seconds into the covering recording, with
