@@ -134,6 +134,7 @@ protected:
         const QTime tocado = kInicioDemo.addSecs(kDuracaoDemo + P);
         tabela->setValor(l, R::HOR_DATA, QDateTime(kDia, QTime(0, 0), Qt::UTC));
         tabela->setValor(l, R::HOR_HORTOCADO, tocado.toString("HH:mm:ss"));
+        tabela->setValor(l, R::COM_TEMPO, "00:00");
         tabela->setValor(l, R::ARQUIVO_ANTERIOR, gravacoes[0]);
         tabela->setValor(l, R::ARQUIVO_CERTO, gravacoes[1]);
         tabela->setValor(l, R::ARQUIVO_PROXIMO, gravacoes[2]);
