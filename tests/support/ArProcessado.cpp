@@ -1,7 +1,9 @@
 #include "support/ArProcessado.h"
 
 #include "archive/NomeGravacao.h"
+#include "support/CacheFixtures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -120,6 +123,35 @@ QString ArProcessado::gravaMaterialMp3(const Spot &spot, const QString &relativo
 QStringList ArProcessado::gravaAr(const QDateTime &inicio, int minutos, int minutosGravacao,
                                   const QList<Insercao> &insercoes) const
 {
+    // The recordings are a function of these inputs alone.
+    QCryptographicHash entradas(QCryptographicHash::Sha256);
+    entradas.addData(QStringLiteral("ar|%1|%2|%3")
+                         .arg(inicio.toString(Qt::ISODateWithMs))
+                         .arg(minutos)
+                         .arg(minutosGravacao)
+                         .toUtf8());
+    for (const Insercao &ins : insercoes) {
+        entradas.addData(QByteArray::number(ins.segundo, 'g', 17) + '|' +
+                         QByteArray::number(ins.ganho, 'g', 17) + '|');
+        entradas.addData(QByteArrayView(reinterpret_cast<const char *>(ins.spot.amostras.data()),
+                                        qsizetype(ins.spot.amostras.size() * sizeof(float))));
+    }
+    const QByteArray chave = entradas.result().toHex();
+    const int porGravacao = minutosGravacao * 60;
+    QStringList nomes;
+    for (int s = 0; s < minutos * 60; s += porGravacao) {
+        const QDateTime de = inicio.addSecs(s);
+        nomes << NomeGravacao(de, de.addSecs(porGravacao), TLayoutNome::Segundos29);
+    }
+    QDir().mkpath(pastaGravacoes());
+    const auto noCache = [&](const QString &nome) {
+        return cachefixtures::Caminho(chave + '|' + nome.toUtf8());
+    };
+    if (std::all_of(nomes.begin(), nomes.end(), [&](const QString &nome) {
+            return cachefixtures::Copiar(noCache(nome), QDir(pastaGravacoes()).filePath(nome));
+        }))
+        return nomes;
+
     const size_t total = size_t(minutos) * 60 * Taxa;
     std::vector<float> ar(total);
     // The bed: soft pink-ish noise under a slowly swelling chord.
@@ -153,20 +185,17 @@ QStringList ArProcessado::gravaAr(const QDateTime &inicio, int minutos, int minu
                             "-2", "-90", "equalizer", "120", "1q", "+5", "equalizer", "3500",
                             "1.2q", "-4", "highpass", "50", "gain", "-n", "-1"});
 
-    QDir().mkpath(pastaGravacoes());
-    QStringList nomes;
-    const int porGravacao = minutosGravacao * 60;
-    for (int s = 0; s < minutos * 60; s += porGravacao) {
-        const QDateTime de = inicio.addSecs(s);
-        const QString nome = NomeGravacao(de, de.addSecs(porGravacao), TLayoutNome::Segundos29);
+    for (int i = 0; i < nomes.size(); ++i) {
+        const int s = i * porGravacao;
+        const QString &nome = nomes[i];
         const QString wav = tmp.filePath("g.wav");
         executa("sox",
                 raw() + QStringList{processado, "-b", "16", "-e", "signed-integer", wav, "channels",
                                     "2", "trim", QString::number(qint64(s) * Taxa) + "s",
                                     QString::number(qint64(porGravacao) * Taxa) + "s"});
-        executa("lame",
-                {"--quiet", "--cbr", "-b", "128", wav, QDir(pastaGravacoes()).filePath(nome)});
-        nomes << nome;
+        const QString gravacao = QDir(pastaGravacoes()).filePath(nome);
+        executa("lame", {"--quiet", "--cbr", "-b", "128", wav, gravacao});
+        cachefixtures::Guardar(gravacao, noCache(nome));
     }
     return nomes;
 }

@@ -1,12 +1,10 @@
 #include "support/Mp3Fixture.h"
 
 #include "common/Mpg123.h"
+#include "support/CacheFixtures.h"
 
-#include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -224,55 +222,18 @@ QString Mp3Fixture::touch(const QString &name) const
 
 namespace {
 
-// Encoded recordings are kept between test processes (every test case runs in
-// a process of its own, and ten-minute recordings take seconds each to
-// encode): the same recording is copied from the build's cache.
-QString pastaCache()
+QByteArray chaveCache(const Mp3Fixture::Recording &r)
 {
-#ifdef ZELTA_FIXTURE_CACHE
-    return QStringLiteral(ZELTA_FIXTURE_CACHE);
-#else
-    return {};
-#endif
-}
-
-QString chaveCache(const Mp3Fixture::Recording &r)
-{
-    // Bump when the signal or the encoding changes.
-    constexpr int kVersao = 1;
-    const QString texto = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-                              .arg(kVersao)
-                              .arg(r.start.toString(Qt::ISODateWithMs))
-                              .arg(r.seconds, 0, 'g', 17)
-                              .arg(r.sampleRate)
-                              .arg(r.channels)
-                              .arg(r.bitRate)
-                              .arg(r.vbr)
-                              .arg(r.infoTag)
-                              .arg(r.id3v2Bytes);
-    return QString::fromLatin1(
-               QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha256).toHex()) +
-           QStringLiteral(".mp3");
-}
-
-// A fresh file at `destino` (its own inode and modification time).
-bool copiarDoCache(const QString &origem, const QString &destino)
-{
-    QFile::remove(destino);
-    if (!QFile::copy(origem, destino))
-        return false;
-    QFile copia(destino);
-    return copia.open(QIODevice::ReadWrite) &&
-           copia.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
-}
-
-void guardarNoCache(const QString &arquivo, const QString &noCache)
-{
-    // Written under a name of its own and renamed: parallel tests never read half a file.
-    const QString temporario =
-        noCache + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
-    if (QFile::copy(arquivo, temporario) && !QFile::rename(temporario, noCache))
-        QFile::remove(temporario);
+    return QStringLiteral("mp3|%1|%2|%3|%4|%5|%6|%7|%8")
+        .arg(r.start.toString(Qt::ISODateWithMs))
+        .arg(r.seconds, 0, 'g', 17)
+        .arg(r.sampleRate)
+        .arg(r.channels)
+        .arg(r.bitRate)
+        .arg(r.vbr)
+        .arg(r.infoTag)
+        .arg(r.id3v2Bytes)
+        .toUtf8();
 }
 
 } // namespace
@@ -281,9 +242,8 @@ QString Mp3Fixture::write(const Recording &r) const
 {
     const QString name = r.name.isEmpty() ? recordingName(r.start, r.seconds, r.layout) : r.name;
     const QString path = QDir(m_folder).filePath(name);
-    const QString cache = pastaCache();
-    const QString noCache = cache.isEmpty() ? QString() : QDir(cache).filePath(chaveCache(r));
-    if (!noCache.isEmpty() && QFileInfo::exists(noCache) && copiarDoCache(noCache, path))
+    const QString noCache = cachefixtures::Caminho(chaveCache(r));
+    if (cachefixtures::Copiar(noCache, path))
         return path;
     const auto frames = std::llround(r.seconds * r.sampleRate);
     const std::vector<std::int16_t> pcm = synthesize(r.start, frames, r.sampleRate, r.channels);
@@ -338,8 +298,7 @@ QString Mp3Fixture::write(const Recording &r) const
         f.seek(0);
         f.write(id3v2Tag(r.id3v2Bytes) + audio);
     }
-    if (!noCache.isEmpty() && QDir().mkpath(cache))
-        guardarNoCache(path, noCache);
+    cachefixtures::Guardar(path, noCache);
     return path;
 }
 
