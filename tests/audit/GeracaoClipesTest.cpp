@@ -88,18 +88,26 @@ protected:
     // A row of an airing P seconds into the covering recording.
     int linha(int P, const QString &posicao = {})
     {
+        return linhaEm(kInicioAnterior.addSecs(kDuracao + P),
+                       posicao.isNull() ? QString::number(P) : posicao, kDuracao, taxa, 128);
+    }
+
+    // A row of an airing at `tocado` in the recordings of `gravacoes`, the
+    // covering one of `duracao` seconds.
+    int linhaEm(const QTime &tocado, const QString &posicao, qint64 duracao, int sampleRate,
+                int bitRate)
+    {
         const int l = tabela->append();
-        const QTime tocado = kInicioAnterior.addSecs(kDuracao + P);
         tabela->setValor(l, R::HOR_DATA, QDateTime(kDia, QTime(0, 0), Qt::UTC));
         tabela->setValor(l, R::HOR_HORTOCADO, tocado.toString("HH:mm:ss"));
         tabela->setValor(l, R::COM_TEMPO, "00:00");
         tabela->setValor(l, R::ARQUIVO_ANTERIOR, gravacoes[0]);
         tabela->setValor(l, R::ARQUIVO_CERTO, gravacoes[1]);
         tabela->setValor(l, R::ARQUIVO_PROXIMO, gravacoes[2]);
-        tabela->setValor(l, R::POSICAO_TOCADO, posicao.isNull() ? QString::number(P) : posicao);
-        tabela->setValor(l, R::DURACAO, QString::number(kDuracao));
-        tabela->setValor(l, R::SAMPLERATE, QString::number(taxa));
-        tabela->setValor(l, R::BITRARE, "128");
+        tabela->setValor(l, R::POSICAO_TOCADO, posicao);
+        tabela->setValor(l, R::DURACAO, QString::number(duracao));
+        tabela->setValor(l, R::SAMPLERATE, QString::number(sampleRate));
+        tabela->setValor(l, R::BITRARE, QString::number(bitRate));
         return l;
     }
 
@@ -130,18 +138,8 @@ protected:
     {
         TMPEGaudio leitor;
         const TInfoArquivo info = LerInformacoesDoArquivo(leitor, config.pastaOrigem, gravacoes[1]);
-        const int l = tabela->append();
-        const QTime tocado = kInicioDemo.addSecs(kDuracaoDemo + P);
-        tabela->setValor(l, R::HOR_DATA, QDateTime(kDia, QTime(0, 0), Qt::UTC));
-        tabela->setValor(l, R::HOR_HORTOCADO, tocado.toString("HH:mm:ss"));
-        tabela->setValor(l, R::COM_TEMPO, "00:00");
-        tabela->setValor(l, R::ARQUIVO_ANTERIOR, gravacoes[0]);
-        tabela->setValor(l, R::ARQUIVO_CERTO, gravacoes[1]);
-        tabela->setValor(l, R::ARQUIVO_PROXIMO, gravacoes[2]);
-        tabela->setValor(l, R::POSICAO_TOCADO, QString::number(P));
-        tabela->setValor(l, R::DURACAO, QString::number(qint64(info.Duracao)));
-        tabela->setValor(l, R::SAMPLERATE, QString::number(info.SampleRate));
-        tabela->setValor(l, R::BITRARE, QString::number(info.BitRate));
+        linhaEm(kInicioDemo.addSecs(kDuracaoDemo + P), QString::number(P), qint64(info.Duracao),
+                info.SampleRate, info.BitRate);
     }
 
     clipes::TResumo gerar()
