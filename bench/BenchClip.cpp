@@ -15,8 +15,8 @@
 #include "audio/TEncoder.h"
 #include "audio/TProcessoFilho.h"
 #include "audit/GeracaoClipes.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 
 #include "support/Mp3Fixture.h"
 
@@ -158,7 +158,7 @@ double buscaProfunda(const QString &arquivo, audio::TCanal::Leitor leitor, doubl
 struct TAuditoria
 {
     QStringList gravacoes;
-    std::unique_ptr<TMemTable> tabela;
+    std::unique_ptr<TModeloIrradiacoes> tabela;
     clipes::TConfig config;
     clipes::TEventos eventos;
 };

@@ -4,8 +4,8 @@
 //
 //   bench_comprovante [--clips N]
 
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 #include "proof/Comprovante.h"
 #include "proof/Envoltoria.h"
 #include "proof/ListaSha256.h"
@@ -41,8 +41,7 @@ int main(int argc, char **argv)
     r.name = QStringLiteral("modelo.mp3");
     const QString modelo = fx.write(r);
 
-    std::unique_ptr<TMemTable> t(R::novaTabela());
-    QList<clipes::TResultadoLinha> resultados;
+    std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
     for (int n = 0; n < clipes; ++n) {
         const QString nome = QStringLiteral("Clipe %1.mp3").arg(n + 1);
         QFile::copy(modelo, QDir(dir.path()).filePath(nome));
@@ -52,7 +51,7 @@ int main(int argc, char **argv)
         t->setValor(l, R::COM_TEMPO, QStringLiteral("00:30"));
         t->setValor(l, R::CLI_NOME, QStringLiteral("Loja Azul"));
         t->setValor(l, R::ARQUIVO_CERTO, QStringLiteral("010316140000a010316141000.mp3"));
-        resultados.append({clipes::TResultadoLinha::Situacao::Gerado, nome, {}, -290, {}, {}});
+        t->setClipe(l, {clipes::TResultadoLinha::Situacao::Gerado, nome, {}, -290, {}, {}});
     }
     QFile::remove(modelo);
     const QString um = QDir(dir.path()).filePath(QStringLiteral("Clipe 1.mp3"));
@@ -70,8 +69,7 @@ int main(int argc, char **argv)
     const comprovante::TCabecalho cab{
         QStringLiteral("Rádio"),      {}, {}, {}, QStringLiteral("Bench - "),
         QDateTime::currentDateTime(), {}};
-    const auto res =
-        comprovante::GravarComprovante(*t, resultados, cab, dir.path(), [](const QString &) {});
+    const auto res = comprovante::GravarComprovante(*t, cab, dir.path(), [](const QString &) {});
     std::printf("whole proof set:       %7.1f ms (%lld files, PDF %.0f kB)\n",
                 relogio.nsecsElapsed() / 1e6, static_cast<long long>(res.arquivos.size()),
                 QFileInfo(QDir(dir.path()).filePath(res.raiz + ".pdf")).size() / 1e3);

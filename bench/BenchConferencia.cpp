@@ -6,8 +6,8 @@
 //
 //   bench_conferencia [--work DIR]
 
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 #include "conferencia/ConferenciaIrradiacao.h"
 #include "conferencia/ConferenciaTabela.h"
 #include "conferencia/Correlacao.h"
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     ar.gravaAr(kInicio, 30, 10, insercoes);
 
-    std::unique_ptr<TMemTable> tabela(relirradiacao::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> tabela(relirradiacao::novaTabela());
     for (int i = 0; i < kAiradas; ++i) {
         const int linha = tabela->append();
         tabela->setValor(linha, relirradiacao::PRC_CODIGO, i % 2);

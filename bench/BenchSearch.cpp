@@ -10,9 +10,9 @@
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
 #include "audit/ConsultaIrradiacao.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/PesquisaIrradiacao.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
 #include "gui/TFrmPrincipal.h"
@@ -122,7 +122,7 @@ void caso(const char *nome, const QString &pasta, const DbFixture &db, int repet
         banco.setDatabaseName(db.path());
         banco.connect();
         TQuery consulta(banco);
-        std::unique_ptr<TMemTable> tabela(relirradiacao::novaTabela());
+        std::unique_ptr<TModeloIrradiacoes> tabela(relirradiacao::novaTabela());
         QSet<QString> gravacoes;
         qint64 linhasLog = 0;
         TEventosPesquisa eventos;

@@ -68,6 +68,7 @@ void BuscaArquivosGravadosNaVedirud(TLocalizacao &estado, const TFonteGravacoes 
         if (horario && estado.HoraInicial <= estado.HoraCerta &&
             estado.HoraCerta <= estado.HoraFinal) {
             estado.ArquivoCerto = nome.trimmed();
+            estado.HorarioCerto = horario;
             achou = true;
             estado.PosicaoTocado = 0;
             estado.HoraInicial = inicioMovido(estado, airing);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/ListaGravacoes.h"
+#include "archive/NomeGravacao.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,6 +23,9 @@ struct TLocalizacao
     qint64 PosicaoTocado = 0; // whole seconds into ArquivoCerto
     QStringList ListaDia;     // the day listing (FileListBox)
     QStringList ListaProximo; // the follow-on listing (FileListBoxProximo)
+    // ArquivoCerto's times as its name gives them, read while locating it:
+    // later stages take them from here and never read the name again.
+    std::optional<THorarioNome> HorarioCerto;
 };
 
 // One airing to locate.

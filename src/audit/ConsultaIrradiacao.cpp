@@ -1,7 +1,7 @@
 #include "audit/ConsultaIrradiacao.h"
 
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 #include "db/TQuery.h"
 
 #include <QDateTime>
@@ -67,7 +67,8 @@ TConsultaIrradiacao MontaConsultaIrradiacao(const TFiltroIrradiacao &filtro)
     return c;
 }
 
-int CarregaIrradiacoes(TQuery &consulta, const TFiltroIrradiacao &filtro, TMemTable &tabela)
+int CarregaIrradiacoes(TQuery &consulta, const TFiltroIrradiacao &filtro,
+                       TModeloIrradiacoes &tabela)
 {
     const TConsultaIrradiacao c = MontaConsultaIrradiacao(filtro);
     consulta.close();

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-class TMemTable;
+class TModeloIrradiacoes;
 class TQuery;
 
 // The user's selection for the airing search. Empty texts and null dates
@@ -31,7 +31,8 @@ struct TConsultaIrradiacao
 
 TConsultaIrradiacao MontaConsultaIrradiacao(const TFiltroIrradiacao &filtro);
 
-// Runs the airing query on `consulta` and copies its rows into `tabela`
-// (emptied first, also when the query fails); the query is closed
-// afterwards. Rethrows the database's error. Returns the row count.
-int CarregaIrradiacoes(TQuery &consulta, const TFiltroIrradiacao &filtro, TMemTable &tabela);
+// Runs the airing query on `consulta` and makes one airing of each of its
+// rows in `tabela` (emptied first, also when the query fails); the query is
+// closed afterwards. Rethrows the database's error. Returns the row count.
+int CarregaIrradiacoes(TQuery &consulta, const TFiltroIrradiacao &filtro,
+                       TModeloIrradiacoes &tabela);

@@ -1,7 +1,7 @@
 #include "audit/CopiaArquivos.h"
 
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +53,7 @@ QString CopiarArquivo(const QString &origem, const QString &destino)
     return {};
 }
 
-Resultado CopiarGravacoes(TMemTable &tabela, const QString &pastaOrigem,
+Resultado CopiarGravacoes(TModeloIrradiacoes &tabela, const QString &pastaOrigem,
                           const QString &pastaDestino, Escopo escopo,
                           const std::function<void(const QString &)> &log,
                           const std::function<void()> &passo,
@@ -79,14 +79,14 @@ Resultado CopiarGravacoes(TMemTable &tabela, const QString &pastaOrigem,
 
     for (int linha = 0; linha < tabela.count(); ++linha) {
         tabela.setAtual(linha);
-        const QString certo = tabela.texto(linha, relirradiacao::ARQUIVO_CERTO);
-        if (certo == relirradiacao::SEM_GRAVACAO)
+        const std::optional<GravacaoDaIrradiacao> &gravacao = tabela.irradiacao(linha).gravacao;
+        // An airing not searched has no recording to copy.
+        if (!gravacao || gravacao->arquivo.isEmpty())
             continue;
         const QStringList nomes =
             escopo == Escopo::SomenteCerto
-                ? QStringList{certo}
-                : QStringList{tabela.texto(linha, relirradiacao::ARQUIVO_ANTERIOR), certo,
-                              tabela.texto(linha, relirradiacao::ARQUIVO_PROXIMO)};
+                ? QStringList{gravacao->arquivo}
+                : QStringList{gravacao->anterior, gravacao->arquivo, gravacao->proximo};
         for (const QString &nome : nomes) {
             // An empty name is no recording: the search found none there.
             if (!nome.trimmed().isEmpty())

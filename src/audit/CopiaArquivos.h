@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class TMemTable;
+class TModeloIrradiacoes;
 
 // Copies of the recordings behind the rows of the airing results table, unchanged
 // and under their own names.
@@ -37,7 +37,7 @@ struct Resultado
 // after every file so the window can repaint. The table's cursor follows the
 // walk and is left on its last row. `cancelado` answering true (asked after
 // every file) stops the walk there, with "  !! Cópia cancelada" and the count.
-Resultado CopiarGravacoes(TMemTable &tabela, const QString &pastaOrigem,
+Resultado CopiarGravacoes(TModeloIrradiacoes &tabela, const QString &pastaOrigem,
                           const QString &pastaDestino, Escopo escopo,
                           const std::function<void(const QString &)> &log = {},
                           const std::function<void()> &passo = {},

@@ -4,14 +4,12 @@
 #include "audio/ExecucaoParalela.h"
 #include "audio/LinhaComando.h"
 #include "audio/SaidaMp3.h"
-#include "audio/StrToInt.h"
 #include "audio/TCanal.h"
 #include "audit/CadeiaGravacoes.h"
 #include "audit/ExpandeMacro.h"
 #include "audit/JanelaClipe.h"
-#include "audit/TabelaRelIrradiacao.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "common/ArquivoSaida.h"
-#include "common/TMemTable.h"
 #include "common/TempoAritmetica.h"
 #include "common/U_Funcoes.h"
 
@@ -60,18 +58,16 @@ qint64 msNoEixo(const QTime &inicio, const QTime &t)
 // Where the airing sits on the covering recording's axis: from the logged
 // moment less the precision factor to the spot's end. A name without times
 // places it by the search's position (the moment less the factor).
-TIntervalo irradiacaoNoEixo(const TMemTable &tabela, int linha, const TConfig &config,
-                            const std::optional<THorarioNome> &horario)
+TIntervalo irradiacaoNoEixo(const Irradiacao &irradiacao, const TConfig &config)
 {
-    using namespace relirradiacao;
-    const int spot = TempoEmSegundos(tabela.texto(linha, COM_TEMPO));
-    if (!horario) {
-        const double P = double(StrToInt(tabela.texto(linha, POSICAO_TOCADO)));
+    const GravacaoDaIrradiacao &gravacao = *irradiacao.gravacao;
+    const int spot = irradiacao.segundosComercial();
+    if (!gravacao.horario) {
+        const double P = double(gravacao.posicao);
         return {P, P + config.fatorPrecisao + spot};
     }
-    const double logado = double(msNoEixo(horario->inicio.time(),
-                                          LeHora(tabela.texto(linha, HOR_HORTOCADO)).time())) /
-                          1000;
+    const double logado =
+        double(msNoEixo(gravacao.horario->inicio.time(), irradiacao.horaTocado())) / 1000;
     return {logado - config.fatorPrecisao, logado + spot};
 }
 
@@ -145,27 +141,23 @@ QString conferirClipe(TClipe &clipe, const audio::TSaidaMp3 &saida)
     return {};
 }
 
-// The clip of row `linha`: its name, and its output with every stretch
-// queued (none when the clip cannot be made). A conversion error is kept in
-// `clipe.erro` and ends the run once the rows before it are done.
-void prepararClipe(const TMemTable &tabela, int linha, const TConfig &config,
-                   TCadeiaGravacoes &gravacoes, QSet<QString> &usados, TClipe &clipe,
-                   std::unique_ptr<audio::TSaidaMp3> &saida)
+// The clip of an airing with a recording: its name, and its output with
+// every stretch queued (none when the clip cannot be made). A conversion
+// error is kept in `clipe.erro` and ends the run once the rows before it are
+// done.
+void prepararClipe(const Irradiacao &irradiacao, const TConfig &config, TCadeiaGravacoes &gravacoes,
+                   QSet<QString> &usados, TClipe &clipe, std::unique_ptr<audio::TSaidaMp3> &saida)
 {
-    using namespace relirradiacao;
-    const auto texto = [&](const QString &campo) { return tabela.texto(linha, campo); };
-    const qint64 P = CalcularPosicaoDoClipe(tabela, linha, config.clipeNoInicioMedido);
-    // The search's length must still be a number; the recordings are measured here.
-    StrToInt(texto(DURACAO));
-    const TPecasMacro pecas =
-        PecasMacro(tabela.valor(linha, HOR_DATA).toDateTime(), texto(HOR_HORTOCADO),
-                   config.tempoAntes, config.tempoDepois);
+    const GravacaoDaIrradiacao &gravacao = *irradiacao.gravacao;
+    const qint64 P = CalcularPosicaoDoClipe(irradiacao, config.clipeNoInicioMedido);
+    const TPecasMacro pecas = PecasMacro(irradiacao.horData, irradiacao.horHortocado,
+                                         config.tempoAntes, config.tempoDepois);
     clipe.nome = nomeUnico(NomeArquivoValido(ExpandeMacro(config.macro, pecas.data, pecas.intervalo,
                                                           pecas.insercao, config.descricao)),
                            usados);
     clipe.janela = {double(P - config.tempoAntes), double(P + config.tempoDepois)};
-    clipe.horario = HorarioDoNome(texto(ARQUIVO_CERTO));
-    clipe.irradiacao = irradiacaoNoEixo(tabela, linha, config, clipe.horario);
+    clipe.horario = gravacao.horario;
+    clipe.irradiacao = irradiacaoNoEixo(irradiacao, config);
 
     // Checked first: an encoder that cannot create its file says so only
     // after the whole clip was decoded.
@@ -174,11 +166,9 @@ void prepararClipe(const TMemTable &tabela, int linha, const TConfig &config,
                            .arg(QDir::toNativeSeparators(config.pastaDestino));
         return;
     }
-    // The sample-rate text must still be a number; the encoder is started
-    // at the rate of the audio it is really fed.
-    StrToInt(texto(SAMPLERATE));
-    const TCadeiaGravacoes::TCadeia cadeia = gravacoes.Montar(
-        texto(ARQUIVO_CERTO), texto(ARQUIVO_ANTERIOR), texto(ARQUIVO_PROXIMO), clipe.janela);
+    // The encoder is started at the rate of the audio it is really fed.
+    const TCadeiaGravacoes::TCadeia cadeia =
+        gravacoes.Montar(gravacao.arquivo, gravacao.anterior, gravacao.proximo, clipe.janela);
     const TPlanoClipe plano =
         PlanejarClipe(cadeia.gravacoes, cadeia.certa, clipe.janela, clipe.irradiacao);
     if (plano.partes.isEmpty()) {
@@ -190,7 +180,8 @@ void prepararClipe(const TMemTable &tabela, int linha, const TConfig &config,
         plano.contem.de > clipe.janela.de + 0.5 || plano.contem.ate < clipe.janela.ate - 0.5;
     saida = std::make_unique<audio::TSaidaMp3>(
         QDir(config.pastaDestino).filePath(clipe.nome), TArquivoSaida::Modo::Substituir,
-        [&config, bitRate = texto(BITRARE)](const QString &arquivo, int taxa, bool mono) {
+        [&config, bitRate = QString::number(gravacao.bitRate)](const QString &arquivo, int taxa,
+                                                               bool mono) {
             return MontaLinhaComandoEncoder(config.lamePath, arquivo, config.titulo,
                                             QString::number(taxa), bitRate,
                                             kEncoderAceitaPrioridade, mono);
@@ -259,23 +250,20 @@ TResultadoLinha concluirClipe(const TClipe &clipe, audio::TSaidaMp3 *saida, cons
 
 } // namespace
 
-qint64 CalcularPosicaoDoClipe(const TMemTable &tabela, int linha, bool noInicioMedido)
+qint64 CalcularPosicaoDoClipe(const Irradiacao &irradiacao, bool noInicioMedido)
 {
-    using namespace relirradiacao;
-    const QString posicao = tabela.texto(linha, POSICAO_TOCADO);
-    // The no-recording text is itself 29 characters long, like a recording's name.
-    if (!noInicioMedido || tabela.texto(linha, ARQUIVO_CERTO) == SEM_GRAVACAO)
-        return StrToInt(posicao);
-    const QTime medido =
-        QTime::fromString(tabela.texto(linha, AUDIO_INICIO), QStringLiteral("HH:mm:ss.zzz"));
-    const auto horario = HorarioDoNome(tabela.texto(linha, ARQUIVO_CERTO));
-    if (!medido.isValid() || !horario)
-        return StrToInt(posicao);
-    const qint64 ms = msNoEixo(horario->inicio.time(), medido);
+    const qint64 posicao = irradiacao.gravacao ? irradiacao.gravacao->posicao : 0;
+    if (!noInicioMedido || !irradiacao.temGravacao())
+        return posicao;
+    const std::optional<QTime> &medido = irradiacao.audio.inicio;
+    const std::optional<THorarioNome> &horario = irradiacao.gravacao->horario;
+    if (!medido || !horario)
+        return posicao;
+    const qint64 ms = msNoEixo(horario->inicio.time(), *medido);
     return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }
 
-TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &eventos)
+TResumo GerarClipes(TModeloIrradiacoes &tabela, const TConfig &config, const TEventos &eventos)
 {
     TResumo resumo;
     QSet<QString> usados;
@@ -283,23 +271,40 @@ TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &ev
     std::map<int, TClipe> clipes; // rows prepared and not yet concluded
     std::exception_ptr erro;
     int comGravacao = 0;
-    for (int linha = 0; linha < tabela.count(); ++linha)
-        if (tabela.texto(linha, relirradiacao::ARQUIVO_CERTO) != relirradiacao::SEM_GRAVACAO)
+    for (int linha = 0; linha < tabela.count(); ++linha) {
+        tabela.setClipe(linha, {}); // nothing of an earlier run stays
+        if (tabela.irradiacao(linha).temGravacao())
             ++comGravacao;
+    }
+    const auto anotar = [&](int linha, const TResultadoLinha &resultado) {
+        tabela.setClipe(linha, resultado);
+        resumo.linhas.append(resultado);
+    };
 
     const auto preparar = [&](int linha) {
         audio::TTarefaMp3 tarefa;
-        if (tabela.texto(linha, relirradiacao::ARQUIVO_CERTO) == relirradiacao::SEM_GRAVACAO)
+        const Irradiacao &irradiacao = tabela.irradiacao(linha);
+        if (!irradiacao.temGravacao())
             return tarefa;
         TClipe &clipe = clipes[linha];
-        try {
-            prepararClipe(tabela, linha, config, gravacoes, usados, clipe, tarefa.saida);
-        } catch (...) {
+        const auto abortar = [&] {
             if (tarefa.saida)
                 tarefa.saida->Abortar();
             tarefa.saida.reset();
-            clipe.erro = std::current_exception();
             tarefa.ultima = true;
+        };
+        try {
+            prepararClipe(irradiacao, config, gravacoes, usados, clipe, tarefa.saida);
+        } catch (const std::exception &e) {
+            abortar();
+            // A data error names its airing, as the search's do.
+            clipe.erro = std::make_exception_ptr(TErroConversao(
+                QStringLiteral("Irradiação %1: %2")
+                    .arg(DescricaoIrradiacao(irradiacao), QString::fromUtf8(e.what()))
+                    .toStdString()));
+        } catch (...) {
+            abortar();
+            clipe.erro = std::current_exception();
         }
         return tarefa;
     };
@@ -308,7 +313,7 @@ TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &ev
         tabela.setAtual(linha);
         const auto it = clipes.find(linha);
         if (it == clipes.end()) {
-            resumo.linhas.append(TResultadoLinha{});
+            anotar(linha, TResultadoLinha{});
             return true;
         }
         const TClipe clipe = std::move(it->second);
@@ -321,7 +326,7 @@ TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &ev
             return false;
         }
         QString falha;
-        resumo.linhas.append(concluirClipe(clipe, saida, eventos, falha));
+        anotar(linha, concluirClipe(clipe, saida, eventos, falha));
         if (falha.isEmpty()) {
             ++resumo.gerados;
         } else {
@@ -347,15 +352,14 @@ TResumo GerarClipes(TMemTable &tabela, const TConfig &config, const TEventos &ev
                         .arg(comGravacao));
         // The rows never reached have no clip.
         for (int linha = int(resumo.linhas.size()); linha < tabela.count(); ++linha)
-            resumo.linhas.append(tabela.texto(linha, relirradiacao::ARQUIVO_CERTO) ==
-                                         relirradiacao::SEM_GRAVACAO
-                                     ? TResultadoLinha{}
-                                     : TResultadoLinha{TResultadoLinha::Situacao::Falhou,
-                                                       QString(),
-                                                       QStringLiteral("geração cancelada"),
-                                                       0,
-                                                       {},
-                                                       {}});
+            anotar(linha, tabela.irradiacao(linha).temGravacao()
+                              ? TResultadoLinha{TResultadoLinha::Situacao::Falhou,
+                                                QString(),
+                                                QStringLiteral("geração cancelada"),
+                                                0,
+                                                {},
+                                                {}}
+                              : TResultadoLinha{});
     }
     tabela.first();
     return resumo;

@@ -3,8 +3,7 @@
 #include "archive/CoberturaArquivo.h"
 #include "archive/NomeGravacao.h"
 #include "archive/TMPEGaudio.h"
-#include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "common/TempoAritmetica.h"
 #include "common/U_Funcoes.h"
 
@@ -52,22 +51,11 @@ QString anteriorContigua(const TLocalizacao &local, const TFonteGravacoes &fonte
     return anterior;
 }
 
-void marcaSemGravacao(TMemTable &tabela, int linha)
-{
-    namespace R = relirradiacao;
-    for (const QString &campo : {R::ARQUIVO_ANTERIOR, R::ARQUIVO_PROXIMO})
-        tabela.setValor(linha, campo, QString());
-    tabela.setValor(linha, R::ARQUIVO_CERTO, R::SEM_GRAVACAO);
-    for (const QString &campo : {R::SAMPLERATE, R::BITRARE, R::DURACAO, R::POSICAO_TOCADO})
-        tabela.setValor(linha, campo, QStringLiteral("0"));
-}
-
 } // namespace
 
-void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config,
+void PreencheArquivosIrradiacao(TModeloIrradiacoes &tabela, const TConfigPesquisa &config,
                                 const TEventosPesquisa &eventos)
 {
-    namespace R = relirradiacao;
     const TLog log = eventos.logPesquisa ? eventos.logPesquisa : [](const QString &) {};
     const TIndicePasta indice(config.pastaOrigem);
     TCabecalhos cabecalhos(config.pastaOrigem, config.cache);
@@ -76,16 +64,18 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
     const int total = tabela.count();
     for (int linha = 0; linha < total; ++linha) {
         tabela.setAtual(linha);
+        const Irradiacao &irradiacao = tabela.irradiacao(linha);
         try {
             local.ArquivoCerto.clear();
+            local.HorarioCerto.reset();
 
             // Without a date no day's recordings can hold the airing (an empty
             // date would make a mask of every day).
-            const QDate dia = tabela.valor(linha, R::HOR_DATA).toDateTime().date();
+            const QDate dia = irradiacao.horData.date();
             if (!dia.isValid()) {
                 log(QStringLiteral("Irradiação %1 sem data: sem gravação")
-                        .arg(tabela.texto(linha, R::HOR_CODIGO)));
-                marcaSemGravacao(tabela, linha);
+                        .arg(ValorDoCodigo(irradiacao.horCodigo).toString()));
+                tabela.alterar(linha, [](Irradiacao &i) { i.gravacao.emplace(); });
                 if (eventos.linhaPronta)
                     eventos.linhaPronta({linha, total, TLocalizacao(), TInfoArquivo()});
                 continue;
@@ -94,10 +84,10 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
             airing.mascaraDia = MascaraDia(dia);
             airing.mascaraVirada = MascaraVirada(dia);
             log(QStringLiteral("Filtro = ") + airing.mascaraDia);
-            airing.segundosComercial = TempoEmSegundos(tabela.texto(linha, R::COM_TEMPO));
+            airing.segundosComercial = irradiacao.segundosComercial();
             // A time of day only: moving back past midnight reads as the end of the same day.
-            airing.horaTocado = TextoHora(SomaSegundos(
-                LeHora(tabela.texto(linha, R::HOR_HORTOCADO)), -qint64(config.fatorPrecisao)));
+            airing.horaTocado = TextoHora(
+                SomaSegundos(HoraDoDia(irradiacao.horaTocado()), -qint64(config.fatorPrecisao)));
             airing.zevevurezPadrao = config.zevevurezPadrao;
             airing.linha = linha + 1;
             airing.totalLinhas = total;
@@ -107,16 +97,23 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
 
             const TInfoArquivo &info = cabecalhos.de(local.ArquivoCerto);
             const bool achou = !info.Nome.trimmed().isEmpty();
-            tabela.setValor(linha, R::ARQUIVO_CERTO, achou ? info.Nome.trimmed() : R::SEM_GRAVACAO);
-            tabela.setValor(linha, R::ARQUIVO_ANTERIOR, achou ? local.ArquivoAnterior : QString());
-            tabela.setValor(linha, R::ARQUIVO_PROXIMO, achou ? local.ArquivoProximo : QString());
-            tabela.setValor(linha, R::SAMPLERATE, QString::number(info.SampleRate));
-            tabela.setValor(linha, R::BITRARE, QString::number(info.BitRate));
-            tabela.setValor(linha, R::DURACAO, QString::number(info.Duracao, 'g', 15));
-            tabela.setValor(linha, R::POSICAO_TOCADO, QString::number(local.PosicaoTocado));
-            tabela.setValor(
-                linha, R::COBERTURA,
-                cobertura::CoberturaDaIrradiacao(local.ArquivoCerto, info, local.HoraCerta));
+            GravacaoDaIrradiacao gravacao;
+            if (achou) {
+                gravacao.arquivo = info.Nome.trimmed();
+                gravacao.anterior = local.ArquivoAnterior;
+                gravacao.proximo = local.ArquivoProximo;
+                gravacao.horario = local.HorarioCerto;
+            }
+            gravacao.sampleRate = info.SampleRate;
+            gravacao.bitRate = info.BitRate;
+            gravacao.duracao = info.Duracao;
+            gravacao.posicao = local.PosicaoTocado;
+            const QString cobertura =
+                cobertura::CoberturaDaIrradiacao(local.ArquivoCerto, info, local.HoraCerta);
+            tabela.alterar(linha, [&](Irradiacao &i) {
+                i.gravacao = gravacao;
+                i.cobertura = cobertura;
+            });
 
             if (eventos.linhaPronta)
                 eventos.linhaPronta({linha, total, local, info});
@@ -125,14 +122,10 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
             local.ArquivoProximo.clear();
         } catch (const std::exception &e) {
             // The airing, so that the user can find the row that stopped the search.
-            throw TErroConversao(QStringLiteral("Irradiação %1 de %2 às %3: %4")
-                                     .arg(tabela.texto(linha, R::HOR_CODIGO),
-                                          tabela.valor(linha, R::HOR_DATA)
-                                              .toDateTime()
-                                              .toString(QStringLiteral("dd/MM/yyyy")),
-                                          tabela.texto(linha, R::HOR_HORTOCADO),
-                                          QString::fromUtf8(e.what()))
-                                     .toStdString());
+            throw TErroConversao(
+                QStringLiteral("Irradiação %1: %2")
+                    .arg(DescricaoIrradiacao(tabela.irradiacao(linha)), QString::fromUtf8(e.what()))
+                    .toStdString());
         }
     }
     tabela.first();
@@ -154,8 +147,9 @@ std::optional<TErroPesquisa> ValidaPesquisa(const QString &cliente, const QStrin
     return std::nullopt;
 }
 
-int PesquisaIrradiacao(TQuery &consulta, const TFiltroIrradiacao &filtro, TMemTable &tabela,
-                       const TConfigPesquisa &config, const TEventosPesquisa &eventos)
+int PesquisaIrradiacao(TQuery &consulta, const TFiltroIrradiacao &filtro,
+                       TModeloIrradiacoes &tabela, const TConfigPesquisa &config,
+                       const TEventosPesquisa &eventos)
 {
     const int total = CarregaIrradiacoes(consulta, filtro, tabela);
     if (total > 0)

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class TMemTable;
+class TModeloIrradiacoes;
 class TQuery;
 
 // Settings the search reads.
@@ -54,20 +54,20 @@ struct TEventosPesquisa
     std::function<void(const TLinhaPesquisada &)> linhaPronta;
 };
 
-// For every row of an airing table (RelIrradiacao) from the first to the
-// last: locates the recording that covers the airing's played time (moved
-// back by the precision factor, wrapping to the end of the same day) among
-// the recordings of its day, reads that recording's header and writes
-// ARQUIVO_CERTO, ARQUIVO_ANTERIOR, ARQUIVO_PROXIMO, POSICAO_TOCADO, DURACAO,
-// SAMPLERATE, BITRARE and COBERTURA (the archive's finding at the airing's
-// moment: a gap, an unreadable or a short recording). The folder is indexed once and each header
-// read once per call. A bad COM_TEMPO, HOR_HORTOCADO or recording name throws an error naming the
-// value and ends the search at that row; the rows before it keep their values. The table's cursor
-// ends on its first row.
-void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config,
+// For every airing of the table from the first to the last: locates the
+// recording that covers the airing's played time (moved back by the
+// precision factor, wrapping to the end of the same day) among the
+// recordings of its day, reads that recording's header and sets the airing's
+// recording (name with its times, neighbours, position, length, sample rate,
+// bit rate) and its coverage finding (a gap, an unreadable or a short
+// recording). The folder is indexed once and each header read once per call. A bad COM_TEMPO,
+// HOR_HORTOCADO or recording name throws an error naming the value and ends the search at that row;
+// the rows before it keep their values. The table's cursor ends on its first row.
+void PreencheArquivosIrradiacao(TModeloIrradiacoes &tabela, const TConfigPesquisa &config,
                                 const TEventosPesquisa &eventos = {});
 
 // The whole search without a window: the airing query into `tabela`, then
 // PreencheArquivosIrradiacao. Returns the number of airings.
-int PesquisaIrradiacao(TQuery &consulta, const TFiltroIrradiacao &filtro, TMemTable &tabela,
-                       const TConfigPesquisa &config, const TEventosPesquisa &eventos = {});
+int PesquisaIrradiacao(TQuery &consulta, const TFiltroIrradiacao &filtro,
+                       TModeloIrradiacoes &tabela, const TConfigPesquisa &config,
+                       const TEventosPesquisa &eventos = {});

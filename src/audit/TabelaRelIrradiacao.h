@@ -1,16 +1,16 @@
 #pragma once
 
-#include "common/TMemTable.h"
-
 #include <QList>
 #include <QString>
 
 class QObject;
+class TModeloIrradiacoes;
 
-// The airing results table (cdsRelIrradiacao): one row per airing, seven
-// fields copied from the airing query, seven written by the search and four
-// written by the check in the recorded audio (empty when not checked). The
-// command-line program builds the same table from the same list.
+// The fields of the airing results table (cdsRelIrradiacao), the names the
+// grid's columns, the command line's CSV and JSON and the proof use: seven
+// from the airing query, seven from the search, four from the check in the
+// recorded audio (empty when not checked) and the archive's finding. The
+// rows are typed airings (Irradiacao.h) shown by TModeloIrradiacoes.
 namespace relirradiacao {
 
 inline const QString HOR_CODIGO = QStringLiteral("HOR_CODIGO");
@@ -37,10 +37,9 @@ inline const QString COBERTURA = QStringLiteral("COBERTURA");
 // What ARQUIVO_CERTO reads when no recording covers the airing.
 inline const QString SEM_GRAVACAO = QStringLiteral("Não houve gravação de censura");
 
-// The fields, in order, with their types and sizes: the fourteen of the
-// window's table, the four of the check in the audio, then COBERTURA
-// (readers find fields by name).
-QList<TCampo> campos();
+// The field names, in order: the fourteen of the window's table, the four of
+// the check in the audio, then COBERTURA (TModeloIrradiacoes::Coluna).
+QList<QString> campos();
 
 // The four fields of the check in the recorded audio, in order.
 QList<QString> camposConferencia();
@@ -48,7 +47,7 @@ QList<QString> camposConferencia();
 // The seven fields that come from the airing query, in order.
 QList<QString> camposDaConsulta();
 
-// A new, empty table with those fields.
-TMemTable *novaTabela(QObject *parent = nullptr);
+// A new, empty table of airings.
+TModeloIrradiacoes *novaTabela(QObject *parent = nullptr);
 
 } // namespace relirradiacao

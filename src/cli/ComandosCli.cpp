@@ -10,6 +10,7 @@
 #include "audio/TEncoder.h"
 #include "audit/CopiaArquivos.h"
 #include "audit/GeracaoClipes.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/PesquisaIrradiacao.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "cli/SaidaTabela.h"
@@ -101,8 +102,9 @@ void iniciarMotor(TTerminal &t)
 // the database could not be reached (the window's message is printed). A row
 // that stops the search is named on standard error; *linhasProntas then
 // counts the rows before it (else all of them).
-std::unique_ptr<TMemTable> pesquisar(const TArgumentos &a, const TAmbiente &amb, TDMBanco &banco,
-                                     TTerminal &t, int *linhasProntas = nullptr)
+std::unique_ptr<TModeloIrradiacoes> pesquisar(const TArgumentos &a, const TAmbiente &amb,
+                                              TDMBanco &banco, TTerminal &t,
+                                              int *linhasProntas = nullptr)
 {
     const configuracao::TValores &v = amb.valores;
     if (const auto erro = ValidaPesquisa(a.filtro.cliente, a.descricao, v.pastaOrigem))
@@ -119,7 +121,7 @@ std::unique_ptr<TMemTable> pesquisar(const TArgumentos &a, const TAmbiente &amb,
         return nullptr;
     }
 
-    std::unique_ptr<TMemTable> tabela(relirradiacao::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> tabela(relirradiacao::novaTabela());
     TQuery consulta(banco);
     consulta.setCamposObrigatorios(relirradiacao::camposDaConsulta());
     TProgresso progresso(t, QStringLiteral("Pesquisando irradiações"));
@@ -173,14 +175,13 @@ int comandoPesquisar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 }
 
 // One line per airing the check did not hear, for standard error.
-QStringList linhasNaoEncontradas(const TMemTable &tabela)
+QStringList linhasNaoEncontradas(const TModeloIrradiacoes &tabela)
 {
     namespace R = relirradiacao;
-    const QString naoEncontrado =
-        conferencia::TextoSituacao(conferencia::TSituacaoAudio::NaoEncontrado);
+    const QString naoEncontrado = TextoSituacao(TSituacaoAudio::NaoEncontrado);
     QStringList linhas;
     for (int linha = 0; linha < tabela.count(); ++linha)
-        if (tabela.texto(linha, R::AUDIO_SITUACAO) == naoEncontrado)
+        if (tabela.irradiacao(linha).audio.situacao == TSituacaoAudio::NaoEncontrado)
             linhas << QStringLiteral("%1 no áudio: %2 %3 %4 (HOR_CODIGO %5, semelhança %6)")
                           .arg(naoEncontrado,
                                tabela.valor(linha, R::HOR_DATA)
@@ -220,7 +221,7 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     config.processos = a.processos.value_or(v.processos);
 
     TProgresso progresso(t, QStringLiteral("Gerando clipes"));
-    QObject::connect(tabela.get(), &TMemTable::atualChanged, tabela.get(),
+    QObject::connect(tabela.get(), &TModeloIrradiacoes::atualChanged, tabela.get(),
                      [&](int linha) { progresso.passo(linha + 1, tabela->count()); });
     clipes::TEventos eventos;
     eventos.log = [&t](const QString &linha) { t.saida << linha << '\n' << Qt::flush; };
@@ -242,25 +243,20 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
                                                 a.filtro.codContrato, a.filtro.material,
                                                 a.descricao,          QDateTime::currentDateTime(),
                                                 config.pastaOrigem};
-        falhas += comprovante::GravarComprovante(*tabela, resumo.linhas, cabecalho,
-                                                 config.pastaDestino, eventos.log)
-                      .falhas;
+        falhas +=
+            comprovante::GravarComprovante(*tabela, cabecalho, config.pastaDestino, eventos.log)
+                .falhas;
     }
     t.saida << clipes::LinhaFimGeracao() << '\n';
     for (const QString &falha : falhas)
         t.erro << falha.trimmed() << '\n';
     // An airing without a recording has no clip either: that is no success.
-    namespace R = relirradiacao;
     int semClipe = 0;
-    for (int linha = 0; linha < tabela->count(); ++linha)
-        if (tabela->texto(linha, R::ARQUIVO_CERTO) == R::SEM_GRAVACAO) {
+    for (const Irradiacao &irradiacao : tabela->irradiacoes())
+        if (irradiacao.gravacao && !irradiacao.temGravacao()) {
             ++semClipe;
-            t.erro << QStringLiteral("Sem clipe: irradiação %1 de %2 às %3: %4")
-                          .arg(tabela->texto(linha, R::HOR_CODIGO),
-                               tabela->valor(linha, R::HOR_DATA)
-                                   .toDateTime()
-                                   .toString(QStringLiteral("dd/MM/yyyy")),
-                               tabela->texto(linha, R::HOR_HORTOCADO), R::SEM_GRAVACAO)
+            t.erro << QStringLiteral("Sem clipe: irradiação %1: %2")
+                          .arg(DescricaoIrradiacao(irradiacao), relirradiacao::SEM_GRAVACAO)
                    << '\n';
         }
     const QStringList naoEncontradas = linhasNaoEncontradas(*tabela);

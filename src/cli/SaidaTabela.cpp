@@ -1,6 +1,6 @@
 #include "cli/SaidaTabela.h"
 
-#include "common/TMemTable.h"
+#include "common/TTabelaComCursor.h"
 #include "common/TextoCsv.h"
 
 #include <QDateTime>
@@ -14,47 +14,54 @@ namespace cli {
 
 namespace {
 
-QList<TCampo> camposMostrados(const TMemTable &tabela, const QList<QString> &omitidos)
+// The columns shown, with their names.
+QList<QPair<int, QString>> colunasMostradas(const TTabelaComCursor &tabela,
+                                            const QList<QString> &omitidos)
 {
-    QList<TCampo> campos;
-    for (const TCampo &c : tabela.campos())
-        if (!omitidos.contains(c.nome))
-            campos << c;
-    return campos;
+    QList<QPair<int, QString>> colunas;
+    for (int c = 0; c < tabela.columnCount(); ++c)
+        if (const QString nome = tabela.headerData(c, Qt::Horizontal).toString();
+            !omitidos.contains(nome))
+            colunas.append({c, nome});
+    return colunas;
+}
+
+int linhasMostradas(const TTabelaComCursor &tabela, int quantas)
+{
+    return quantas < 0 ? tabela.count() : std::min(quantas, tabela.count());
 }
 
 } // namespace
 
-QString TabelaCsv(const TMemTable &tabela, const QList<QString> &omitidos, int quantas)
+QString TabelaCsv(const TTabelaComCursor &tabela, const QList<QString> &omitidos, int quantas)
 {
-    const QList<TCampo> campos = camposMostrados(tabela, omitidos);
+    const auto colunas = colunasMostradas(tabela, omitidos);
     QStringList nomes;
-    for (const TCampo &c : campos)
-        nomes << c.nome;
+    for (const auto &c : colunas)
+        nomes << c.second;
     QString saida = LinhaCsv(nomes);
-    for (int linha = 0; linha < (quantas < 0 ? tabela.count() : std::min(quantas, tabela.count()));
-         ++linha) {
+    for (int linha = 0; linha < linhasMostradas(tabela, quantas); ++linha) {
         QStringList valores;
-        for (const TCampo &c : campos)
-            valores << TextoDoValor(c, tabela.valor(linha, c.nome));
+        for (const auto &c : colunas)
+            valores << TextoDoValor(tabela.index(linha, c.first).data());
         saida += LinhaCsv(valores);
     }
     return saida;
 }
 
-QString TabelaJson(const TMemTable &tabela, const QList<QString> &omitidos, int quantas)
+QString TabelaJson(const TTabelaComCursor &tabela, const QList<QString> &omitidos, int quantas)
 {
-    const QList<TCampo> campos = camposMostrados(tabela, omitidos);
+    const auto colunas = colunasMostradas(tabela, omitidos);
     QJsonArray linhas;
-    for (int linha = 0; linha < (quantas < 0 ? tabela.count() : std::min(quantas, tabela.count()));
-         ++linha) {
+    for (int linha = 0; linha < linhasMostradas(tabela, quantas); ++linha) {
         QJsonObject objeto;
-        for (const TCampo &c : campos) {
-            const QVariant v = tabela.valor(linha, c.nome);
-            if (c.tipo == QMetaType::Int || c.tipo == QMetaType::LongLong)
-                objeto.insert(c.nome, v.isNull() ? QJsonValue() : QJsonValue(v.toLongLong()));
+        for (const auto &c : colunas) {
+            const QVariant v = tabela.index(linha, c.first).data();
+            const int tipo = v.metaType().id();
+            if (tipo == QMetaType::Int || tipo == QMetaType::LongLong)
+                objeto.insert(c.second, v.isNull() ? QJsonValue() : QJsonValue(v.toLongLong()));
             else
-                objeto.insert(c.nome, TextoDoValor(c, v));
+                objeto.insert(c.second, TextoDoValor(v));
         }
         linhas.append(objeto);
     }

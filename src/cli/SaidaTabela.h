@@ -3,10 +3,10 @@
 #include <QList>
 #include <QString>
 
-class TMemTable;
+class TTabelaComCursor;
 
-// A result table as text, every field in the table's order: dates as
-// DD/MM/YYYY, other values as the table holds them.
+// A result table as text, every field in the table's order, as the table
+// shows it: dates as DD/MM/YYYY, other values as shown.
 namespace cli {
 
 // A header line of the field names, then one line per row; a value with a
@@ -15,9 +15,11 @@ namespace cli {
 // end with "\n".
 // The fields named in `omitidos` are left out; `quantas`: only that many
 // first rows (< 0: all).
-QString TabelaCsv(const TMemTable &tabela, const QList<QString> &omitidos = {}, int quantas = -1);
+QString TabelaCsv(const TTabelaComCursor &tabela, const QList<QString> &omitidos = {},
+                  int quantas = -1);
 
 // An array of objects keyed by field name; whole-number fields are numbers.
-QString TabelaJson(const TMemTable &tabela, const QList<QString> &omitidos = {}, int quantas = -1);
+QString TabelaJson(const TTabelaComCursor &tabela, const QList<QString> &omitidos = {},
+                   int quantas = -1);
 
 } // namespace cli

@@ -3,37 +3,21 @@
 #include <stdexcept>
 
 TMemTable::TMemTable(QList<TCampo> campos, QObject *parent)
-    : QAbstractTableModel(parent), m_campos(std::move(campos))
+    : TTabelaComCursor(parent), m_campos(std::move(campos))
 {
-}
-
-int TMemTable::indiceCampo(const QString &nome) const
-{
-    for (int i = 0; i < m_campos.size(); ++i)
-        if (m_campos[i].nome.compare(nome, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-int TMemTable::campoOuErro(const QString &campo) const
-{
-    const int i = indiceCampo(campo);
-    if (i < 0)
-        throw std::invalid_argument("Campo inexistente: " + campo.toStdString());
-    return i;
 }
 
 int TMemTable::append()
 {
     const int linha = count();
-    if (!m_retidos)
+    if (!retido())
         beginInsertRows({}, linha, linha);
     QList<QVariant> valores;
     valores.reserve(m_campos.size());
     for (const auto &c : m_campos)
         valores.append(QVariant(QMetaType(c.tipo)));
     m_linhas.append(std::move(valores));
-    if (!m_retidos)
+    if (!retido())
         endInsertRows();
     setAtual(linha);
     return linha;
@@ -41,39 +25,12 @@ int TMemTable::append()
 
 void TMemTable::clear()
 {
-    if (!m_retidos)
+    if (!retido())
         beginResetModel();
     m_linhas.clear();
-    if (!m_retidos)
+    if (!retido())
         endResetModel();
     setAtual(-1);
-}
-
-void TMemTable::desabilitarControles()
-{
-    if (m_retidos++ == 0)
-        beginResetModel();
-}
-
-void TMemTable::habilitarControles()
-{
-    if (m_retidos == 0 || --m_retidos > 0)
-        return;
-    endResetModel();
-    emit atualChanged(m_atual);
-}
-
-QVariant TMemTable::valor(int linha, const QString &campo) const
-{
-    const int c = campoOuErro(campo);
-    if (linha < 0 || linha >= count())
-        return {};
-    return m_linhas[linha][c];
-}
-
-QString TMemTable::texto(int linha, const QString &campo) const
-{
-    return valor(linha, campo).toString();
 }
 
 void TMemTable::setValor(int linha, const QString &campo, const QVariant &valor)
@@ -85,26 +42,12 @@ void TMemTable::setValor(int linha, const QString &campo, const QVariant &valor)
     if (v.isValid() && !v.isNull() && v.metaType().id() != m_campos[c].tipo)
         v.convert(QMetaType(m_campos[c].tipo));
     m_linhas[linha][c] = v;
-    if (m_retidos)
-        return;
-    const QModelIndex idx = index(linha, c);
-    emit dataChanged(idx, idx);
-}
-
-void TMemTable::setAtual(int linha)
-{
-    if (linha < -1 || linha >= count())
-        linha = count() - 1;
-    if (linha == m_atual)
-        return;
-    m_atual = linha;
-    if (!m_retidos)
-        emit atualChanged(linha);
+    avisarAlteracao(linha, c, c);
 }
 
 int TMemTable::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : count();
+    return parent.isValid() ? 0 : static_cast<int>(m_linhas.size());
 }
 
 int TMemTable::columnCount(const QModelIndex &parent) const

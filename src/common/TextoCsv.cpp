@@ -1,7 +1,5 @@
 #include "common/TextoCsv.h"
 
-#include "common/TMemTable.h"
-
 #include <QDate>
 #include <QRegularExpression>
 
@@ -37,9 +35,10 @@ QString LinhaCsv(const QStringList &campos)
     return cotados.join(u',') + u'\n';
 }
 
-QString TextoDoValor(const TCampo &campo, const QVariant &valor)
+QString TextoDoValor(const QVariant &valor)
 {
-    if (campo.tipo == QMetaType::QDateTime || campo.tipo == QMetaType::QDate)
+    const int tipo = valor.metaType().id();
+    if (tipo == QMetaType::QDateTime || tipo == QMetaType::QDate)
         return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     return valor.toString();
 }

@@ -3,8 +3,6 @@
 #include <QStringList>
 #include <QVariant>
 
-struct TCampo;
-
 // CSV as the program writes it: fields separated by commas, a field with a
 // comma, a quote or a line break quoted with its quotes doubled. A field a
 // spreadsheet would run as a formula (one that begins with "=", "+", "-",
@@ -15,5 +13,6 @@ QString CampoCsv(const QString &texto);
 // The fields joined into one line, ended with "\n".
 QString LinhaCsv(const QStringList &campos);
 
-// A table value as text: dates as DD/MM/YYYY, other values as held.
-QString TextoDoValor(const TCampo &campo, const QVariant &valor);
+// A table value as text: dates (a value of a date type, null included) as
+// DD/MM/YYYY, other values as held.
+QString TextoDoValor(const QVariant &valor);

@@ -30,21 +30,6 @@ QDate dataDoNome(const QString &nome)
 
 } // namespace
 
-QString TextoSituacao(TSituacaoAudio situacao)
-{
-    switch (situacao) {
-    case TSituacaoAudio::Confirmado:
-        return QStringLiteral("Confirmado");
-    case TSituacaoAudio::NaoEncontrado:
-        return QStringLiteral("Não encontrado");
-    case TSituacaoAudio::SemAudioMaterial:
-        return QStringLiteral("Sem áudio do material");
-    case TSituacaoAudio::SemGravacao:
-        break;
-    }
-    return QStringLiteral("Sem gravação");
-}
-
 TJanela CalcularJanelaDeBusca(const TPedidoConferencia &pedido, qint64 duracaoMs)
 {
     const QDateTime centro = pedido.horaTocado.addSecs(-pedido.fatorPrecisao);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/ListaGravacoes.h"
+#include "audit/Irradiacao.h"
 #include "conferencia/AudioConferencia.h"
 
 #include <QDateTime>
@@ -13,10 +14,9 @@
 // sought in the recordings around the logged time.
 namespace conferencia {
 
-enum class TSituacaoAudio { Confirmado, NaoEncontrado, SemAudioMaterial, SemGravacao };
-
-// "Confirmado", "Não encontrado", "Sem áudio do material", "Sem gravação".
-QString TextoSituacao(TSituacaoAudio situacao);
+// The verdict is part of the airing's record (Irradiacao.h).
+using ::TextoSituacao;
+using ::TSituacaoAudio;
 
 // A score at or above this says the spot sounded. On processed air a spot
 // scores 0.9 and more where it sounded and below 0.1 anywhere else; the

@@ -1,8 +1,7 @@
 #include "conferencia/ConferenciaTabela.h"
 
 #include "archive/ListaGravacoes.h"
-#include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "common/TempoAritmetica.h"
 #include "common/U_Funcoes.h"
 #include "conferencia/ConferenciaIrradiacao.h"
@@ -55,12 +54,11 @@ private:
 
 } // namespace
 
-TResumoConferencia ConferirTabela(TMemTable &tabela, const TConfigConferencia &config,
+TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConferencia &config,
                                   const TArquivoMaterial &arquivoMaterial,
                                   const std::function<void(int, int)> &linhaPronta,
                                   const std::function<void(const QString &)> &aviso)
 {
-    namespace R = relirradiacao;
     TResumoConferencia resumo;
     TMateriais materiais(config.pastaMateriais);
     const TIndicePasta gravacoes(config.pastaOrigem);
@@ -78,21 +76,19 @@ TResumoConferencia ConferirTabela(TMemTable &tabela, const TConfigConferencia &c
     const int total = tabela.count();
     for (int linha = 0; linha < total; ++linha) {
         tabela.setAtual(linha);
-        const int prc = tabela.valor(linha, R::PRC_CODIGO).toInt();
+        const Irradiacao &irradiacao = tabela.irradiacao(linha);
+        const int prc = irradiacao.prcCodigo.value_or(0);
         if (!arquivos.contains(prc))
             arquivos.insert(prc, arquivoMaterial(prc));
         const TMaterialLido &lido = materiais.de(arquivos.value(prc));
         const TAmostras &material = lido.material.amostras;
 
         TPedidoConferencia pedido;
-        pedido.horaTocado =
-            QDateTime(tabela.valor(linha, R::HOR_DATA).toDateTime().date(),
-                      LeHora(tabela.texto(linha, R::HOR_HORTOCADO)).time(), Qt::UTC);
+        pedido.horaTocado = QDateTime(irradiacao.horData.date(), irradiacao.horaTocado(), Qt::UTC);
         pedido.fatorPrecisao = config.fatorPrecisao;
         pedido.tolerancia = config.tolerancia;
         try {
-            pedido.duracaoLogadaMs =
-                std::max(0, TempoEmSegundos(tabela.texto(linha, R::COM_TEMPO))) * qint64(1000);
+            pedido.duracaoLogadaMs = std::max(0, irradiacao.segundosComercial()) * qint64(1000);
         } catch (const std::invalid_argument &) {
             pedido.duracaoLogadaMs = 0; // no length logged: only the one-second floor
         }
@@ -109,14 +105,14 @@ TResumoConferencia ConferirTabela(TMemTable &tabela, const TConfigConferencia &c
         }
 
         const bool confirmado = r.situacao == TSituacaoAudio::Confirmado;
-        tabela.setValor(linha, R::AUDIO_SITUACAO, TextoSituacao(r.situacao));
-        tabela.setValor(linha, R::AUDIO_INICIO,
-                        confirmado ? r.inicio.time().toString(QStringLiteral("HH:mm:ss.zzz"))
-                                   : QString());
-        tabela.setValor(linha, R::AUDIO_DESVIO_MS,
-                        confirmado ? QString::number(r.desvioMs) : QString());
-        tabela.setValor(linha, R::AUDIO_SEMELHANCA,
-                        r.semelhanca ? QString::number(*r.semelhanca, 'f', 2) : QString());
+        ConferenciaDaIrradiacao audio;
+        audio.situacao = r.situacao;
+        if (confirmado) {
+            audio.inicio = r.inicio.time();
+            audio.desvioMs = r.desvioMs;
+        }
+        audio.semelhanca = r.semelhanca;
+        tabela.alterar(linha, [&audio](Irradiacao &i) { i.audio = audio; });
         switch (r.situacao) {
         case TSituacaoAudio::Confirmado:
             ++resumo.confirmados;
@@ -138,12 +134,11 @@ TResumoConferencia ConferirTabela(TMemTable &tabela, const TConfigConferencia &c
     return resumo;
 }
 
-int ContarNaoEncontradas(const TMemTable &tabela)
+int ContarNaoEncontradas(const TModeloIrradiacoes &tabela)
 {
-    const QString naoEncontrado = TextoSituacao(TSituacaoAudio::NaoEncontrado);
     int n = 0;
-    for (int linha = 0; linha < tabela.count(); ++linha)
-        if (tabela.texto(linha, relirradiacao::AUDIO_SITUACAO) == naoEncontrado)
+    for (const Irradiacao &irradiacao : tabela.irradiacoes())
+        if (irradiacao.audio.situacao == TSituacaoAudio::NaoEncontrado)
             ++n;
     return n;
 }

@@ -4,11 +4,11 @@
 
 #include <functional>
 
-class TMemTable;
+class TModeloIrradiacoes;
 class TQuery;
 
-// The check in the recorded audio over an airing results table
-// (RelIrradiacao), after the search has located each airing.
+// The check in the recorded audio over the airings of a search, after the
+// search has located each airing.
 namespace conferencia {
 
 struct TConfigConferencia
@@ -30,22 +30,21 @@ struct TResumoConferencia
     int semGravacao = 0;
 };
 
-// Writes AUDIO_SITUACAO, AUDIO_INICIO, AUDIO_DESVIO_MS and AUDIO_SEMELHANCA
-// of every row, from the first to the last. The materials folder and the
-// recording folder are indexed once, each material decoded once. After each
-// row `linhaPronta` gets its 0-based number and the row count. A material
-// that was found but gives no audio to compare (unreadable, beyond a spot's
-// bounds, too short: see LerMaterial and MotivoMaterialCurto) makes its rows
-// "Sem áudio do material" and `aviso` gets, once, the line "Sem áudio do
-// material NAME: REASON"; the check goes on. A HOR_HORTOCADO that is not a
-// time of day throws TErroConversao naming it.
-TResumoConferencia ConferirTabela(TMemTable &tabela, const TConfigConferencia &config,
+// Gives every airing, from the first to the last, its verdict in the audio
+// (AUDIO_SITUACAO, AUDIO_INICIO, AUDIO_DESVIO_MS and AUDIO_SEMELHANCA). The materials folder and
+// the recording folder are indexed once, each material decoded once. After each row `linhaPronta`
+// gets its 0-based number and the row count. A material that was found but gives no audio to
+// compare (unreadable, beyond a spot's bounds, too short: see LerMaterial and MotivoMaterialCurto)
+// makes its rows "Sem áudio do material" and `aviso` gets, once, the line "Sem áudio do material
+// NAME: REASON"; the check goes on. A HOR_HORTOCADO that is not a time of day throws TErroConversao
+// naming it.
+TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConferencia &config,
                                   const TArquivoMaterial &arquivoMaterial,
                                   const std::function<void(int linha, int total)> &linhaPronta = {},
                                   const std::function<void(const QString &linha)> &aviso = {});
 
 // How many rows the check found "Não encontrado" (searched, not heard).
-int ContarNaoEncontradas(const TMemTable &tabela);
+int ContarNaoEncontradas(const TModeloIrradiacoes &tabela);
 
 // The playout database's answer for TArquivoMaterial: the material a schedule
 // entry plays, joined as the airing query joins it.

@@ -1,6 +1,6 @@
 #include "gui/TColunasGrid.h"
 
-#include "common/TMemTable.h"
+#include "common/TTabelaComCursor.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -24,10 +24,10 @@ QVariant alinhamento(const TColunaGrid &c)
 }
 } // namespace
 
-TColunasGrid::TColunasGrid(TMemTable *tabela, QList<TColunaGrid> colunas, TLinhaEmAlerta emAlerta,
-                           QObject *parent)
+TColunasGrid::TColunasGrid(TTabelaComCursor *tabela, QList<TColunaGrid> colunas,
+                           TLinhaEmAlerta emAlerta, QObject *parent)
     : QIdentityProxyModel(parent), m_tabela(tabela), m_colunas(std::move(colunas)),
-      m_emAlerta(std::move(emAlerta)), m_indice(tabela->campos().size(), -1)
+      m_emAlerta(std::move(emAlerta)), m_indice(tabela->columnCount(), -1)
 {
     for (int i = 0; i < m_colunas.size(); ++i) {
         const int c = tabela->indiceCampo(m_colunas[i].campo);
@@ -110,8 +110,8 @@ int TColunasGrid::largura(const QTableView *view, const TColunaGrid &c)
     return w;
 }
 
-void TColunasGrid::aplicar(QTableView *view, TMemTable *tabela, const QList<TColunaGrid> &colunas,
-                           TLinhaEmAlerta emAlerta)
+void TColunasGrid::aplicar(QTableView *view, TTabelaComCursor *tabela,
+                           const QList<TColunaGrid> &colunas, TLinhaEmAlerta emAlerta)
 {
     auto *modelo = new TColunasGrid(tabela, colunas, std::move(emAlerta), view);
     auto *anterior = qobject_cast<TColunasGrid *>(view->model());
@@ -120,7 +120,7 @@ void TColunasGrid::aplicar(QTableView *view, TMemTable *tabela, const QList<TCol
         anterior->deleteLater();
 
     QHeaderView *cabecalho = view->horizontalHeader();
-    for (int c = 0; c < tabela->campos().size(); ++c)
+    for (int c = 0; c < tabela->columnCount(); ++c)
         view->setColumnHidden(c, modelo->m_indice[c] < 0);
     for (int i = 0; i < colunas.size(); ++i) {
         const int c = tabela->indiceCampo(colunas[i].campo);
@@ -132,7 +132,7 @@ void TColunasGrid::aplicar(QTableView *view, TMemTable *tabela, const QList<TCol
     const int primeira = colunas.isEmpty() ? 0 : tabela->indiceCampo(colunas.first().campo);
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, tabela,
             [tabela](const QModelIndex &atual) { tabela->setAtual(atual.row()); });
-    connect(tabela, &TMemTable::atualChanged, view, [view, modelo, primeira](int linha) {
+    connect(tabela, &TTabelaComCursor::atualChanged, view, [view, modelo, primeira](int linha) {
         if (linha >= 0 && view->currentIndex().row() != linha)
             view->setCurrentIndex(modelo->index(linha, primeira));
     });

@@ -7,7 +7,7 @@
 #include <functional>
 
 class QTableView;
-class TMemTable;
+class TTabelaComCursor;
 
 // One column of a result grid, bound to a field of its table by name.
 struct TColunaGrid
@@ -25,7 +25,7 @@ struct TColunaGrid
     bool alerta = false; // warning background where the value is not empty
 };
 
-// Presents a TMemTable to a read-only grid with titles, alignment and
+// Presents a result table to a read-only grid with titles, alignment and
 // highlighting per column; the view shows the listed columns in the listed
 // order and hides the table's other fields.
 class TColunasGrid : public QIdentityProxyModel
@@ -33,13 +33,13 @@ class TColunasGrid : public QIdentityProxyModel
     Q_OBJECT
 public:
     // True for a row to be shown in the warning colour, whatever its columns.
-    using TLinhaEmAlerta = std::function<bool(const TMemTable &tabela, int linha)>;
+    using TLinhaEmAlerta = std::function<bool(const TTabelaComCursor &tabela, int linha)>;
 
     // Binds view to tabela. The view's current row follows the table's
     // current row and the other way round. Throws std::invalid_argument
     // naming a field the table lacks.
-    static void aplicar(QTableView *view, TMemTable *tabela, const QList<TColunaGrid> &colunas,
-                        TLinhaEmAlerta emAlerta = {});
+    static void aplicar(QTableView *view, TTabelaComCursor *tabela,
+                        const QList<TColunaGrid> &colunas, TLinhaEmAlerta emAlerta = {});
 
     // The width of column c in view: its given width, or more when the
     // title or the sample needs it in the view's font.
@@ -50,11 +50,11 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    TColunasGrid(TMemTable *tabela, QList<TColunaGrid> colunas, TLinhaEmAlerta emAlerta,
+    TColunasGrid(TTabelaComCursor *tabela, QList<TColunaGrid> colunas, TLinhaEmAlerta emAlerta,
                  QObject *parent);
     const TColunaGrid *coluna(int section) const;
 
-    TMemTable *m_tabela;
+    TTabelaComCursor *m_tabela;
     QList<TColunaGrid> m_colunas;
     TLinhaEmAlerta m_emAlerta;
     QList<int> m_indice; // table column -> index in m_colunas, or -1

@@ -2,6 +2,7 @@
 
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "common/Dialogs.h"
 #include "common/EmAndamento.h"
 #include "common/TMemTable.h"

@@ -35,6 +35,7 @@ class TLogPesquisa;
 class TMaskEdit;
 class TIndicePasta;
 class TMemTable;
+class TModeloIrradiacoes;
 class TQuery;
 class TMPEGaudio;
 class TSpinEdit;
@@ -158,7 +159,7 @@ public:
     QAction *Completa1 = nullptr;
 
     // In-memory tables (owned by the window).
-    TMemTable *cdsRelIrradiacao = nullptr;
+    TModeloIrradiacoes *cdsRelIrradiacao = nullptr;
     TMemTable *cdsAgrupar = nullptr;
     // The airing query, a child of the window.
     TQuery *qryRelIrradiacao = nullptr;

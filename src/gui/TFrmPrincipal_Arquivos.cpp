@@ -3,7 +3,7 @@
 #include "archive/BuscaGravacao.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
-#include "common/TMemTable.h"
+#include "audit/ModeloIrradiacoes.h"
 
 #include "gui/TLogPesquisa.h"
 
@@ -50,9 +50,9 @@ namespace {
 // The window's fields as the core's location state, and back.
 TLocalizacao estadoDe(const TFrmPrincipal &w)
 {
-    return {w.FArquivoCerto,  w.FArquivoAnterior, w.FArquivoProximo,
-            w.FHoraInicial,   w.FHoraFinal,       w.FHoraCerta,
-            w.FPosicaoTocado, w.FileListBox,      w.FileListBoxProximo};
+    return {
+        w.FArquivoCerto, w.FArquivoAnterior, w.FArquivoProximo, w.FHoraInicial,       w.FHoraFinal,
+        w.FHoraCerta,    w.FPosicaoTocado,   w.FileListBox,     w.FileListBoxProximo, {}};
 }
 
 void devolve(TFrmPrincipal &w, const TLocalizacao &e)

@@ -3,8 +3,8 @@
 #include "gui/TTrabalhoLongo.h"
 
 #include "audit/CopiaArquivos.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "common/Dialogs.h"
-#include "common/TMemTable.h"
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
@@ -15,7 +15,7 @@ namespace {
 
 // Both copies walk the grid: with no row there is nothing to copy, and a
 // message that files were copied would be false.
-bool semLinhasParaCopiar(const TMemTable *tabela, IDialogs &dialogs)
+bool semLinhasParaCopiar(const TModeloIrradiacoes *tabela, IDialogs &dialogs)
 {
     if (tabela && !tabela->isEmpty())
         return false;

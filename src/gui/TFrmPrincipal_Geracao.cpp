@@ -2,8 +2,8 @@
 
 #include "audio/Motor.h"
 #include "audit/GeracaoClipes.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "common/Dialogs.h"
-#include "common/TMemTable.h"
 #include "conferencia/ConferenciaTabela.h"
 #include "gui/TSpinEdit.h"
 #include "gui/TTrabalhoLongo.h"
@@ -50,7 +50,7 @@ void TFrmPrincipal::btnGerarClick()
     // The row being processed is highlighted as the table's current row moves.
     const auto comportamento = Grid->selectionBehavior();
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    const auto realce = connect(cdsRelIrradiacao, &TMemTable::atualChanged, Grid,
+    const auto realce = connect(cdsRelIrradiacao, &TModeloIrradiacoes::atualChanged, Grid,
                                 [this](int linha) { Grid->selectRow(linha); });
     Grid->viewport()->update();
 
@@ -106,8 +106,8 @@ void TFrmPrincipal::btnGerarClick()
                 FNomeRadio,         EdCliente->text(), EdContrato->text(),
                 EdMaterial->text(), config.descricao,  QDateTime::currentDateTime(),
                 FPastaOrigem};
-            comprovante::GravarComprovante(*cdsRelIrradiacao, resumo.linhas, cabecalho,
-                                           FPastaDestino, eventos.log);
+            comprovante::GravarComprovante(*cdsRelIrradiacao, cabecalho, FPastaDestino,
+                                           eventos.log);
         },
         fechar);
 }

@@ -1,9 +1,8 @@
 // The result grids and the two views of the audit page's grid.
 #include "gui/TFrmPrincipal.h"
 
-#include "audit/TabelaRelIrradiacao.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "common/TMemTable.h"
-#include "conferencia/ConferenciaIrradiacao.h"
 #include "gui/TColunasGrid.h"
 #include "gui/TSpinEdit.h"
 
@@ -90,11 +89,11 @@ QList<TColunaGrid> colunasRelIrradiacao()
 }
 
 // An airing the check searched for and did not hear.
-bool naoEncontradaNoAudio(const TMemTable &tabela, int linha)
+bool naoEncontradaNoAudio(const TTabelaComCursor &tabela, int linha)
 {
-    static const QString naoEncontrado =
-        conferencia::TextoSituacao(conferencia::TSituacaoAudio::NaoEncontrado);
-    return tabela.texto(linha, relirradiacao::AUDIO_SITUACAO) == naoEncontrado;
+    const auto *irradiacoes = qobject_cast<const TModeloIrradiacoes *>(&tabela);
+    return irradiacoes &&
+           irradiacoes->irradiacao(linha).audio.situacao == TSituacaoAudio::NaoEncontrado;
 }
 
 QList<TColunaGrid> colunasAgrupar()

@@ -6,6 +6,7 @@
 #include "archive/TMPEGaudio.h"
 #include "audio/CaminhoEncoder.h"
 #include "audio/TEncoder.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "common/TMemTable.h"
 #include "gui/TFrmConfiguracao.h"
 #include "gui/TSpinEdit.h"

@@ -3,10 +3,10 @@
 
 #include "archive/TInfoArquivo.h"
 #include "audit/ConsultaIrradiacao.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/PesquisaIrradiacao.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/Dialogs.h"
-#include "common/TMemTable.h"
 #include "conferencia/ConferenciaTabela.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
@@ -51,9 +51,9 @@ void TFrmPrincipal::CriarTabelaRelIrradiacao()
             CopiarListaArquivos->setEnabled(!cdsRelIrradiacao->isEmpty());
     };
     habilitarCopia();
-    connect(cdsRelIrradiacao, &TMemTable::modelReset, this, habilitarCopia);
-    connect(cdsRelIrradiacao, &TMemTable::rowsInserted, this, habilitarCopia);
-    connect(cdsRelIrradiacao, &TMemTable::rowsRemoved, this, habilitarCopia);
+    connect(cdsRelIrradiacao, &TModeloIrradiacoes::modelReset, this, habilitarCopia);
+    connect(cdsRelIrradiacao, &TModeloIrradiacoes::rowsInserted, this, habilitarCopia);
+    connect(cdsRelIrradiacao, &TModeloIrradiacoes::rowsRemoved, this, habilitarCopia);
 }
 
 void TFrmPrincipal::btnPesquisarClick()

@@ -1,9 +1,6 @@
 #include "proof/Comprovante.h"
 
-#include "archive/NomeGravacao.h"
-#include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
-#include "common/U_Funcoes.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "proof/CsvComprovante.h"
 #include "proof/Envoltoria.h"
 #include "proof/HtmlComprovante.h"
@@ -35,45 +32,37 @@ double segundosEntre(const QTime &a, const QTime &b)
 
 // The spot's span inside the clip: from the measured start when the audio
 // check confirmed it, else from the logged time, for the spot's length.
-void localizarSpot(const TMemTable &tabela, int r, TLinha &linha)
+void localizarSpot(const Irradiacao &irradiacao, TLinha &linha)
 {
-    using namespace relirradiacao;
+    if (!irradiacao.gravacao || !irradiacao.gravacao->horario)
+        return;
+    const QTime inicioClipe = irradiacao.gravacao->horario->inicio.time().addMSecs(
+        qRound(linha.clipe.inicioNoEixo * 1000));
+    QTime spot = QTime::fromString(irradiacao.horHortocado, QStringLiteral("HH:mm:ss"));
+    if (irradiacao.audio.situacao == TSituacaoAudio::Confirmado && irradiacao.audio.inicio) {
+        spot = *irradiacao.audio.inicio;
+        linha.spotMedido = true;
+    }
+    if (!spot.isValid())
+        return;
     try {
-        const auto horario = HorarioDoNome(tabela.texto(r, ARQUIVO_CERTO));
-        if (!horario)
-            return;
-        const QTime inicioClipe =
-            horario->inicio.time().addMSecs(qRound(linha.clipe.inicioNoEixo * 1000));
-        QTime spot = QTime::fromString(tabela.texto(r, HOR_HORTOCADO), QStringLiteral("HH:mm:ss"));
-        if (tabela.indiceCampo(QStringLiteral("AUDIO_SITUACAO")) >= 0 &&
-            tabela.texto(r, QStringLiteral("AUDIO_SITUACAO")) == QStringLiteral("Confirmado")) {
-            const QTime medido = QTime::fromString(tabela.texto(r, QStringLiteral("AUDIO_INICIO")),
-                                                   QStringLiteral("HH:mm:ss.zzz"));
-            if (medido.isValid()) {
-                spot = medido;
-                linha.spotMedido = true;
-            }
-        }
-        if (!spot.isValid())
-            return;
         linha.spotInicio = segundosEntre(inicioClipe, spot);
-        linha.spotFim = *linha.spotInicio + TempoEmSegundos(tabela.texto(r, COM_TEMPO));
+        linha.spotFim = *linha.spotInicio + irradiacao.segundosComercial();
     } catch (const std::exception &) {
-        // A row the search could not make sense of gets no shaded span.
+        // A length the search could not make sense of gives no shaded span.
         linha.spotInicio.reset();
         linha.spotFim.reset();
     }
 }
 
-TLinha montarLinha(const TMemTable &tabela, int r, const clipes::TResultadoLinha &resultado,
-                   const QDir &pasta)
+TLinha montarLinha(const Irradiacao &irradiacao, const QDir &pasta)
 {
     TLinha linha;
-    linha.clipe = resultado;
-    if (resultado.situacao != TSituacao::Gerado)
+    linha.clipe = irradiacao.clipe;
+    if (linha.clipe.situacao != TSituacao::Gerado)
         return linha;
-    const QString caminho = pasta.filePath(resultado.arquivo);
-    const auto hash = sha256::DoArquivo(pasta.path(), resultado.arquivo);
+    const QString caminho = pasta.filePath(linha.clipe.arquivo);
+    const auto hash = sha256::DoArquivo(pasta.path(), linha.clipe.arquivo);
     if (!hash) {
         // Never claim a clip that is not there.
         linha.clipe.situacao = TSituacao::Falhou;
@@ -81,7 +70,7 @@ TLinha montarLinha(const TMemTable &tabela, int r, const clipes::TResultadoLinha
         return linha;
     }
     linha.sha256 = *hash;
-    localizarSpot(tabela, r, linha);
+    localizarSpot(irradiacao, linha);
     if (const auto env = LerEnvoltoria(caminho))
         linha.onda = DesenharEnvoltoria(*env, QSize(1200, 110), linha.spotInicio, linha.spotFim);
     return linha;
@@ -89,7 +78,7 @@ TLinha montarLinha(const TMemTable &tabela, int r, const clipes::TResultadoLinha
 
 } // namespace
 
-QList<TCampoExtra> CamposExtrasPresentes(const TMemTable &tabela)
+QList<TCampoExtra> CamposExtrasPresentes(const TTabelaComCursor &tabela)
 {
     QList<TCampoExtra> presentes;
     for (const TCampoExtra &c : CamposExtras)
@@ -138,10 +127,8 @@ std::pair<QDateTime, QDateTime> PeriodoDaCobertura(QDate de, QDate ate, const QD
     return {inicio, fim};
 }
 
-TResultado GravarComprovante(const TMemTable &tabela,
-                             const QList<clipes::TResultadoLinha> &resultados,
-                             const TCabecalho &cabecalho, const QString &pasta,
-                             const std::function<void(const QString &)> &log)
+TResultado GravarComprovante(const TModeloIrradiacoes &tabela, const TCabecalho &cabecalho,
+                             const QString &pasta, const std::function<void(const QString &)> &log)
 {
     TResultado resultado;
     if (tabela.isEmpty())
@@ -150,13 +137,12 @@ TResultado GravarComprovante(const TMemTable &tabela,
     TComprovante c;
     c.cabecalho = cabecalho;
     // The client as the database writes it, not as it was typed.
-    if (const QString nome = tabela.texto(0, relirradiacao::CLI_NOME); !nome.trimmed().isEmpty())
+    if (const QString nome = tabela.irradiacao(0).cliNome; !nome.trimmed().isEmpty())
         c.cabecalho.cliente = nome;
     c.tabela = &tabela;
-    for (int r = 0; r < tabela.count(); ++r) {
-        c.linhas << montarLinha(
-            tabela, r, r < resultados.size() ? resultados[r] : clipes::TResultadoLinha{}, dir);
-        const QDate dia = tabela.valor(r, relirradiacao::HOR_DATA).toDate();
+    for (const Irradiacao &irradiacao : tabela.irradiacoes()) {
+        c.linhas << montarLinha(irradiacao, dir);
+        const QDate dia = irradiacao.horData.date();
         if (dia.isValid()) {
             c.de = c.de.isValid() ? std::min(c.de, dia) : dia;
             c.ate = c.ate.isValid() ? std::max(c.ate, dia) : dia;

@@ -14,7 +14,8 @@
 #include <functional>
 #include <optional>
 
-class TMemTable;
+class TModeloIrradiacoes;
+class TTabelaComCursor;
 
 // The proof of airing an audit leaves beside its clips: <stem>.pdf, .html,
 // .csv and .sha256 (see NomeComprovante.h for the stem).
@@ -45,7 +46,7 @@ inline const QList<TCampoExtra> CamposExtras{
     {QStringLiteral("AUDIO_INICIO"), QStringLiteral("Início medido")},
     {QStringLiteral("COBERTURA"), QStringLiteral("Cobertura")},
 };
-QList<TCampoExtra> CamposExtrasPresentes(const TMemTable &tabela);
+QList<TCampoExtra> CamposExtrasPresentes(const TTabelaComCursor &tabela);
 
 // One airing as the proof shows it.
 struct TLinha
@@ -61,8 +62,8 @@ struct TLinha
 struct TComprovante
 {
     TCabecalho cabecalho;
-    const TMemTable *tabela = nullptr;
-    QList<TLinha> linhas;                           // one per row of the table, in its order
+    const TModeloIrradiacoes *tabela = nullptr;
+    QList<TLinha> linhas;                           // one per airing of the table, in its order
     QDate de, ate;                                  // the airings' period
     QString raiz;                                   // the stem
     std::optional<cobertura::TResultado> cobertura; // of the archive over [de, ate]
@@ -80,16 +81,14 @@ struct TResultado
 // recorded yet is no gap). Wall-clock times, as the recording names give them.
 std::pair<QDateTime, QDateTime> PeriodoDaCobertura(QDate de, QDate ate, const QDateTime &geradoEm);
 
-// Writes the proof set of a run into `pasta`: the rows of the airing table,
-// the outcome of each (GerarClipes' `linhas`) and the header. The four names
+// Writes the proof set of a run into `pasta`: the airings of the table, each
+// with its clip's outcome (as GerarClipes gave it), and the header. The four names
 // are reserved first (TReservaComprovante: never through a link, never one
 // another run holds) and each file is written whole under a hidden name
 // before it takes its own. One "  >> " line per file to `log`, or "  !! "
 // with the reason. Nothing is written for a table without rows.
-TResultado GravarComprovante(const TMemTable &tabela,
-                             const QList<clipes::TResultadoLinha> &resultados,
-                             const TCabecalho &cabecalho, const QString &pasta,
-                             const std::function<void(const QString &)> &log);
+TResultado GravarComprovante(const TModeloIrradiacoes &tabela, const TCabecalho &cabecalho,
+                             const QString &pasta, const std::function<void(const QString &)> &log);
 
 // "Gerado" (a whole clip), "Gerado em parte: contém só de HH:MM:SS a HH:MM:SS: ..."
 // (less than its window), either followed by "; " and each damage inside

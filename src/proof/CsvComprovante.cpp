@@ -1,6 +1,6 @@
 #include "proof/CsvComprovante.h"
 
-#include "common/TMemTable.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "common/TextoCsv.h"
 #include "proof/Comprovante.h"
 
@@ -8,18 +8,18 @@ namespace comprovante {
 
 QString CsvComprovante(const TComprovante &c)
 {
-    const TMemTable &tabela = *c.tabela;
+    const TModeloIrradiacoes &tabela = *c.tabela;
     QStringList cabecalho;
-    for (const TCampo &campo : tabela.campos())
-        cabecalho << campo.nome;
+    for (int coluna = 0; coluna < tabela.columnCount(); ++coluna)
+        cabecalho << tabela.headerData(coluna, Qt::Horizontal).toString();
     cabecalho << QStringLiteral("ARQUIVO_CLIPE") << QStringLiteral("SHA256_CLIPE")
               << QStringLiteral("SITUACAO_CLIPE");
     QString csv = LinhaCsv(cabecalho);
     for (int r = 0; r < tabela.count(); ++r) {
         const TLinha &linha = c.linhas[r];
         QStringList valores;
-        for (const TCampo &campo : tabela.campos())
-            valores << TextoDoValor(campo, tabela.valor(r, campo.nome));
+        for (int coluna = 0; coluna < tabela.columnCount(); ++coluna)
+            valores << TextoDoValor(tabela.index(r, coluna).data());
         const bool gerado = linha.clipe.situacao == clipes::TResultadoLinha::Situacao::Gerado;
         valores << (gerado ? linha.clipe.arquivo : QString()) << QString::fromLatin1(linha.sha256)
                 << SituacaoDoClipe(linha);

@@ -1,7 +1,7 @@
 #include "proof/HtmlComprovante.h"
 
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 #include "proof/Comprovante.h"
 
 #include <QBuffer>
@@ -55,7 +55,7 @@ QString NomeRecursoOnda(int r)
 QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino, QSize tamanhoOnda)
 {
     using namespace relirradiacao;
-    const TMemTable &t = *c.tabela;
+    const TModeloIrradiacoes &t = *c.tabela;
     const bool pagina = destino == TDestinoHtml::Pagina;
     const TCabecalho &cab = c.cabecalho;
     const QList<TCampoExtra> extras = CamposExtrasPresentes(t);

@@ -1,7 +1,7 @@
 // The airing query and the results table, on a real database.
 #include "audit/ConsultaIrradiacao.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 namespace R = relirradiacao;
 
-TEST(ConsultaIrradiacaoTabela, FieldsInOrderWithTypesAndSizes)
+TEST(ConsultaIrradiacaoTabela, FieldsInOrderWithTheTypesShown)
 {
     struct Esperado
     {
@@ -48,17 +48,19 @@ TEST(ConsultaIrradiacaoTabela, FieldsInOrderWithTypesAndSizes)
         {"AUDIO_SEMELHANCA", QMetaType::QString, 4},
         {"COBERTURA", QMetaType::QString, 20},
     };
-    const QList<TCampo> campos = R::campos();
+    const QList<QString> campos = R::campos();
     ASSERT_EQ(campos.size(), std::size(esperados));
-    for (int i = 0; i < campos.size(); ++i) {
-        SCOPED_TRACE(esperados[i].nome);
-        EXPECT_EQ(campos[i].nome, QString::fromLatin1(esperados[i].nome));
-        EXPECT_EQ(campos[i].tipo, esperados[i].tipo);
-        EXPECT_EQ(campos[i].tamanho, esperados[i].tamanho);
-    }
-    std::unique_ptr<TMemTable> tabela(R::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> tabela(R::novaTabela());
     EXPECT_EQ(tabela->columnCount(), 19);
     EXPECT_TRUE(tabela->isEmpty());
+    // The sizes are those of the design's table; the model shows whole texts.
+    const int linha = tabela->append();
+    for (int i = 0; i < campos.size(); ++i) {
+        SCOPED_TRACE(esperados[i].nome);
+        EXPECT_EQ(campos[i], QString::fromLatin1(esperados[i].nome));
+        EXPECT_EQ(tabela->headerData(i, Qt::Horizontal).toString(), campos[i]);
+        EXPECT_EQ(tabela->index(linha, i).data().metaType().id(), int(esperados[i].tipo));
+    }
 }
 
 class ConsultaIrradiacao : public ::testing::Test
@@ -83,7 +85,7 @@ protected:
 
     DbFixture db;
     TDMBanco banco;
-    std::unique_ptr<TMemTable> tabela;
+    std::unique_ptr<TModeloIrradiacoes> tabela;
 };
 
 // Which airings a selection returns, in order: client, day, break.

@@ -1,6 +1,6 @@
 #include "audit/CopiaArquivos.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,9 +50,9 @@ struct Pastas
 };
 
 // Rows as the airing search leaves them: previous, covering, next.
-std::unique_ptr<TMemTable> Tabela(const QList<QStringList> &linhas)
+std::unique_ptr<TModeloIrradiacoes> Tabela(const QList<QStringList> &linhas)
 {
-    std::unique_ptr<TMemTable> t(relirradiacao::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> t(relirradiacao::novaTabela());
     for (const auto &l : linhas) {
         const int r = t->append();
         t->setValor(r, "ARQUIVO_ANTERIOR", l[0]);

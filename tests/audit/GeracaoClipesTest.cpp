@@ -4,8 +4,8 @@
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
 #include "audio/TEncoder.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 
 #include "support/Mp3Fixture.h"
 #include "support/QtPrinters.h"
@@ -158,7 +158,7 @@ protected:
     QTemporaryDir dir;
     QStringList gravacoes;
     int taxa = 44100;
-    std::unique_ptr<TMemTable> tabela{R::novaTabela()};
+    std::unique_ptr<TModeloIrradiacoes> tabela{R::novaTabela()};
     clipes::TConfig config;
     QStringList log;
     int bombeadas = 0;
@@ -313,12 +313,12 @@ TEST_F(GeracaoClipesTest, AConversionErrorEndsTheRunOnItsRow)
     gravar();
     config.tempoAntes = config.tempoDepois = 1;
     linha(4);
-    linha(4, QStringLiteral("4,5"));
+    tabela->setValor(linha(4), R::HOR_HORTOCADO, QStringLiteral("4,5"));
     linha(4);
     try {
         gerar();
         FAIL() << "no error";
-    } catch (const std::invalid_argument &e) {
+    } catch (const std::runtime_error &e) {
         EXPECT_NE(std::string(e.what()).find("'4,5'"), std::string::npos) << e.what();
     }
     EXPECT_EQ(log.size(), 1); // the first clip only; no clip was under way at the error
@@ -326,15 +326,45 @@ TEST_F(GeracaoClipesTest, AConversionErrorEndsTheRunOnItsRow)
     EXPECT_EQ(tabela->atual(), 1);
 }
 
-TEST_F(GeracaoClipesTest, ASampleRateErrorClosesTheClipUnderWayFirst)
+TEST_F(GeracaoClipesTest, ASpotLengthErrorClosesTheClipUnderWayFirst)
 {
     gravar();
     config.tempoAntes = config.tempoDepois = 1;
-    tabela->setValor(linha(4), R::SAMPLERATE, QStringLiteral("44,1"));
-    EXPECT_THROW(gerar(), std::invalid_argument);
+    tabela->setValor(linha(4), R::COM_TEMPO, QStringLiteral("44,1"));
+    EXPECT_THROW(gerar(), std::runtime_error);
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].startsWith("  >> "));
     EXPECT_TRUE(clipesGerados().isEmpty());
+}
+
+// A text of the database that cannot be read stops the run with a fault
+// (a std::runtime_error) that names the airing, as the search names it.
+TEST_F(GeracaoClipesTest, ADataErrorNamesItsAiring)
+{
+    const struct
+    {
+        const char *campo;
+        const char *valor;
+        const char *hora; // as the message names the airing
+    } casos[] = {{"COM_TEMPO", "44,1", "10:00:12"}, {"HOR_HORTOCADO", "4,5", "4,5"}};
+    gravar();
+    for (const auto &c : casos) {
+        tabela->clear();
+        const int l = linha(4);
+        tabela->setValor(l, R::HOR_CODIGO, 7);
+        tabela->setValor(l, QString::fromLatin1(c.campo), QString::fromLatin1(c.valor));
+        const QString esperado =
+            QStringLiteral("Irradiação 7 de 01/03/2016 às %1: '%2' ")
+                .arg(QString::fromLatin1(c.hora), QString::fromLatin1(c.valor));
+        try {
+            gerar();
+            ADD_FAILURE() << c.campo << ": no error";
+        } catch (const std::runtime_error &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(esperado)) << e.what();
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << c.campo << ": not a runtime_error: " << e.what();
+        }
+    }
 }
 
 // What a damaged archive or a failing encoder may do to one clip.
@@ -343,9 +373,9 @@ struct Cenario
     QString origem;        // the recordings' folder
     QStringList gravacoes; // previous, covering, next
     clipes::TConfig &config;
-    QString pasta;     // a scratch folder for fake encoders
-    TMemTable &tabela; // its one row
-    int P = 2;         // the airing, seconds into the covering recording
+    QString pasta;              // a scratch folder for fake encoders
+    TModeloIrradiacoes &tabela; // its one row
+    int P = 2;                  // the airing, seconds into the covering recording
     double tolerancia = 0.03;
     QString caminho(int i) const { return QDir(origem).filePath(gravacoes[i]); }
 };
@@ -867,12 +897,13 @@ class GeracaoClipesPosicao : public ::testing::TestWithParam<CasoPosicao>
 TEST_P(GeracaoClipesPosicao, PlacesTheWindowOnTheMeasuredStartWhenAsked)
 {
     const CasoPosicao &c = GetParam();
-    std::unique_ptr<TMemTable> tabela(R::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> tabela(R::novaTabela());
     const int linha = tabela->append();
     tabela->setValor(linha, R::ARQUIVO_CERTO, QString::fromUtf8(c.arquivoCerto));
     tabela->setValor(linha, R::POSICAO_TOCADO, QStringLiteral("125"));
     tabela->setValor(linha, R::AUDIO_INICIO, QString::fromLatin1(c.audioInicio));
-    EXPECT_EQ(clipes::CalcularPosicaoDoClipe(*tabela, linha, c.noInicioMedido), c.esperado);
+    EXPECT_EQ(clipes::CalcularPosicaoDoClipe(tabela->irradiacao(linha), c.noInicioMedido),
+              c.esperado);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -951,7 +982,7 @@ TEST_F(GeracaoClipesTest, SideBySideWritesWhatOneAtATimeWritesInTheSameOrder)
         log.clear();
         config.processos = processos;
         TRodada r;
-        const auto c = QObject::connect(tabela.get(), &TMemTable::atualChanged,
+        const auto c = QObject::connect(tabela.get(), &TModeloIrradiacoes::atualChanged,
                                         [&](int l) { r.linhasAtuais << l; });
         const clipes::TResumo resumo = gerar();
         QObject::disconnect(c);

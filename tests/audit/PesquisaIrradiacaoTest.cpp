@@ -1,8 +1,8 @@
 // The airing search end to end without a window: a real database, a folder
 // of real recordings, the query, the location and the headers.
 #include "audit/PesquisaIrradiacao.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
 
@@ -104,7 +104,7 @@ protected:
     std::unique_ptr<QTemporaryDir> pasta = std::make_unique<QTemporaryDir>();
     std::unique_ptr<DbFixture> db;
     std::unique_ptr<TDMBanco> banco; // declared after db: closed before it goes
-    std::unique_ptr<TMemTable> tabela{R::novaTabela()};
+    std::unique_ptr<TModeloIrradiacoes> tabela{R::novaTabela()};
     QStringList log;
 };
 
@@ -127,6 +127,49 @@ TEST_F(PesquisaIrradiacaoTest, AiringsWithAndWithoutACoveringRecording)
     EXPECT_TRUE(log.contains("Filtro = 010316*a010316*.mp3"));
     EXPECT_TRUE(log.filter("CERTA = 14:05:00").size() > 0) << log.join('\n').toStdString();
     EXPECT_EQ(tabela->atual(), 0);
+}
+
+// The search makes typed airings: the query's numbers and date as such, the
+// spot's length and played time read once, the covering recording with its
+// times as read from its name while it was located; the grid shows each
+// value as the text the table always had, the typed value behind it.
+TEST_F(PesquisaIrradiacaoTest, TheAiringsAreTypedAndShownAsBefore)
+{
+    gravacoes(
+        {"0103161345a0103161400.mp3", "0103161400a0103161405.mp3", "0103161405a0103161415.mp3"});
+    ASSERT_EQ(pesquisa(insercao(1, "01-MAR-2016", "14:05", "14:05:10", 4), 10), 1);
+    const Irradiacao &i = tabela->irradiacao(0);
+    EXPECT_EQ(i.horCodigo, 1);
+    EXPECT_EQ(i.horData.date(), QDate(2016, 3, 1));
+    EXPECT_EQ(i.segundosComercial(), 20);
+    EXPECT_EQ(i.horaTocado(), QTime(14, 5, 10));
+    ASSERT_TRUE(i.temGravacao());
+    EXPECT_EQ(i.gravacao->arquivo, "0103161400a0103161405.mp3");
+    ASSERT_TRUE(i.gravacao->horario);
+    EXPECT_EQ(i.gravacao->horario->inicio.time(), QTime(14, 0));
+    EXPECT_EQ(i.gravacao->horario->fim.time(), QTime(14, 5));
+    EXPECT_EQ(i.gravacao->posicao, 280);
+
+    using C = TModeloIrradiacoes;
+    const struct
+    {
+        int coluna;
+        QVariant tipado;
+    } casos[] = {
+        {C::HorCodigo, 1},
+        {C::ComTempo, 20},
+        {C::HorHortocado, QTime(14, 5, 10)},
+        {C::SampleRate, i.gravacao->sampleRate},
+        {C::PosicaoTocado, qint64(280)},
+    };
+    for (const auto &c : casos) {
+        const QModelIndex indice = tabela->index(0, c.coluna);
+        EXPECT_EQ(indice.data(C::RoleValor), c.tipado) << c.coluna;
+    }
+    EXPECT_EQ(tabela->texto(0, R::COM_TEMPO), i.comTempo);
+    EXPECT_EQ(tabela->texto(0, R::SAMPLERATE), QString::number(i.gravacao->sampleRate));
+    EXPECT_EQ(tabela->valor(0, R::HOR_CODIGO).metaType().id(), QMetaType::Int);
+    EXPECT_EQ(tabela->valor(0, R::HOR_DATA).toDateTime(), i.horData);
 }
 
 TEST_F(PesquisaIrradiacaoTest, APlayedTimeBeforeTheFactorWrapsToTheEndOfTheSameDay)
@@ -250,7 +293,7 @@ TEST(PesquisaSemData, AnAiringWithoutADateHasNoRecording)
     QTemporaryDir dir;
     Mp3Fixture(dir.path())
         .write({.start = QDateTime(QDate(2016, 3, 1), QTime(10, 0)), .seconds = 8});
-    std::unique_ptr<TMemTable> tabela(relirradiacao::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> tabela(relirradiacao::novaTabela());
     const int l = tabela->append();
     tabela->setValor(l, relirradiacao::HOR_CODIGO, 7);
     tabela->setValor(l, relirradiacao::COM_TEMPO, QStringLiteral("00:01"));
@@ -288,7 +331,7 @@ TEST_P(PesquisaVizinhas, PreviousIsContiguousAndTheDaysLastRecordingCounts)
                           .filePath(Mp3Fixture::recordingName(comeco, minutos * 60,
                                                               Mp3Fixture::Layout::Seconds29)));
     }
-    std::unique_ptr<TMemTable> tabela(relirradiacao::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> tabela(relirradiacao::novaTabela());
     const int l = tabela->append();
     tabela->setValor(l, relirradiacao::HOR_DATA, QDateTime(c.dia, QTime(0, 0), Qt::UTC));
     tabela->setValor(l, relirradiacao::COM_TEMPO, QStringLiteral("00:30"));

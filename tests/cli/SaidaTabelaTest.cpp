@@ -1,7 +1,7 @@
 #include "cli/SaidaTabela.h"
 
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -30,12 +30,12 @@ class SaidaTabelaCampoCsv : public ::testing::TestWithParam<CasoCsv>
 
 TEST_P(SaidaTabelaCampoCsv, IsQuotedOnlyWhenNeeded)
 {
-    std::unique_ptr<TMemTable> t(R::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
     const int l = t->append();
     t->setValor(l, R::CLI_NOME, QString::fromUtf8(GetParam().valor));
     const QString csv = cli::TabelaCsv(*t);
     // Every field after the name is empty, however many the table has.
-    const QString depois(t->campos().size() - 1 - t->indiceCampo(R::CLI_NOME), u',');
+    const QString depois(t->columnCount() - 1 - t->indiceCampo(R::CLI_NOME), u',');
     EXPECT_EQ(csv.mid(csv.indexOf(u'\n') + 1),
               "0,,0,,,," + QString::fromUtf8(GetParam().csv) + depois + "\n");
 }
@@ -78,7 +78,7 @@ protected:
         for (const QString &c : {R::SAMPLERATE, R::BITRARE, R::DURACAO, R::POSICAO_TOCADO})
             tabela->setValor(l, c, "0");
     }
-    std::unique_ptr<TMemTable> tabela{R::novaTabela()};
+    std::unique_ptr<TModeloIrradiacoes> tabela{R::novaTabela()};
 };
 
 TEST_F(SaidaTabelaTest, CsvHasTheFieldsInOrderAndDatesAsDayMonthYear)

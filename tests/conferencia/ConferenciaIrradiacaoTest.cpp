@@ -1,6 +1,6 @@
 #include "conferencia/ConferenciaIrradiacao.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 #include "conferencia/ConferenciaTabela.h"
 #include "conferencia/IndiceMateriais.h"
 #include "support/ArProcessado.h"
@@ -143,7 +143,7 @@ std::unique_ptr<ArDeTeste> ConferenciaIrradiacao::ar;
 TEST_P(ConferenciaIrradiacao, GivesTheSituationAndTheMeasuredStart)
 {
     const Caso &c = GetParam();
-    std::unique_ptr<TMemTable> tabela(R::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> tabela(R::novaTabela());
     const int linha = tabela->append();
     tabela->setValor(linha, R::HOR_CODIGO, 1);
     tabela->setValor(linha, R::PRC_CODIGO, 7);
@@ -352,7 +352,7 @@ TEST_F(ConferenciaIrradiacao, AHostileMaterialIsNoAudioWithItsReasonAndTheCheckG
                                 pasta.filePath(kNomeDaPadaria)));
         c.criar(pasta.filePath(c.arquivo), fora.path());
 
-        std::unique_ptr<TMemTable> tabela(R::novaTabela());
+        std::unique_ptr<TModeloIrradiacoes> tabela(R::novaTabela());
         for (const auto &[prc, tempo] : {std::pair{1, "00:20"}, std::pair{2, ""}}) {
             const int linha = tabela->append();
             tabela->setValor(linha, R::HOR_CODIGO, linha + 1);

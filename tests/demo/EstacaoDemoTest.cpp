@@ -3,9 +3,9 @@
 
 #include "archive/NomeGravacao.h"
 #include "audit/GeracaoClipes.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/PesquisaIrradiacao.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 #include "common/U_Funcoes.h"
 #include "conferencia/ConferenciaTabela.h"
 #include "db/TDMBanco.h"
@@ -128,7 +128,7 @@ TEST_F(EstacaoDemoTest, ClipOfADemoAiringHoldsItsSpot)
     TDMBanco banco;
     banco.setDatabaseName(v.database);
     TQuery consulta(banco);
-    std::unique_ptr<TMemTable> tabela(R::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> tabela(R::novaTabela());
     TFiltroIrradiacao filtro;
     filtro.cliente = spot.cliente;
     ASSERT_EQ(PesquisaIrradiacao(consulta, filtro, *tabela,
@@ -180,7 +180,7 @@ TEST_F(EstacaoDemoTest, TheCheckInTheAudioShowsConfirmedLateAndNotFound)
     TQuery qryMaterial(banco);
     int confirmados = 0, atrasados = 0, naoEncontrados = 0;
     for (const demo::TSpot &spot : demo::Spots()) {
-        std::unique_ptr<TMemTable> tabela(R::novaTabela());
+        std::unique_ptr<TModeloIrradiacoes> tabela(R::novaTabela());
         TFiltroIrradiacao filtro;
         filtro.cliente = spot.cliente;
         PesquisaIrradiacao(consulta, filtro, *tabela,

@@ -1,6 +1,6 @@
 #include "archive/ListaGravacoes.h"
 #include "archive/TInfoArquivo.h"
-#include "common/TMemTable.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "common/TempoAritmetica.h"
 #include "db/TDMBanco.h"
 #include "gui/TFrmPrincipal.h"
@@ -63,7 +63,7 @@ TEST_F(TFrmPrincipalArquivos, LocatesTheCurrentRowIntoTheFields)
 {
     fx.touch(k1400s);
     fx.touch(k1415s);
-    TMemTable tabela({{"HOR_HORTOCADO", QMetaType::QString, 8}});
+    TModeloIrradiacoes tabela;
     for (int i = 0; i < 5; ++i)
         tabela.append();
     tabela.setAtual(2);

@@ -1,5 +1,5 @@
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "gui/TFrmPrincipal.h"
 #include "support/ScriptedDialogs.h"
@@ -33,7 +33,7 @@ protected:
 
     void linha(const QString &anterior, const QString &certo, const QString &proximo)
     {
-        TMemTable &t = *w->cdsRelIrradiacao;
+        TModeloIrradiacoes &t = *w->cdsRelIrradiacao;
         const int r = t.append();
         t.setValor(r, ARQUIVO_ANTERIOR, anterior);
         t.setValor(r, ARQUIVO_CERTO, certo);

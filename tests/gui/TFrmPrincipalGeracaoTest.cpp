@@ -1,7 +1,7 @@
 // "Gerar Verudurar" driven through the window: a search on a real database
 // and real recordings, then the clips.
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "gui/TFrmPrincipal.h"
 #include "gui/TSpinEdit.h"
@@ -296,12 +296,10 @@ TEST_F(TFrmPrincipalGeracao, TheWindowKeepsAnsweringDuringTheGeneration)
 {
     iniciar();
     // Six clips of the first airing, made two at a time.
-    TMemTable &t = *w->cdsRelIrradiacao;
+    TModeloIrradiacoes &t = *w->cdsRelIrradiacao;
+    const Irradiacao primeira = t.irradiacao(0);
     while (t.count() < 6)
-        t.append();
-    for (int r = 1; r < t.count(); ++r)
-        for (const TCampo &campo : t.campos())
-            t.setValor(r, campo.nome, t.valor(0, campo.nome));
+        t.append(primeira);
     w->FProcessos = 2;
     QElapsedTimer relogio;
     qint64 ultimo = -1, maiorIntervalo = 0;
@@ -346,10 +344,10 @@ TEST_F(TFrmPrincipalGeracao, AMissingEncoderIsSaidInTheLog)
     EXPECT_EQ(dialogs.shown().last().text, "Processamento de arquivos concluído!");
 }
 
-TEST_F(TFrmPrincipalGeracao, ANonNumericPositionEndsTheRunAfterItsClosingStepsAndIsShown)
+TEST_F(TFrmPrincipalGeracao, AnUnreadablePlayedTimeEndsTheRunAfterItsClosingStepsAndIsShown)
 {
     iniciar();
-    w->cdsRelIrradiacao->setValor(0, R::POSICAO_TOCADO, "4s");
+    w->cdsRelIrradiacao->setValor(0, R::HOR_HORTOCADO, "4s");
     dialogs.setNextAnswer(true);
     QTest::mouseClick(w->btnGerar, Qt::LeftButton);
 
@@ -371,7 +369,7 @@ TEST_F(TFrmPrincipalGeracao, ANonNumericPositionEndsTheRunAfterItsClosingStepsAn
 TEST_F(TFrmPrincipalGeracao, AConfirmedAiringsClipFollowsTheMeasuredStartWhenTheSettingSaysSo)
 {
     iniciar();
-    TMemTable &t = *w->cdsRelIrradiacao;
+    TModeloIrradiacoes &t = *w->cdsRelIrradiacao;
     t.setValor(0, R::AUDIO_SITUACAO, QStringLiteral("Confirmado"));
     t.setValor(0, R::AUDIO_INICIO,
                QStringLiteral("10:05:12.000")); // 8 s after the located 10:05:04

@@ -1,7 +1,7 @@
 // "Pesquisar" and "Limpar" of the audit page, driven through the window on a
 // real database and a folder of real recordings.
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
-#include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
 #include "gui/TDateEdit.h"
@@ -223,7 +223,7 @@ TEST_F(TFrmPrincipalPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUn
     EXPECT_EQ(durante.selecao, QList<bool>(selecao().size(), false));
     EXPECT_FALSE(durante.grade);
 
-    const TMemTable &t = *w->cdsRelIrradiacao;
+    const TModeloIrradiacoes &t = *w->cdsRelIrradiacao;
     ASSERT_EQ(t.count(), 3);
     // 10:05:10 moved back by 10 s; a 20 s spot moves the start to 10:00:20.
     EXPECT_EQ(t.texto(0, R::ARQUIVO_CERTO), "0103161000a0103161015.mp3");
@@ -335,7 +335,7 @@ TEST_F(TFrmPrincipalPesquisa, ABadValueIsShownAndTheControlsComeBack)
     EXPECT_EQ(dialogs.shown()[0].kind, "error");
     EXPECT_TRUE(dialogs.shown()[0].text.contains("10:2x:00"))
         << dialogs.shown()[0].text.toStdString();
-    const TMemTable &t = *w->cdsRelIrradiacao;
+    const TModeloIrradiacoes &t = *w->cdsRelIrradiacao;
     ASSERT_EQ(t.count(), 4);
     EXPECT_EQ(t.texto(1, R::ARQUIVO_CERTO), "0103161000a0103161015.mp3");
     EXPECT_TRUE(t.texto(2, R::ARQUIVO_CERTO).isEmpty());
@@ -436,7 +436,7 @@ TEST_F(TFrmPrincipalPesquisa, TheAudioCheckBoxIsKeptAndTicksTheCheckIntoTheSearc
     EXPECT_EQ(chave(), "Conferir Audio=S");
     int valorDurante = -1;
     bool ocupadoDurante = false;
-    QObject::connect(w->cdsRelIrradiacao, &TMemTable::dataChanged, w.get(), [&] {
+    QObject::connect(w->cdsRelIrradiacao, &TModeloIrradiacoes::dataChanged, w.get(), [&] {
         if (!w->cdsRelIrradiacao->texto(0, R::AUDIO_SITUACAO).isEmpty() && valorDurante < 0) {
             valorDurante = w->Progressao->value();
             ocupadoDurante = w->FOcupado && !w->tabAgrupar->isEnabled();
@@ -445,7 +445,7 @@ TEST_F(TFrmPrincipalPesquisa, TheAudioCheckBoxIsKeptAndTicksTheCheckIntoTheSearc
     selecionar("Loja d'Azul");
     QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join('\n').toStdString();
-    const TMemTable &t = *w->cdsRelIrradiacao;
+    const TModeloIrradiacoes &t = *w->cdsRelIrradiacao;
     ASSERT_EQ(t.count(), 3);
     // The check starts the bar again: its first row is written at 0.
     EXPECT_EQ(valorDurante, 0);
@@ -481,7 +481,7 @@ TEST_F(TFrmPrincipalPesquisa, RowsNotHeardAreShownInTheWarningColour)
     iniciar();
     selecionar("Loja d'Azul");
     QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
-    TMemTable &t = *w->cdsRelIrradiacao;
+    TModeloIrradiacoes &t = *w->cdsRelIrradiacao;
     ASSERT_EQ(t.count(), 3);
     t.setValor(0, R::AUDIO_SITUACAO, QStringLiteral("Não encontrado"));
     t.setValor(1, R::AUDIO_SITUACAO, QStringLiteral("Confirmado"));
@@ -510,7 +510,7 @@ TEST_F(TFrmPrincipalPesquisa, GeneratingAsksOnceMoreWhenAiringsWereNotHeard)
     iniciar();
     selecionar("Loja d'Azul");
     QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
-    TMemTable &t = *w->cdsRelIrradiacao;
+    TModeloIrradiacoes &t = *w->cdsRelIrradiacao;
     ASSERT_EQ(t.count(), 3);
     const struct
     {

@@ -1,4 +1,5 @@
 #include "gui/TFrmPrincipal.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "gui/EncaixeTela.h"
@@ -473,14 +474,7 @@ TEST_F(TFrmPrincipalTest, SairAnswersWhileTheSelectionIsDisabled)
 TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
 {
     auto w = criar(false);
-    QList<TCampo> campos;
-    for (const char *nome :
-         {"HOR_CODIGO", "HOR_BREAK", "PRC_CODIGO", "HOR_DATA", "COM_TEMPO", "HOR_HORTOCADO",
-          "CLI_NOME", "ARQUIVO_CERTO", "SAMPLERATE", "BITRARE", "DURACAO", "POSICAO_TOCADO",
-          "ARQUIVO_ANTERIOR", "ARQUIVO_PROXIMO", "AUDIO_SITUACAO", "AUDIO_INICIO",
-          "AUDIO_DESVIO_MS", "AUDIO_SEMELHANCA", "COBERTURA"})
-        campos.append({QString::fromLatin1(nome), QMetaType::QString, 40});
-    w->cdsRelIrradiacao = new TMemTable(campos, w.get());
+    w->cdsRelIrradiacao = new TModeloIrradiacoes(w.get());
     w->configurarGrades();
 
     const auto *tabela = w->cdsRelIrradiacao;

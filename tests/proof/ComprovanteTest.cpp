@@ -1,8 +1,8 @@
 #include "proof/Comprovante.h"
 
+#include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/EmAndamento.h"
-#include "common/TMemTable.h"
 #include "proof/ListaSha256.h"
 #include "proof/NomeComprovante.h"
 
@@ -47,7 +47,7 @@ protected:
         fx.write(r);
     }
 
-    void preencher(TMemTable &t)
+    void preencher(TModeloIrradiacoes &t)
     {
         const auto linha = [&](const QString &hora, const QString &certo) {
             const int l = t.append();
@@ -66,13 +66,21 @@ protected:
                       {TSituacao::Falhou, kFalho, QStringLiteral("o encoder parou"), 0, {}, {}}};
     }
 
-    comprovante::TResultado gravar(const TMemTable &t, const QString &pastaOrigem = {},
+    // Each airing carries its clip's outcome, as GerarClipes leaves it.
+    void anotarClipes(TModeloIrradiacoes &t) const
+    {
+        for (int l = 0; l < t.count(); ++l)
+            t.setClipe(l, l < resultados.size() ? resultados[l] : clipes::TResultadoLinha{});
+    }
+
+    comprovante::TResultado gravar(TModeloIrradiacoes &t, const QString &pastaOrigem = {},
                                    const QDateTime &geradoEm = QDateTime(QDate(2026, 1, 2),
                                                                          QTime(3, 4, 5)))
     {
         comprovante::TCabecalho cab{kEmissora,  "joão",   "123",      "",
                                     "Prova - ", geradoEm, pastaOrigem};
-        return comprovante::GravarComprovante(t, resultados, cab, dir.path(),
+        anotarClipes(t);
+        return comprovante::GravarComprovante(t, cab, dir.path(),
                                               [this](const QString &l) { log << l; });
     }
 
@@ -95,7 +103,7 @@ protected:
 
 TEST_F(ComprovanteTest, WritesTheFourFilesAndSaysSoInTheLog)
 {
-    std::unique_ptr<TMemTable> t(R::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
     preencher(*t);
     const comprovante::TResultado r = gravar(*t);
     EXPECT_EQ(r.raiz, kRaiz);
@@ -107,9 +115,50 @@ TEST_F(ComprovanteTest, WritesTheFourFilesAndSaysSoInTheLog)
     EXPECT_EQ(c.conferidos, 4);
 }
 
+// Each airing carries its own clip: an airing without a recording between
+// two with clips leaves each clip's hash and name on its own row.
+TEST_F(ComprovanteTest, EachClipStaysOnItsOwnAiring)
+{
+    const QString segundo = QStringLiteral("Prova - 01-03-16 16h00.mp3");
+    ASSERT_TRUE(QFile::copy(QDir(dir.path()).filePath(kClipe), QDir(dir.path()).filePath(segundo)));
+    QFile f(QDir(dir.path()).filePath(segundo));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray(417, '\0')); // another hash
+    f.close();
+    TModeloIrradiacoes t;
+    preencher(t);
+    // A row the search found no recording for goes between the two.
+    Irradiacao sem = t.irradiacao(1);
+    sem.horHortocado = QStringLiteral("15:00:00");
+    sem.gravacao.emplace();
+    t.append(sem);
+    t.setValor(2, R::HOR_CODIGO, 3);
+    std::unique_ptr<TModeloIrradiacoes> ordem(R::novaTabela());
+    for (const int r : {0, 2, 1})
+        ordem->append(t.irradiacao(r));
+    ordem->setClipe(0, {TSituacao::Gerado, kClipe, {}, -20, {}, {}});
+    ordem->setClipe(2, {TSituacao::Gerado, segundo, {}, 0, {}, {}});
+    const comprovante::TCabecalho cab{kEmissora, "joão", "", "", "Prova - ", {}, {}};
+    comprovante::GravarComprovante(*ordem, cab, dir.path(), [](const QString &) {});
+
+    const QStringList csv = ler(kRaiz + ".csv").split('\n');
+    ASSERT_GE(csv.size(), 4);
+    const auto hash = [&](const QString &nome) {
+        return QString::fromLatin1(*sha256::DoArquivo(dir.path(), nome));
+    };
+    EXPECT_TRUE(csv[1].startsWith("1,")) << csv[1].toStdString();
+    EXPECT_TRUE(csv[1].endsWith("," + kClipe + "," + hash(kClipe) + ",Gerado"))
+        << csv[1].toStdString();
+    EXPECT_TRUE(csv[2].startsWith("3,")) << csv[2].toStdString();
+    EXPECT_TRUE(csv[2].endsWith(",,,Sem gravação")) << csv[2].toStdString();
+    EXPECT_TRUE(csv[3].startsWith("2,")) << csv[3].toStdString();
+    EXPECT_TRUE(csv[3].endsWith("," + segundo + "," + hash(segundo) + ",Gerado"))
+        << csv[3].toStdString();
+}
+
 TEST_F(ComprovanteTest, AClipMissingOnDiskIsListedAsFailedAndNotHashed)
 {
-    std::unique_ptr<TMemTable> t(R::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
     preencher(*t);
     ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath(kClipe)));
     gravar(*t);
@@ -123,7 +172,7 @@ TEST_F(ComprovanteTest, AClipMissingOnDiskIsListedAsFailedAndNotHashed)
 
 TEST_F(ComprovanteTest, PlayerStartsAFewSecondsBeforeTheLoggedSpot)
 {
-    std::unique_ptr<TMemTable> t(R::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
     preencher(*t);
     gravar(*t);
     // Spot 30 s into the clip; the player starts 5 s earlier.
@@ -154,7 +203,7 @@ TEST_F(ComprovanteTest, TheRowOfAClipSaysWhichPartItHoldsAndTheDamageInIt)
         {"both", parte, {dano}, QStringLiteral("Gerado em parte: ") + parte + "; " + dano},
     };
     for (const auto &c : casos) {
-        std::unique_ptr<TMemTable> t(R::novaTabela());
+        std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
         preencher(*t);
         resultados[0].parte = c.parte;
         resultados[0].danos = c.danos;
@@ -174,7 +223,7 @@ TEST_F(ComprovanteTest, TheRowOfAClipSaysWhichPartItHoldsAndTheDamageInIt)
 // Fields a search adds after the fourteen are carried by name.
 TEST_F(ComprovanteTest, ExtraFieldsOfTheTableAreCarriedAndTheMeasuredStartShaded)
 {
-    TMemTable t(R::campos());
+    TModeloIrradiacoes t;
     preencher(t);
     t.setValor(0, "AUDIO_SITUACAO", "Confirmado");
     t.setValor(0, "AUDIO_INICIO", "14:05:20.400");
@@ -230,7 +279,7 @@ TEST_F(ComprovanteTest, PageOpensInChromiumFromItsFolderWithEveryPlayerLoadingAn
 {
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
     ASSERT_FALSE(chromium.isEmpty()) << "chromium not found (Debian package chromium)";
-    std::unique_ptr<TMemTable> t(R::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
     preencher(*t);
     gravar(*t);
 
@@ -275,7 +324,7 @@ TEST_F(ComprovanteTest, PageOpensInChromiumFromItsFolderWithEveryPlayerLoadingAn
 // in the page and in the PDF.
 TEST_F(ComprovanteTest, ArchiveCoverageOfTheAiringsDayIsInThePageAndThePdf)
 {
-    std::unique_ptr<TMemTable> t(R::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
     preencher(*t);
     QTemporaryDir arquivo;
     Mp3Fixture fx(arquivo.path());
@@ -305,7 +354,7 @@ TEST_F(ComprovanteTest, ArchiveCoverageOfTheAiringsDayIsInThePageAndThePdf)
 
 TEST_F(ComprovanteTest, AWholeArchiveIsSaidToBeWholeAndNoArchiveGivenMeansNoSection)
 {
-    std::unique_ptr<TMemTable> t(R::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
     preencher(*t);
     QTemporaryDir arquivo;
     Mp3Fixture(arquivo.path()).write({.start = QDateTime(kDia, QTime(0, 0)), .seconds = 30});
@@ -342,7 +391,7 @@ TEST(ComprovantePeriodoDaCobertura, WholeDaysUpToTheMomentOfTheProof)
 // takes the next stem and writes nothing where they point.
 TEST_F(ComprovanteTest, LinksNamedLikeTheProofAreNeverWrittenThrough)
 {
-    std::unique_ptr<TMemTable> t(R::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
     preencher(*t);
     QTemporaryDir fora;
     for (const QString &ext : comprovante::Extensoes)
@@ -362,11 +411,12 @@ TEST_F(ComprovanteTest, LinksNamedLikeTheProofAreNeverWrittenThrough)
 // file system (the temporary files are never O_TMPFILE ones).
 TEST_F(ComprovanteTest, ASignalWhileTheProofIsWrittenLeavesNothingOfIt)
 {
-    std::unique_ptr<TMemTable> t(R::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
     preencher(*t);
     QStringList restantes;
     comprovante::TCabecalho cab{kEmissora, "joão", "123", "", "Prova - ", {}, {}};
-    comprovante::GravarComprovante(*t, resultados, cab, dir.path(), [&](const QString &linha) {
+    anotarClipes(*t);
+    comprovante::GravarComprovante(*t, cab, dir.path(), [&](const QString &linha) {
         if (!linha.endsWith(".pdf...") || !restantes.isEmpty())
             return;
         emandamento::EncerrarEmAndamento();
@@ -381,7 +431,7 @@ TEST_F(ComprovanteTest, ASignalWhileTheProofIsWrittenLeavesNothingOfIt)
 // =1+1) are text in the proof's CSV; a negative deviation stays a number.
 TEST_F(ComprovanteTest, FormulaCellsInTheCsvAreText)
 {
-    TMemTable t(R::campos());
+    TModeloIrradiacoes t;
     preencher(t);
     const QString link = QStringLiteral("=HYPERLINK(\"http://x/?d=\"&A2&F2,\"Ver comprovante\")");
     for (int r = 0; r < t.count(); ++r)
@@ -400,7 +450,7 @@ TEST_F(ComprovanteTest, FormulaCellsInTheCsvAreText)
 
 TEST_F(ComprovanteTest, NothingIsWrittenForATableWithoutRows)
 {
-    std::unique_ptr<TMemTable> t(R::novaTabela());
+    std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
     const comprovante::TResultado r = gravar(*t);
     EXPECT_EQ(r.raiz, "");
     EXPECT_TRUE(log.isEmpty());

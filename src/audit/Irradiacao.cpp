@@ -1,0 +1,64 @@
+#include "audit/Irradiacao.h"
+
+#include "common/TempoAritmetica.h"
+#include "common/U_Funcoes.h"
+
+#include <stdexcept>
+
+QString TextoSituacao(TSituacaoAudio situacao)
+{
+    switch (situacao) {
+    case TSituacaoAudio::Confirmado:
+        return QStringLiteral("Confirmado");
+    case TSituacaoAudio::NaoEncontrado:
+        return QStringLiteral("Não encontrado");
+    case TSituacaoAudio::SemAudioMaterial:
+        return QStringLiteral("Sem áudio do material");
+    case TSituacaoAudio::SemGravacao:
+        break;
+    }
+    return QStringLiteral("Sem gravação");
+}
+
+void Irradiacao::setComTempo(const QString &texto)
+{
+    comTempo = texto;
+    try {
+        m_segundosComercial = TempoEmSegundos(texto);
+    } catch (const std::invalid_argument &) {
+        m_segundosComercial.reset(); // said where the length is needed
+    }
+}
+
+void Irradiacao::setHorHortocado(const QString &texto)
+{
+    horHortocado = texto;
+    try {
+        m_horaTocado = LeHora(texto).time();
+    } catch (const TErroConversao &) {
+        m_horaTocado.reset(); // said where the time is needed
+    }
+}
+
+int Irradiacao::segundosComercial() const
+{
+    // Read again only to throw the reading's own error, naming the text.
+    return m_segundosComercial ? *m_segundosComercial : TempoEmSegundos(comTempo);
+}
+
+QTime Irradiacao::horaTocado() const
+{
+    return m_horaTocado ? *m_horaTocado : LeHora(horHortocado).time();
+}
+
+QVariant ValorDoCodigo(const std::optional<int> &codigo)
+{
+    return codigo ? QVariant(*codigo) : QVariant(QMetaType::fromType<int>());
+}
+
+QString DescricaoIrradiacao(const Irradiacao &irradiacao)
+{
+    return QStringLiteral("%1 de %2 às %3")
+        .arg(ValorDoCodigo(irradiacao.horCodigo).toString(),
+             irradiacao.horData.toString(QStringLiteral("dd/MM/yyyy")), irradiacao.horHortocado);
+}

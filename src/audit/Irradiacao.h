@@ -1,0 +1,81 @@
+#pragma once
+
+#include "archive/NomeGravacao.h"
+#include "audit/ResultadoClipe.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+#include <optional>
+
+// The verdict of the check in the recorded audio.
+enum class TSituacaoAudio { Confirmado, NaoEncontrado, SemAudioMaterial, SemGravacao };
+
+// "Confirmado", "Não encontrado", "Sem áudio do material", "Sem gravação".
+QString TextoSituacao(TSituacaoAudio situacao);
+
+// The recording that covers an airing, as the search located it.
+struct GravacaoDaIrradiacao
+{
+    QString arquivo; // trimmed name; empty when no recording covers the airing
+    QString anterior;
+    QString proximo;
+    int sampleRate = 0;
+    int bitRate = 0;
+    double duracao = 0; // seconds
+    qint64 posicao = 0; // whole seconds into it where the airing was located
+    // Its start and end times of day, read from its name once, by the search.
+    std::optional<THorarioNome> horario;
+};
+
+// The check of the airing in the recorded audio; every part empty until checked.
+struct ConferenciaDaIrradiacao
+{
+    std::optional<TSituacaoAudio> situacao;
+    std::optional<QTime> inicio;      // when the spot started (confirmed only), ms
+    std::optional<qint64> desvioMs;   // inicio less the logged time (confirmed only)
+    std::optional<double> semelhanca; // the best score, when searched
+};
+
+// One airing, from the airing query to its proof: the query's seven fields,
+// then what each stage found (the covering recording, the check in the audio,
+// the archive's finding, the clip). COM_TEMPO and HOR_HORTOCADO keep the
+// database's text, which the outputs show, and are read once when set.
+struct Irradiacao
+{
+    std::optional<int> horCodigo;
+    QString horBreak;
+    std::optional<int> prcCodigo;
+    QDateTime horData;
+    QString comTempo;     // the spot's length, "mm:ss"
+    QString horHortocado; // when it played, "HH:MM:SS"
+    QString cliNome;
+
+    std::optional<GravacaoDaIrradiacao> gravacao; // empty until searched
+    ConferenciaDaIrradiacao audio;
+    QString cobertura; // the archive's finding at its moment; empty when whole
+    clipes::TResultadoLinha clipe;
+
+    void setComTempo(const QString &texto);
+    void setHorHortocado(const QString &texto);
+    // The values of those texts; a text that is not one throws the reading's
+    // error naming it (std::invalid_argument for the length, TErroConversao
+    // for the time).
+    int segundosComercial() const;
+    QTime horaTocado() const;
+
+    // Searched, and a recording covers it.
+    bool temGravacao() const { return gravacao && !gravacao->arquivo.isEmpty(); }
+
+private:
+    std::optional<int> m_segundosComercial;
+    std::optional<QTime> m_horaTocado;
+};
+
+// A code as the result tables hold it: a null int when the database had none.
+QVariant ValorDoCodigo(const std::optional<int> &codigo);
+
+// "<HOR_CODIGO> de <dd/MM/yyyy> às <HOR_HORTOCADO>": how messages name an airing.
+QString DescricaoIrradiacao(const Irradiacao &irradiacao);
