@@ -2,7 +2,7 @@
 
 #include "audio/LinhaComando.h"
 #include "audio/Motor.h"
-#include "audio/TCanal.h"
+#include "audio/SaidaMp3.h"
 #include "audio/TEncoder.h"
 
 #include <QFile>
@@ -13,10 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <poll.h>
 #include <sys/wait.h>
 
-using audio::TCanal;
 using audio::TEncoder;
+using audio::TSaidaMp3;
 
 namespace {
 
@@ -37,10 +38,46 @@ QString tituloId3(const QString &arquivo)
     return titulo;
 }
 
-void bombear(TCanal &canal)
+// Runs an output's steps to the end, waiting where they wait, and gives it
+// its final name.
+bool gerar(TSaidaMp3 &saida)
 {
-    std::vector<char> bloco(80004);
-    while (canal.IsActive() && canal.GetData(bloco.data(), 80004) >= 0) {
+    saida.Terminar();
+    for (;;) {
+        switch (saida.Avancar()) {
+        case TSaidaMp3::TPasso::Esperando: {
+            pollfd pfd{saida.Descritor(), POLLOUT, 0};
+            ::poll(&pfd, 1, 100);
+            break;
+        }
+        case TSaidaMp3::TPasso::Encerrando:
+            ::poll(nullptr, 0, 2);
+            break;
+        case TSaidaMp3::TPasso::Encerrada:
+            return saida.Concluir();
+        default:
+            break;
+        }
+    }
+}
+
+// Feeds silence until the program stops taking it or `segundos` went in.
+void alimentar(TEncoder &enc, double segundos)
+{
+    const std::vector<char> silencio(44100 * 4);
+    for (int n = 0; n < segundos && enc.IsActive(); ++n) {
+        std::size_t enviados = 0;
+        while (enviados < silencio.size()) {
+            const std::ptrdiff_t r =
+                enc.EscreverParte(silencio.data() + enviados, silencio.size() - enviados);
+            if (r < 0)
+                return;
+            if (r == 0) {
+                pollfd pfd{enc.Descritor(), POLLOUT, 0};
+                ::poll(&pfd, 1, 100);
+            }
+            enviados += std::size_t(r);
+        }
     }
 }
 
@@ -63,24 +100,21 @@ protected:
     QString origem;
 };
 
-TEST_F(TEncoderTest, EncodesStretchesOfTwoChannelsIntoOneFileOfExactLength)
+TEST_F(TEncoderTest, EncodesStretchesOfTwoRecordingsIntoOneFileOfExactLength)
 {
     const QString saida = dir.filePath(QStringLiteral("Rádio São João – clip.mp3"));
     const QString titulo = QStringLiteral("Rádio São João \"FM\"");
-    auto a = TCanal::StreamCreateFile(origem);
-    auto b = TCanal::StreamCreateFile(origem);
-    ASSERT_TRUE(a && b);
-    a->SetSync(a->Seconds2Bytes(2), audio::PararCanal);
-    ASSERT_TRUE(b->SetPosition(b->Seconds2Bytes(1)));
-    b->SetSync(b->Seconds2Bytes(4), audio::PararCanal);
-
-    auto enc = TEncoder::Start(*a, linha(saida, titulo));
-    ASSERT_TRUE(enc) << audio::ErrorGetCode();
-    bombear(*a);
-    ASSERT_TRUE(enc->SetChannel(*b));
-    a.reset(); // freeing a channel leaves the encoder running
-    bombear(*b);
-    ASSERT_TRUE(enc->Stop()) << enc->Motivo().toStdString();
+    TSaidaMp3 mp3(saida, TArquivoSaida::Modo::Substituir,
+                  [&](const QString &arquivo, int, bool) { return linha(arquivo, titulo); });
+    audio::TTrecho a;
+    a.arquivo = origem;
+    a.fim = 2;
+    audio::TTrecho b = a;
+    b.inicio = 1;
+    b.fim = 4;
+    mp3.Enfileirar(a);
+    mp3.Enfileirar(b);
+    ASSERT_TRUE(gerar(mp3)) << mp3.Falha().toStdString();
 
     const auto decodificado = sinalteste::decodificar(saida);
     EXPECT_EQ(decodificado.size(), std::size_t(5 * 44100 * 2));
@@ -89,12 +123,10 @@ TEST_F(TEncoderTest, EncodesStretchesOfTwoChannelsIntoOneFileOfExactLength)
 
 TEST_F(TEncoderTest, AMissingEncoderProgramFailsToStart)
 {
-    auto canal = TCanal::StreamCreateFile(origem);
     QString motivo;
     const QString lame = dir.filePath(QStringLiteral("Encoders/lame"));
     auto enc = TEncoder::Start(
-        *canal, MontaLinhaComandoEncoder(lame, dir.filePath("x.mp3"), "t", "44100", "128"),
-        &motivo);
+        MontaLinhaComandoEncoder(lame, dir.filePath("x.mp3"), "t", "44100", "128"), &motivo);
     EXPECT_EQ(enc, nullptr);
     EXPECT_EQ(audio::ErrorGetCode(), audio::ERROR_FILEOPEN);
     EXPECT_TRUE(motivo.contains(lame)) << motivo.toStdString();
@@ -103,26 +135,15 @@ TEST_F(TEncoderTest, AMissingEncoderProgramFailsToStart)
 
 TEST_F(TEncoderTest, AnOutputThatCannotBeWrittenMakesStopFailWithTheEncodersWords)
 {
-    auto canal = TCanal::StreamCreateFile(origem);
-    auto enc = TEncoder::Start(*canal, linha(dir.filePath(QStringLiteral("falta/clip.mp3"))));
+    auto enc = TEncoder::Start(linha(dir.filePath(QStringLiteral("falta/clip.mp3"))));
     ASSERT_TRUE(enc);
-    bombear(*canal);
+    alimentar(*enc, 6);
     EXPECT_FALSE(enc->IsActive());
     EXPECT_FALSE(enc->Stop());
     EXPECT_TRUE(enc->Motivo().contains(QStringLiteral("falta/clip.mp3")))
         << enc->Motivo().toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("falta/clip.mp3"))));
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
-}
-
-TEST_F(TEncoderTest, AnEncoderMovedOnceStoppedIsRefused)
-{
-    auto canal = TCanal::StreamCreateFile(origem);
-    auto enc = TEncoder::Start(*canal, linha(dir.filePath(QStringLiteral("c.mp3"))));
-    ASSERT_TRUE(enc);
-    EXPECT_TRUE(enc->Stop());
-    EXPECT_FALSE(enc->SetChannel(*canal));
-    EXPECT_EQ(audio::ErrorGetCode(), audio::ERROR_ENDED);
 }
 
 } // namespace
