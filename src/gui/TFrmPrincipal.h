@@ -265,7 +265,7 @@ private:
     void criarPaginaVerudurar();
     void criarPaginaAgrupar();
     // The range of the "Agrupar" page; on a fault, its warning and focus.
-    std::optional<agrupar::Intervalo> lerIntervaloAgrupar();
+    std::optional<agrupar::TIntervaloAgrupamento> lerIntervaloAgrupar();
     void criarMenu();
     void conectarSinais();
     template <typename Sender, typename Signal>

@@ -35,7 +35,7 @@ void TFrmPrincipal::CriarTabelaAgrupar()
     cdsAgrupar = new TMemTable(agrupar::CamposAgrupar(), this);
 }
 
-std::optional<agrupar::Intervalo> TFrmPrincipal::lerIntervaloAgrupar()
+std::optional<agrupar::TIntervaloAgrupamento> TFrmPrincipal::lerIntervaloAgrupar()
 {
     const auto r = agrupar::ValidarIntervalo(edtDataInicial->text(), edtHoraInicial->text(),
                                              edtDataFinal->text(), edtHoraFinal->text());
@@ -91,8 +91,8 @@ void TFrmPrincipal::btnGerarAgrupamentoClick()
                             QStringLiteral("Deseja iniciar o agrupamento dos arquivos?")))
         return;
 
-    const agrupar::OpcoesAgrupamento opcoes{FPastaOrigem, FPastaDestino, FLamePath,
-                                            edtTempoArquivo->valorAjustado(), FProcessos};
+    const agrupar::TOpcoesAgrupamento opcoes{FPastaOrigem, FPastaDestino, FLamePath,
+                                             edtTempoArquivo->valorAjustado(), FProcessos};
     audio::SetDevice(FDeviceID);
     Progressao->setValue(0);
     // The page stays still while it runs: a new search would empty the table

@@ -39,7 +39,7 @@ void TFrmPrincipal::LerInformacoesDoArquivoESalvarEmCache(const QString &AArquiv
 void TFrmPrincipal::CarregaListaArquivosGravadosNaVedirud(const QString &ADiretorio,
                                                           QStringList &ALista)
 {
-    const TPastaEMascara alvo = SeparaPastaEMascara(ADiretorio);
+    const TPastaEMascara alvo = SepararPastaEMascara(ADiretorio);
     ALista += ::CarregaListaArquivosGravadosNaVedirud(*fonteDe(FIndicePasta, alvo.pasta),
                                                       alvo.mascara, logDaPesquisa(mLogPesquisa));
     std::stable_sort(ALista.begin(), ALista.end(), VemAntes);

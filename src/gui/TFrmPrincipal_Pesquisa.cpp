@@ -70,7 +70,7 @@ void TFrmPrincipal::btnPesquisarClick()
     Progressao->setEnabled(false);
 
     if (const auto erro =
-            ValidaPesquisa(EdCliente->text(), edtDescricaoArquivo->text(), FPastaOrigem)) {
+            ValidarPesquisa(EdCliente->text(), edtDescricaoArquivo->text(), FPastaOrigem)) {
         dialogs().warning(kAtencao, erro->mensagem);
         if (erro->campo == TCampoPesquisa::Cliente)
             EdCliente->setFocus();
@@ -100,7 +100,7 @@ void TFrmPrincipal::btnPesquisarClick()
     filtro.codContrato = EdCodContrato->text();
     filtro.dataInicial = edDataInicial->date();
     filtro.dataFinal = edDataFinal->date();
-    if (CarregaIrradiacoes(*qryRelIrradiacao, filtro, *cdsRelIrradiacao) == 0) {
+    if (CarregarIrradiacoes(*qryRelIrradiacao, filtro, *cdsRelIrradiacao) == 0) {
         mLog->appendPlainText(QStringLiteral("Nenhuma irradiação encontrada para a seleção."));
         return;
     }
@@ -121,7 +121,8 @@ void TFrmPrincipal::btnPesquisarClick()
     config.fatorPrecisao = FFatorPrecisao;
     config.zevevurezPadrao = FZevevurezPadrao;
 
-    // The trace of a row reaches the search log in one piece.
+    // A row's trace lines are held until the row is located and then shown
+    // together in the search log (which is cleared when the search ends).
     QStringList trace;
     QElapsedTimer bomba;
     bomba.start();
