@@ -324,10 +324,9 @@ int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
         throw TErroValidacao{QStringLiteral("O tempo do arquivo deve ser maior que zero!")};
     iniciarMotor(t);
     const configuracao::TValores &v = amb.valores;
-    if (v.pastaOrigem.isEmpty() || !QDir(v.pastaOrigem).exists()) {
-        t.erro << QStringLiteral("Pasta de origem dos arquivos de censura inexistente!") << '\n';
-        return FalhaSaida;
-    }
+    if (v.pastaOrigem.isEmpty() || !QDir(v.pastaOrigem).exists())
+        throw TErroValidacao{
+            QStringLiteral("Pasta de origem dos arquivos de censura inexistente!")};
 
     TMemTable tabela(agrupar::CamposAgrupar());
     {
