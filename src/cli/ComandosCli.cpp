@@ -13,6 +13,7 @@
 #include "audit/PesquisaIrradiacao.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "cli/SaidaTabela.h"
+#include "cli/TComando.h"
 #include "common/EmAndamento.h"
 #include "common/TMemTable.h"
 #include "common/TempoAritmetica.h"
@@ -42,46 +43,11 @@ namespace cli {
 
 namespace {
 
-// A fault the window reports in a warning box: its message, then the usage.
+// A fault the window reports in a warning box: its message, then the help.
 struct TErroValidacao
 {
     QString mensagem;
 };
-
-// Everything a command needs from the settings and the executable's folder.
-struct TAmbiente
-{
-    configuracao::TValores valores;
-    QString pastaTemp;
-    QString lamePath;
-};
-
-TAmbiente carregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel)
-{
-    const configuracao::TPastas pastas = configuracao::criarPastasDeTrabalho(pastaExecutavel);
-    QString arquivo = pastaExecutavel + QLatin1String(configuracao::NomeArquivo);
-    if (!a.configuracao.isEmpty()) {
-        // A file named by the user is never made up: a typing error would
-        // otherwise run on the defaults.
-        arquivo = a.configuracao;
-        if (!QFileInfo(arquivo).isFile())
-            throw TErroValidacao{
-                QStringLiteral("Arquivo de configuração inexistente: %1").arg(arquivo)};
-    }
-    const std::unique_ptr<IniFile> ini = configuracao::abrir(arquivo, pastas.destino);
-    TAmbiente amb{configuracao::carregar(*ini), pastas.temp, CaminhoEncoder(pastaExecutavel)};
-    // The encoder's messages stay in the program's own folder.
-    audio::TEncoder::SetLogPath(QDir(pastas.temp).filePath(QStringLiteral("ZeltaEncoder.log")));
-    configuracao::TValores &v = amb.valores;
-    TCacheDuracoes::UsarArquivoDoPrograma(TCacheDuracoes::ArquivoEm(pastas.temp));
-    // --before/--after (minutes, checked against the settings' range) replace
-    // the settings' seconds for this run only; the settings file is not written.
-    if (a.minutosAntes)
-        v.tempoAntes = *a.minutosAntes * 60;
-    if (a.minutosDepois)
-        v.tempoDepois = *a.minutosDepois * 60;
-    return amb;
-}
 
 // A destination folder named on the command line is made when missing.
 QString pastaPedida(const QString &pasta)
@@ -159,20 +125,6 @@ QList<QString> camposOmitidos(const TArgumentos &a)
     return a.conferir ? QList<QString>() : relirradiacao::camposConferencia();
 }
 
-int comandoPesquisar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
-{
-    TDMBanco banco;
-    int prontas = 0;
-    const auto tabela = pesquisar(a, amb, banco, t, &prontas);
-    if (!tabela)
-        return FalhaSaida;
-    // After a row that stopped the search, the rows before it, as the window keeps them.
-    const QList<QString> omitidos = camposOmitidos(a);
-    t.saida << (a.json ? TabelaJson(*tabela, omitidos, prontas)
-                       : TabelaCsv(*tabela, omitidos, prontas));
-    return prontas == tabela->count() ? Feito : FalhaSaida;
-}
-
 // One line per airing the check did not hear, for standard error.
 QStringList linhasNaoEncontradas(const TMemTable &tabela)
 {
@@ -193,7 +145,50 @@ QStringList linhasNaoEncontradas(const TMemTable &tabela)
     return linhas;
 }
 
-int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+} // namespace
+
+TAmbiente CarregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel)
+{
+    const configuracao::TPastas pastas = configuracao::criarPastasDeTrabalho(pastaExecutavel);
+    QString arquivo = pastaExecutavel + QLatin1String(configuracao::NomeArquivo);
+    if (!a.configuracao.isEmpty()) {
+        // A file named by the user is never made up: a typing error would
+        // otherwise run on the defaults.
+        arquivo = a.configuracao;
+        if (!QFileInfo(arquivo).isFile())
+            throw TErroValidacao{
+                QStringLiteral("Arquivo de configuração inexistente: %1").arg(arquivo)};
+    }
+    const std::unique_ptr<IniFile> ini = configuracao::abrir(arquivo, pastas.destino);
+    TAmbiente amb{configuracao::carregar(*ini), pastas.temp, CaminhoEncoder(pastaExecutavel)};
+    // The encoder's messages stay in the program's own folder.
+    audio::TEncoder::SetLogPath(QDir(pastas.temp).filePath(QStringLiteral("ZeltaEncoder.log")));
+    configuracao::TValores &v = amb.valores;
+    TCacheDuracoes::UsarArquivoDoPrograma(TCacheDuracoes::ArquivoEm(pastas.temp));
+    // --before/--after (minutes, checked against the settings' range) replace
+    // the settings' seconds for this run only; the settings file is not written.
+    if (a.minutosAntes)
+        v.tempoAntes = *a.minutosAntes * 60;
+    if (a.minutosDepois)
+        v.tempoDepois = *a.minutosDepois * 60;
+    return amb;
+}
+
+int RodarPesquisa(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+{
+    TDMBanco banco;
+    int prontas = 0;
+    const auto tabela = pesquisar(a, amb, banco, t, &prontas);
+    if (!tabela)
+        return FalhaSaida;
+    // After a row that stopped the search, the rows before it, as the window keeps them.
+    const QList<QString> omitidos = camposOmitidos(a);
+    t.saida << (a.json ? TabelaJson(*tabela, omitidos, prontas)
+                       : TabelaCsv(*tabela, omitidos, prontas));
+    return prontas == tabela->count() ? Feito : FalhaSaida;
+}
+
+int RodarAuditoria(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     iniciarMotor(t);
     TDMBanco banco;
@@ -272,7 +267,7 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 
 // Every file of a SHA-256 list checked: 1 when one changed or is missing,
 // 2 when the list itself cannot be used.
-int comandoConferir(const TArgumentos &a, TTerminal &t)
+int RodarConferencia(const TArgumentos &a, TTerminal &t)
 {
     const sha256::TConferencia c = sha256::Conferir(a.lista);
     if (!c.erro.isEmpty()) {
@@ -285,7 +280,7 @@ int comandoConferir(const TArgumentos &a, TTerminal &t)
     return c.ok() ? Feito : FalhaSaida;
 }
 
-int comandoCopiar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+int RodarCopia(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     TDMBanco banco;
     const auto tabela = pesquisar(a, amb, banco, t);
@@ -314,7 +309,7 @@ int comandoCopiar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     return r.falhas.isEmpty() ? Feito : FalhaSaida;
 }
 
-int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+int RodarAgrupamento(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     const auto intervalo =
         agrupar::ValidarIntervalo(a.dataInicial, a.horaInicial, a.dataFinal, a.horaFinal);
@@ -367,7 +362,7 @@ int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 
 // The archive's coverage over the range: the findings on standard output,
 // the summary on standard error; 0 only when the period is whole.
-int comandoCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+int RodarCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     const auto intervalo =
         agrupar::ValidarIntervalo(a.dataInicial, a.horaInicial, a.dataFinal, a.horaFinal);
@@ -395,22 +390,17 @@ int comandoCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     return r.achados.isEmpty() ? Feito : FalhaSaida;
 }
 
-} // namespace
-
 int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal &t)
 {
     const TLeitura leitura = LerArgumentos(args);
     if (leitura.ajuda) {
-        t.saida << TextoUso();
+        t.saida << TextoAjuda(leitura.comando);
         return Feito;
     }
     if (!leitura.argumentos) {
-        t.erro << leitura.erro << "\n\n" << TextoUso();
+        t.erro << leitura.erro << "\n\n" << TextoAjuda(leitura.comando);
         return ErroUso;
     }
-    const TArgumentos &a = *leitura.argumentos;
-    if (a.comando == TComando::Conferir)
-        return comandoConferir(a, t);
     // Lengths counted during the command are kept for the next runs.
     struct TSalvaCache
     {
@@ -421,23 +411,9 @@ int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal 
         }
     } salvaCache;
     try {
-        const TAmbiente amb = carregarAmbiente(a, pastaExecutavel);
-        switch (a.comando) {
-        case TComando::Pesquisar:
-            return comandoPesquisar(a, amb, t);
-        case TComando::Auditar:
-            return comandoAuditar(a, amb, t);
-        case TComando::Copiar:
-            return comandoCopiar(a, amb, t);
-        case TComando::Agrupar:
-            return comandoAgrupar(a, amb, t);
-        case TComando::Cobertura:
-            return comandoCobertura(a, amb, t);
-        case TComando::Conferir:
-            break;
-        }
+        return leitura.comando->executar(*leitura.argumentos, pastaExecutavel, t);
     } catch (const TErroValidacao &e) {
-        t.erro << e.mensagem << "\n\n" << TextoUso();
+        t.erro << e.mensagem << "\n\n" << TextoAjuda(leitura.comando);
         return ErroUso;
     } catch (const std::exception &e) {
         t.erro << QString::fromUtf8(e.what()) << '\n';
