@@ -72,7 +72,7 @@ std::unique_ptr<TMemTable> pesquisar(const TArgumentos &a, const TAmbiente &amb,
                                      TTerminal &t, int *linhasProntas = nullptr)
 {
     const configuracao::TValores &v = amb.valores;
-    if (const auto erro = ValidaPesquisa(a.filtro.cliente, a.descricao, v.pastaOrigem))
+    if (const auto erro = ValidarPesquisa(a.filtro.cliente, a.descricao, v.pastaOrigem))
         throw TErroValidacao{erro->mensagem};
 
     banco.setDatabaseName(v.database);
@@ -165,7 +165,8 @@ TAmbiente CarregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel)
     audio::TEncoder::SetLogPath(QDir(pastas.temp).filePath(QStringLiteral("ZeltaEncoder.log")));
     configuracao::TValores &v = amb.valores;
     TCacheDuracoes::UsarArquivoDoPrograma(TCacheDuracoes::ArquivoEm(pastas.temp));
-    // As the audit page's spin boxes: the seconds change, nothing else.
+    // --before/--after (minutes, checked against the settings' range) replace
+    // the settings' seconds for this run only; the settings file is not written.
     if (a.minutosAntes)
         v.tempoAntes = *a.minutosAntes * 60;
     if (a.minutosDepois)
@@ -291,7 +292,7 @@ int RodarCopia(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 
     TProgresso progresso(t, QStringLiteral("Copiando gravações"));
     int copiados = 0;
-    const copia::Resultado r = copia::CopiarGravacoes(
+    const copia::TResultado r = copia::CopiarGravacoes(
         *tabela, v.pastaOrigem, destino,
         a.temporaria ? copia::Escopo::AnteriorCertoProximo : copia::Escopo::SomenteCerto, log,
         [&] { progresso.passo(++copiados, 0); });
@@ -318,10 +319,9 @@ int RodarAgrupamento(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
         throw TErroValidacao{QStringLiteral("O tempo do arquivo deve ser maior que zero!")};
     iniciarMotor(t);
     const configuracao::TValores &v = amb.valores;
-    if (v.pastaOrigem.isEmpty() || !QDir(v.pastaOrigem).exists()) {
-        t.erro << QStringLiteral("Pasta de origem dos arquivos de censura inexistente!") << '\n';
-        return FalhaSaida;
-    }
+    if (v.pastaOrigem.isEmpty() || !QDir(v.pastaOrigem).exists())
+        throw TErroValidacao{
+            QStringLiteral("Pasta de origem dos arquivos de censura inexistente!")};
 
     TMemTable tabela(agrupar::CamposAgrupar());
     {
@@ -345,11 +345,11 @@ int RodarAgrupamento(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     TProgresso progresso(t, QStringLiteral("Agrupando gravações"));
     QObject::connect(&tabela, &TMemTable::atualChanged, &tabela,
                      [&](int linha) { progresso.passo(linha + 1, tabela.count()); });
-    const agrupar::OpcoesAgrupamento opcoes{
+    const agrupar::TOpcoesAgrupamento opcoes{
         v.pastaOrigem, a.destino.isEmpty() ? v.pastaDestino : pastaPedida(a.destino), amb.lamePath,
         a.horas, a.processos.value_or(v.processos)};
     const emandamento::TOuvirParada ouvir;
-    const agrupar::ResultadoAgrupamento r = agrupar::GerarAgrupamento(
+    const agrupar::TResultadoAgrupamento r = agrupar::GerarAgrupamento(
         tabela, opcoes, [&t](const QString &linha) { t.saida << linha << '\n'
                                                              << Qt::flush; },
         [] {}, [] { return emandamento::ParadaPedida() != 0; });

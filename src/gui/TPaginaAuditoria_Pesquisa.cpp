@@ -74,7 +74,7 @@ void TPaginaAuditoria::btnPesquisarClick()
     // The grouping page would reuse the location fields; it waits for the end.
     TTrabalhoLongo trabalho(m_janela, m_janela.FOcupado, {m_janela.tabAgrupar});
     const bool conferir = ckConferirAudio->isChecked(); // as it was when the search began
-    if (CarregaIrradiacoes(*qryRelIrradiacao, lerFiltro(), *cdsRelIrradiacao) == 0) {
+    if (CarregarIrradiacoes(*qryRelIrradiacao, lerFiltro(), *cdsRelIrradiacao) == 0) {
         mLog->appendPlainText(QStringLiteral("Nenhuma irradiação encontrada para a seleção."));
         return;
     }
@@ -102,7 +102,7 @@ void TPaginaAuditoria::prepararPesquisa()
 bool TPaginaAuditoria::validarSelecao()
 {
     if (const auto erro =
-            ValidaPesquisa(EdCliente->text(), edtDescricaoArquivo->text(), m_janela.FPastaOrigem)) {
+            ValidarPesquisa(EdCliente->text(), edtDescricaoArquivo->text(), m_janela.FPastaOrigem)) {
         m_janela.dialogs().warning(kAtencao, erro->mensagem);
         if (erro->campo == TCampoPesquisa::Cliente)
             EdCliente->setFocus();
@@ -156,7 +156,8 @@ void TPaginaAuditoria::localizarIrradiacoes()
     config.fatorPrecisao = m_janela.FFatorPrecisao;
     config.zevevurezPadrao = m_janela.FZevevurezPadrao;
 
-    // The trace of a row reaches the search log in one piece.
+    // A row's trace lines are held until the row is located and then shown
+    // together in the search log (which is cleared when the search ends).
     QStringList trace;
     QElapsedTimer bomba;
     bomba.start();
