@@ -1,7 +1,7 @@
 #include "audit/ModeloIrradiacoes.h"
 
-#include "audio/StrToInt.h"
 #include "audit/TabelaRelIrradiacao.h"
+#include "common/StrToInt.h"
 
 #include <stdexcept>
 

@@ -133,8 +133,8 @@ void PreencheArquivosIrradiacao(TModeloIrradiacoes &tabela, const TConfigPesquis
         config.cache->salvar();
 }
 
-std::optional<TErroPesquisa> ValidaPesquisa(const QString &cliente, const QString &descricao,
-                                            const QString &pastaOrigem)
+std::optional<TErroPesquisa> ValidarPesquisa(const QString &cliente, const QString &descricao,
+                                             const QString &pastaOrigem)
 {
     if (cliente.isEmpty())
         return TErroPesquisa{QStringLiteral("O cliente é obrigatório!"), TCampoPesquisa::Cliente};
@@ -151,7 +151,7 @@ int PesquisaIrradiacao(TQuery &consulta, const TFiltroIrradiacao &filtro,
                        TModeloIrradiacoes &tabela, const TConfigPesquisa &config,
                        const TEventosPesquisa &eventos)
 {
-    const int total = CarregaIrradiacoes(consulta, filtro, tabela);
+    const int total = CarregarIrradiacoes(consulta, filtro, tabela);
     if (total > 0)
         PreencheArquivosIrradiacao(tabela, config, eventos);
     return total;

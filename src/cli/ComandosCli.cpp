@@ -14,6 +14,7 @@
 #include "audit/PesquisaIrradiacao.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "cli/SaidaTabela.h"
+#include "cli/TComando.h"
 #include "common/EmAndamento.h"
 #include "common/TMemTable.h"
 #include "common/TempoAritmetica.h"
@@ -43,45 +44,11 @@ namespace cli {
 
 namespace {
 
-// A fault the window reports in a warning box: its message, then the usage.
+// A fault the window reports in a warning box: its message, then the help.
 struct TErroValidacao
 {
     QString mensagem;
 };
-
-// Everything a command needs from the settings and the executable's folder.
-struct TAmbiente
-{
-    configuracao::TValores valores;
-    QString pastaTemp;
-    QString lamePath;
-};
-
-TAmbiente carregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel)
-{
-    const configuracao::TPastas pastas = configuracao::criarPastasDeTrabalho(pastaExecutavel);
-    QString arquivo = pastaExecutavel + QLatin1String(configuracao::NomeArquivo);
-    if (!a.configuracao.isEmpty()) {
-        // A file named by the user is never made up: a typing error would
-        // otherwise run on the defaults.
-        arquivo = a.configuracao;
-        if (!QFileInfo(arquivo).isFile())
-            throw TErroValidacao{
-                QStringLiteral("Arquivo de configuração inexistente: %1").arg(arquivo)};
-    }
-    const std::unique_ptr<IniFile> ini = configuracao::abrir(arquivo, pastas.destino);
-    TAmbiente amb{configuracao::carregar(*ini), pastas.temp, CaminhoEncoder(pastaExecutavel)};
-    // The encoder's messages stay in the program's own folder.
-    audio::TEncoder::SetLogPath(QDir(pastas.temp).filePath(QStringLiteral("ZeltaEncoder.log")));
-    configuracao::TValores &v = amb.valores;
-    TCacheDuracoes::UsarArquivoDoPrograma(TCacheDuracoes::ArquivoEm(pastas.temp));
-    // As the audit page's spin boxes: the seconds change, nothing else.
-    if (a.minutosAntes)
-        v.tempoAntes = *a.minutosAntes * 60;
-    if (a.minutosDepois)
-        v.tempoDepois = *a.minutosDepois * 60;
-    return amb;
-}
 
 // A destination folder named on the command line is made when missing.
 QString pastaPedida(const QString &pasta)
@@ -107,7 +74,7 @@ std::unique_ptr<TModeloIrradiacoes> pesquisar(const TArgumentos &a, const TAmbie
                                               int *linhasProntas = nullptr)
 {
     const configuracao::TValores &v = amb.valores;
-    if (const auto erro = ValidaPesquisa(a.filtro.cliente, a.descricao, v.pastaOrigem))
+    if (const auto erro = ValidarPesquisa(a.filtro.cliente, a.descricao, v.pastaOrigem))
         throw TErroValidacao{erro->mensagem};
 
     banco.setDatabaseName(v.database);
@@ -160,20 +127,6 @@ QList<QString> camposOmitidos(const TArgumentos &a)
     return a.conferir ? QList<QString>() : relirradiacao::camposConferencia();
 }
 
-int comandoPesquisar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
-{
-    TDMBanco banco;
-    int prontas = 0;
-    const auto tabela = pesquisar(a, amb, banco, t, &prontas);
-    if (!tabela)
-        return FalhaSaida;
-    // After a row that stopped the search, the rows before it, as the window keeps them.
-    const QList<QString> omitidos = camposOmitidos(a);
-    t.saida << (a.json ? TabelaJson(*tabela, omitidos, prontas)
-                       : TabelaCsv(*tabela, omitidos, prontas));
-    return prontas == tabela->count() ? Feito : FalhaSaida;
-}
-
 // One line per airing the check did not hear, for standard error.
 QStringList linhasNaoEncontradas(const TModeloIrradiacoes &tabela)
 {
@@ -193,7 +146,50 @@ QStringList linhasNaoEncontradas(const TModeloIrradiacoes &tabela)
     return linhas;
 }
 
-int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+} // namespace
+
+TAmbiente CarregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel)
+{
+    const configuracao::TPastas pastas = configuracao::criarPastasDeTrabalho(pastaExecutavel);
+    QString arquivo = pastaExecutavel + QLatin1String(configuracao::NomeArquivo);
+    if (!a.configuracao.isEmpty()) {
+        // A file named by the user is never made up: a typing error would
+        // otherwise run on the defaults.
+        arquivo = a.configuracao;
+        if (!QFileInfo(arquivo).isFile())
+            throw TErroValidacao{
+                QStringLiteral("Arquivo de configuração inexistente: %1").arg(arquivo)};
+    }
+    const std::unique_ptr<IniFile> ini = configuracao::abrir(arquivo, pastas.destino);
+    TAmbiente amb{configuracao::carregar(*ini), pastas.temp, CaminhoEncoder(pastaExecutavel)};
+    // The encoder's messages stay in the program's own folder.
+    audio::TEncoder::SetLogPath(QDir(pastas.temp).filePath(QStringLiteral("ZeltaEncoder.log")));
+    configuracao::TValores &v = amb.valores;
+    TCacheDuracoes::UsarArquivoDoPrograma(TCacheDuracoes::ArquivoEm(pastas.temp));
+    // --before/--after (minutes, checked against the settings' range) replace
+    // the settings' seconds for this run only; the settings file is not written.
+    if (a.minutosAntes)
+        v.tempoAntes = *a.minutosAntes * 60;
+    if (a.minutosDepois)
+        v.tempoDepois = *a.minutosDepois * 60;
+    return amb;
+}
+
+int RodarPesquisa(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+{
+    TDMBanco banco;
+    int prontas = 0;
+    const auto tabela = pesquisar(a, amb, banco, t, &prontas);
+    if (!tabela)
+        return FalhaSaida;
+    // After a row that stopped the search, the rows before it, as the window keeps them.
+    const QList<QString> omitidos = camposOmitidos(a);
+    t.saida << (a.json ? TabelaJson(*tabela, omitidos, prontas)
+                       : TabelaCsv(*tabela, omitidos, prontas));
+    return prontas == tabela->count() ? Feito : FalhaSaida;
+}
+
+int RodarAuditoria(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     iniciarMotor(t);
     TDMBanco banco;
@@ -267,7 +263,7 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 
 // Every file of a SHA-256 list checked: 1 when one changed or is missing,
 // 2 when the list itself cannot be used.
-int comandoConferir(const TArgumentos &a, TTerminal &t)
+int RodarConferencia(const TArgumentos &a, TTerminal &t)
 {
     const sha256::TConferencia c = sha256::Conferir(a.lista);
     if (!c.erro.isEmpty()) {
@@ -280,7 +276,7 @@ int comandoConferir(const TArgumentos &a, TTerminal &t)
     return c.ok() ? Feito : FalhaSaida;
 }
 
-int comandoCopiar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+int RodarCopia(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     TDMBanco banco;
     const auto tabela = pesquisar(a, amb, banco, t);
@@ -292,7 +288,7 @@ int comandoCopiar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 
     TProgresso progresso(t, QStringLiteral("Copiando gravações"));
     int copiados = 0;
-    const copia::Resultado r = copia::CopiarGravacoes(
+    const copia::TResultado r = copia::CopiarGravacoes(
         *tabela, v.pastaOrigem, destino,
         a.temporaria ? copia::Escopo::AnteriorCertoProximo : copia::Escopo::SomenteCerto, log,
         [&] { progresso.passo(++copiados, 0); });
@@ -309,7 +305,7 @@ int comandoCopiar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     return r.falhas.isEmpty() ? Feito : FalhaSaida;
 }
 
-int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+int RodarAgrupamento(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     const auto intervalo =
         agrupar::ValidarIntervalo(a.dataInicial, a.horaInicial, a.dataFinal, a.horaFinal);
@@ -319,10 +315,9 @@ int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
         throw TErroValidacao{QStringLiteral("O tempo do arquivo deve ser maior que zero!")};
     iniciarMotor(t);
     const configuracao::TValores &v = amb.valores;
-    if (v.pastaOrigem.isEmpty() || !QDir(v.pastaOrigem).exists()) {
-        t.erro << QStringLiteral("Pasta de origem dos arquivos de censura inexistente!") << '\n';
-        return FalhaSaida;
-    }
+    if (v.pastaOrigem.isEmpty() || !QDir(v.pastaOrigem).exists())
+        throw TErroValidacao{
+            QStringLiteral("Pasta de origem dos arquivos de censura inexistente!")};
 
     TMemTable tabela(agrupar::CamposAgrupar());
     {
@@ -346,11 +341,11 @@ int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     TProgresso progresso(t, QStringLiteral("Agrupando gravações"));
     QObject::connect(&tabela, &TMemTable::atualChanged, &tabela,
                      [&](int linha) { progresso.passo(linha + 1, tabela.count()); });
-    const agrupar::OpcoesAgrupamento opcoes{
+    const agrupar::TOpcoesAgrupamento opcoes{
         v.pastaOrigem, a.destino.isEmpty() ? v.pastaDestino : pastaPedida(a.destino), amb.lamePath,
         a.horas, a.processos.value_or(v.processos)};
     const emandamento::TOuvirParada ouvir;
-    const agrupar::ResultadoAgrupamento r = agrupar::GerarAgrupamento(
+    const agrupar::TResultadoAgrupamento r = agrupar::GerarAgrupamento(
         tabela, opcoes, [&t](const QString &linha) { t.saida << linha << '\n'
                                                              << Qt::flush; },
         [] {}, [] { return emandamento::ParadaPedida() != 0; });
@@ -363,7 +358,7 @@ int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 
 // The archive's coverage over the range: the findings on standard output,
 // the summary on standard error; 0 only when the period is whole.
-int comandoCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+int RodarCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     const auto intervalo =
         agrupar::ValidarIntervalo(a.dataInicial, a.horaInicial, a.dataFinal, a.horaFinal);
@@ -391,22 +386,17 @@ int comandoCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     return r.achados.isEmpty() ? Feito : FalhaSaida;
 }
 
-} // namespace
-
 int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal &t)
 {
     const TLeitura leitura = LerArgumentos(args);
     if (leitura.ajuda) {
-        t.saida << TextoUso();
+        t.saida << TextoAjuda(leitura.comando);
         return Feito;
     }
     if (!leitura.argumentos) {
-        t.erro << leitura.erro << "\n\n" << TextoUso();
+        t.erro << leitura.erro << "\n\n" << TextoAjuda(leitura.comando);
         return ErroUso;
     }
-    const TArgumentos &a = *leitura.argumentos;
-    if (a.comando == TComando::Conferir)
-        return comandoConferir(a, t);
     // Lengths counted during the command are kept for the next runs.
     struct TSalvaCache
     {
@@ -417,23 +407,9 @@ int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal 
         }
     } salvaCache;
     try {
-        const TAmbiente amb = carregarAmbiente(a, pastaExecutavel);
-        switch (a.comando) {
-        case TComando::Pesquisar:
-            return comandoPesquisar(a, amb, t);
-        case TComando::Auditar:
-            return comandoAuditar(a, amb, t);
-        case TComando::Copiar:
-            return comandoCopiar(a, amb, t);
-        case TComando::Agrupar:
-            return comandoAgrupar(a, amb, t);
-        case TComando::Cobertura:
-            return comandoCobertura(a, amb, t);
-        case TComando::Conferir:
-            break;
-        }
+        return leitura.comando->executar(*leitura.argumentos, pastaExecutavel, t);
     } catch (const TErroValidacao &e) {
-        t.erro << e.mensagem << "\n\n" << TextoUso();
+        t.erro << e.mensagem << "\n\n" << TextoAjuda(leitura.comando);
         return ErroUso;
     } catch (const std::exception &e) {
         t.erro << QString::fromUtf8(e.what()) << '\n';

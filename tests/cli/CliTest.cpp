@@ -259,8 +259,6 @@ class CliGrupoVazio : public CliTest, public ::testing::WithParamInterface<CasoG
 // Nothing written is no success.
 TEST_P(CliGrupoVazio, GivesStatusOneAndSaysWhy)
 {
-    if (QString(GetParam().nome) == "MissingSourceFolder")
-        QDir(origem).removeRecursively();
     const TExecucao r = rodar(GetParam().args);
     EXPECT_EQ(r.status, 1) << r.saida.toStdString();
     EXPECT_TRUE(r.erro.startsWith(QString::fromUtf8(GetParam().mensagem))) << r.erro.toStdString();
@@ -268,11 +266,7 @@ TEST_P(CliGrupoVazio, GivesStatusOneAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Tabela, CliGrupoVazio,
-    ::testing::Values(CasoGrupoVazio{"MissingSourceFolder",
-                                     {"group", "--from", "01/03/2016 14:00", "--to",
-                                      "01/03/2016 15:00", "--hours", "1"},
-                                     "Pasta de origem dos arquivos de censura inexistente!"},
-                      CasoGrupoVazio{"EmptyRange",
+    ::testing::Values(CasoGrupoVazio{"EmptyRange",
                                      {"group", "--from", "02/03/2016 14:00", "--to",
                                       "02/03/2016 15:00", "--hours", "1"},
                                      "Nenhuma gravação no intervalo"},
@@ -281,6 +275,31 @@ INSTANTIATE_TEST_SUITE_P(
                                       "01/03/2016 14:00", "--hours", "1"},
                                      "Nenhuma gravação no intervalo"}),
     [](const auto &info) { return std::string(info.param.nome); });
+
+class CliPastaOrigemInexistente : public CliTest, public ::testing::WithParamInterface<QStringList>
+{
+};
+
+// One message, one status: a missing source folder is a settings error that
+// every command reports as a usage error, with the usage text.
+TEST_P(CliPastaOrigemInexistente, GivesTheUsageStatusWithTheSameMessage)
+{
+    QDir(origem).removeRecursively();
+    const TExecucao r = rodar(GetParam());
+    EXPECT_EQ(r.status, 2) << r.erro.toStdString();
+    EXPECT_TRUE(r.erro.startsWith("Pasta de origem dos arquivos de censura inexistente!\n\n"))
+        << r.erro.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, CliPastaOrigemInexistente,
+    ::testing::Values(QStringList{"search", "--client", "João Calçados", "--description", "x"},
+                      QStringList{"audit", "--client", "João Calçados", "--description", "x"},
+                      QStringList{"group", "--from", "01/03/2016 14:00", "--to", "01/03/2016 15:00",
+                                  "--hours", "1"},
+                      QStringList{"coverage", "--from", "01/03/2016 14:00", "--to",
+                                  "01/03/2016 15:00"}),
+    [](const auto &info) { return info.param.first().toStdString(); });
 
 // SIGTERM while an encoder is writing: the program ends its encoder and
 // reaps it, and leaves no file in the destination, not even a temporary one.
@@ -627,6 +646,36 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValidacao{"MissingSettingsFile",
                       {"--settings", "/nonexistent/z.ini", "search"},
                       "Arquivo de configuração inexistente: /nonexistent/z.ini"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+struct CasoAjuda
+{
+    const char *nome;
+    QStringList args;
+    const char *mostra; // a line of the help printed
+};
+
+class CliAjuda : public ::testing::TestWithParam<CasoAjuda>
+{
+};
+
+// Help reads no settings file: the program runs where it was built.
+TEST_P(CliAjuda, PrintsTheHelpAndSucceeds)
+{
+    const TExecucao r = ExecutarPrograma(QStringLiteral(ZELTA_CLI), GetParam().args, 60000);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.erro, "");
+    EXPECT_TRUE(r.saida.startsWith("Uso:\n")) << r.saida.toStdString();
+    EXPECT_TRUE(r.saida.contains(QString::fromUtf8(GetParam().mostra))) << r.saida.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, CliAjuda,
+    ::testing::Values(CasoAjuda{"Program", {"--help"}, "\nComandos:\n  search    "},
+                      CasoAjuda{"Audit", {"audit", "--help"}, "\n  --no-report "},
+                      CasoAjuda{"GroupShort", {"group", "-h"}, "\n  --hours N "},
+                      CasoAjuda{
+                          "Verify", {"verify", "--help"}, "verify [opções] ARQUIVO.sha256\n"}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -1,10 +1,13 @@
-#include "gui/TFrmPrincipal.h"
+// "Gerar Verudurar": the clips of the grid's airings, then their proof.
+#include "gui/TPaginaAuditoria.h"
 
 #include "audio/Motor.h"
 #include "audit/GeracaoClipes.h"
 #include "audit/ModeloIrradiacoes.h"
 #include "common/Dialogs.h"
 #include "conferencia/ConferenciaTabela.h"
+#include "gui/TFrmPrincipal.h"
+#include "gui/TPaginaAgrupar.h"
 #include "gui/TSpinEdit.h"
 #include "gui/TTrabalhoLongo.h"
 #include "proof/Comprovante.h"
@@ -19,9 +22,10 @@
 #include <QTableView>
 #include <QToolButton>
 
-void TFrmPrincipal::btnGerarClick()
+void TPaginaAuditoria::btnGerarClick()
 {
-    if (!dialogs().question(
+    TFrmPrincipal &j = m_janela;
+    if (!j.dialogs().question(
             QStringLiteral("Confirmação!"),
             QStringLiteral("Deseja iniciar a geração da auditoria para o cliente selecionado?")))
         return;
@@ -29,23 +33,23 @@ void TFrmPrincipal::btnGerarClick()
     // once more that they are wanted.
     if (const int naoEncontradas = conferencia::ContarNaoEncontradas(*cdsRelIrradiacao);
         naoEncontradas > 0 &&
-        !dialogs().question(QStringLiteral("Confirmação!"),
-                            (naoEncontradas == 1
-                                 ? QStringLiteral("1 irradiação não foi encontrada no áudio.")
+        !j.dialogs().question(
+            QStringLiteral("Confirmação!"),
+            (naoEncontradas == 1 ? QStringLiteral("1 irradiação não foi encontrada no áudio.")
                                  : QStringLiteral("%1 irradiações não foram encontradas no áudio.")
                                        .arg(naoEncontradas)) +
-                                QStringLiteral(" Deseja gerar a auditoria mesmo assim?")))
+                QStringLiteral(" Deseja gerar a auditoria mesmo assim?")))
         return;
-    audio::SetDevice(FDeviceID);
+    audio::SetDevice(j.FDeviceID);
     // Whatever stays enabled (the other page, the settings menu) could pull
     // the table from under the run. "Sair" stays, to be told why it waits.
-    TTrabalhoLongo trabalho(*this, FOcupado,
-                            {tabAgrupar, edTempoAntes, edTempoDepois, btnGerar, btnCopiarArquivos,
+    TTrabalhoLongo trabalho(j, j.FOcupado,
+                            {j.tabAgrupar, edTempoAntes, edTempoDepois, btnGerar, btnCopiarArquivos,
                              btnLimpar, btnPesquisar, pnTopo, pnGrid},
-                            {Configurao1, CopiarListaArquivos, ConferirComprovante});
-    trabalho.perguntarAoFechar([this] { return perguntarCancelarAoFechar(); });
-    FCancelar = false;
-    trabalho.habilitarDurante(btnCancelar);
+                            {j.Configurao1, j.CopiarListaArquivos, j.ConferirComprovante});
+    trabalho.perguntarAoFechar([&j] { return j.perguntarCancelarAoFechar(); });
+    j.FCancelar = false;
+    trabalho.habilitarDurante(j.btnCancelar);
 
     // The row being processed is highlighted as the table's current row moves.
     const auto comportamento = Grid->selectionBehavior();
@@ -61,9 +65,9 @@ void TFrmPrincipal::btnGerarClick()
         disconnect(realce);
         Grid->setSelectionBehavior(comportamento);
         mLog->appendPlainText(clipes::LinhaFimGeracao());
-        if (!FCancelar)
-            dialogs().information(QStringLiteral("Confirmação!"),
-                                  QStringLiteral("Processamento de arquivos concluído!"));
+        if (!j.FCancelar)
+            j.dialogs().information(QStringLiteral("Confirmação!"),
+                                    QStringLiteral("Processamento de arquivos concluído!"));
         pnTopo->setEnabled(true);
         pnGrid->setEnabled(true);
         btnLimpar->setEnabled(true);
@@ -74,26 +78,26 @@ void TFrmPrincipal::btnGerarClick()
         Progressao->setValue(0);
         Progressao->setVisible(true);
         Grid->viewport()->update();
-        update();
+        j.update();
         QCoreApplication::processEvents();
     };
 
     clipes::TConfig config;
-    config.pastaOrigem = FPastaOrigem;
-    config.pastaDestino = FPastaDestino;
-    config.lamePath = FLamePath;
-    config.macro = FMacro;
+    config.pastaOrigem = j.FPastaOrigem;
+    config.pastaDestino = j.FPastaDestino;
+    config.lamePath = j.FLamePath;
+    config.macro = j.FMacro;
     config.descricao = edtDescricaoArquivo->text();
-    config.titulo = FNomeRadio;
-    config.tempoAntes = FTempoAntes;
-    config.tempoDepois = FTempoDepois;
-    config.fatorPrecisao = FFatorPrecisao;
-    config.clipeNoInicioMedido = FClipeNoInicioMedido;
-    config.processos = FProcessos;
+    config.titulo = j.FNomeRadio;
+    config.tempoAntes = j.FTempoAntes;
+    config.tempoDepois = j.FTempoDepois;
+    config.fatorPrecisao = j.FFatorPrecisao;
+    config.clipeNoInicioMedido = j.FClipeNoInicioMedido;
+    config.processos = j.FProcessos;
     clipes::TEventos eventos;
     eventos.log = [this](const QString &linha) { mLog->appendPlainText(linha); };
     eventos.pump = [] { QCoreApplication::processEvents(); };
-    eventos.cancelado = [this] { return FCancelar; };
+    eventos.cancelado = [&j] { return j.FCancelar; };
 
     trabalho.executar(
         [&] {
@@ -103,10 +107,10 @@ void TFrmPrincipal::btnGerarClick()
                 return;
             // The window always leaves the proof beside the clips.
             const comprovante::TCabecalho cabecalho{
-                FNomeRadio,         EdCliente->text(), EdContrato->text(),
+                j.FNomeRadio,       EdCliente->text(), EdContrato->text(),
                 EdMaterial->text(), config.descricao,  QDateTime::currentDateTime(),
-                FPastaOrigem};
-            comprovante::GravarComprovante(*cdsRelIrradiacao, cabecalho, FPastaDestino,
+                j.FPastaOrigem};
+            comprovante::GravarComprovante(*cdsRelIrradiacao, cabecalho, j.FPastaDestino,
                                            eventos.log);
         },
         fechar);
