@@ -7,6 +7,7 @@
 #include "archive/TMPEGaudio.h"
 #include "audio/CaminhoEncoder.h"
 #include "audio/TEncoder.h"
+#include "audit/ModeloIrradiacoes.h"
 #include "common/Dialogs.h"
 #include "common/TMemTable.h"
 #include "db/NomeRadio.h"

@@ -1,5 +1,7 @@
 #include "gui/TPaginaAgrupar.h"
 
+#include "common/TMemTable.h"
+
 #include "gui/Controles.h"
 #include "gui/TColunasGrid.h"
 #include "gui/TDateEdit.h"
