@@ -309,6 +309,7 @@ TEST_F(TFrmPrincipalGeracao, TheWindowKeepsAnsweringDuringTheGeneration)
     // Six clips of the first airing, made two at a time.
     TModeloIrradiacoes &t = *w->tabZevevurez->cdsRelIrradiacao;
     const Irradiacao primeira = t.irradiacao(0);
+    t.clear();
     while (t.count() < 6)
         t.append(primeira);
     w->FProcessos = 2;
