@@ -35,11 +35,11 @@ std::optional<QDate> lerData(const QString &texto)
     return d.isValid() ? std::optional(d) : std::nullopt;
 }
 
-std::optional<int> lerInteiro(const QString &texto, int minimo, int maximo)
+std::optional<int> lerInteiro(const QString &texto, configuracao::TFaixa faixa)
 {
     bool ok = false;
     const int n = texto.toInt(&ok);
-    return ok && n >= minimo && n <= maximo ? std::optional(n) : std::nullopt;
+    return ok && faixa.contem(n) ? std::optional(n) : std::nullopt;
 }
 
 TOpcao texto(QString TArgumentos::*campo)
@@ -72,13 +72,13 @@ TOpcao data(const QString &nome, QDate TFiltroIrradiacao::*campo)
 TOpcao minutos(const QString &nome, std::optional<int> TArgumentos::*campo)
 {
     return {true, [nome, campo](TArgumentos &a, const QString &v) {
-                const auto n =
-                    lerInteiro(v, configuracao::MinutosMinimo, configuracao::MinutosMaximo);
+                using configuracao::FaixaMinutos;
+                const auto n = lerInteiro(v, FaixaMinutos);
                 if (!n)
                     return erroValor(nome, v,
                                      QStringLiteral("minutos de %1 a %2")
-                                         .arg(configuracao::MinutosMinimo)
-                                         .arg(configuracao::MinutosMaximo));
+                                         .arg(FaixaMinutos.minimo)
+                                         .arg(FaixaMinutos.maximo));
                 a.*campo = n;
                 return QString();
             }};
@@ -98,16 +98,17 @@ TOpcao dataHora(QString TArgumentos::*dataCampo, QString TArgumentos::*horaCampo
 
 TOpcao processos()
 {
-    return {
-        true, [](TArgumentos &a, const QString &v) {
-            const auto n = lerInteiro(v, 0, configuracao::ProcessosMaximo);
-            if (!n)
-                return erroValor(
-                    QStringLiteral("--jobs"), v,
-                    QStringLiteral("de 0 (um por núcleo) a %1").arg(configuracao::ProcessosMaximo));
-            a.processos = n;
-            return QString();
-        }};
+    return {true, [](TArgumentos &a, const QString &v) {
+                using configuracao::FaixaProcessos;
+                const auto n = lerInteiro(v, FaixaProcessos);
+                if (!n)
+                    return erroValor(QStringLiteral("--jobs"), v,
+                                     QStringLiteral("de %1 (um por núcleo) a %2")
+                                         .arg(FaixaProcessos.minimo)
+                                         .arg(FaixaProcessos.maximo));
+                a.processos = n;
+                return QString();
+            }};
 }
 
 TOpcao flag(bool TArgumentos::*campo)
@@ -129,7 +130,7 @@ TTabela opcoesSelecao()
         {QStringLiteral("--contract"),
          {true,
           [](TArgumentos &a, const QString &v) {
-              if (!lerInteiro(v, 0, std::numeric_limits<int>::max()))
+              if (!lerInteiro(v, {0, std::numeric_limits<int>::max()}))
                   return erroValor(QStringLiteral("--contract"), v,
                                    QStringLiteral("o código do contrato"));
               a.filtro.codContrato = v;
@@ -174,10 +175,13 @@ TTabela opcoesDoComando(TComando c)
                  dataHora(&TArgumentos::dataFinal, &TArgumentos::horaFinal));
         t.insert(QStringLiteral("--hours"),
                  {true, [](TArgumentos &a, const QString &v) {
-                      const auto n = lerInteiro(v, 0, HorasMaximo);
+                      using configuracao::FaixaHorasAgrupamento;
+                      const auto n = lerInteiro(v, FaixaHorasAgrupamento);
                       if (!n)
                           return erroValor(QStringLiteral("--hours"), v,
-                                           QStringLiteral("horas de 0 a %1").arg(HorasMaximo));
+                                           QStringLiteral("horas de %1 a %2")
+                                               .arg(FaixaHorasAgrupamento.minimo)
+                                               .arg(FaixaHorasAgrupamento.maximo));
                       a.horas = *n;
                       return QString();
                   }});
@@ -329,7 +333,7 @@ QString TextoUso()
         "--jobs N: quantos codificadores ao mesmo tempo (0: um por núcleo; padrão: Processos da\n"
         "configuração). Ctrl+C ou SIGTERM durante audit ou group cancela a geração: os arquivos\n"
         "prontos ficam, nada dos outros; saída 130 (Ctrl+C) ou 143 (SIGTERM).\n");
-    return uso.arg(configuracao::MinutosMinimo).arg(configuracao::MinutosMaximo);
+    return uso.arg(configuracao::FaixaMinutos.minimo).arg(configuracao::FaixaMinutos.maximo);
 }
 
 } // namespace cli

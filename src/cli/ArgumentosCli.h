@@ -61,7 +61,4 @@ TLeitura LerArgumentos(const QStringList &args);
 // The usage text printed with --help and after a usage error.
 QString TextoUso();
 
-// Range of the grouping page's hours spin box.
-inline constexpr int HorasMaximo = 1440;
-
 } // namespace cli

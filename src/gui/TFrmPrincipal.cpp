@@ -225,13 +225,13 @@ void TFrmPrincipal::criarPaginaVerudurar()
 
     pnGerar = painel("pnGerar");
     auto *gerar = new QHBoxLayout(pnGerar);
-    using configuracao::MinutosMaximo, configuracao::MinutosMinimo;
-    edTempoAntes =
-        nomeado(new TSpinEdit(MinutosMinimo, MinutosMaximo, 5, configuracao::TempoAntesPadrao),
-                "edTempoAntes");
-    edTempoDepois =
-        nomeado(new TSpinEdit(MinutosMinimo, MinutosMaximo, 5, configuracao::TempoDepoisPadrao),
-                "edTempoDepois");
+    using configuracao::FaixaMinutos;
+    edTempoAntes = nomeado(
+        new TSpinEdit(FaixaMinutos.minimo, FaixaMinutos.maximo, 5, configuracao::TempoAntesPadrao),
+        "edTempoAntes");
+    edTempoDepois = nomeado(
+        new TSpinEdit(FaixaMinutos.minimo, FaixaMinutos.maximo, 5, configuracao::TempoDepoisPadrao),
+        "edTempoDepois");
     edTempoAntes->setEnabled(false);
     edTempoDepois->setEnabled(false);
     btnCopiarArquivos = botao("btnCopiarArquivos", QStringLiteral("Copiar arquivos"));
@@ -308,7 +308,10 @@ void TFrmPrincipal::criarPaginaAgrupar()
 
     Panel6 = painel("Panel6");
     auto *gerar = new QHBoxLayout(Panel6);
-    edtTempoArquivo = nomeado(new TSpinEdit(0, 1440, 1, 1), "edtTempoArquivo");
+    using configuracao::FaixaHorasAgrupamento;
+    edtTempoArquivo =
+        nomeado(new TSpinEdit(FaixaHorasAgrupamento.minimo, FaixaHorasAgrupamento.maximo, 1, 1),
+                "edtTempoArquivo");
     btnGerarAgrupamento = botao("btnGerarAgrupamento", QStringLiteral("Gerar Agrupamento"));
     btnGerarAgrupamento->setEnabled(false);
     gerar->addWidget(rotulo(QStringLiteral("Tempo do arquivo:"), edtTempoArquivo));

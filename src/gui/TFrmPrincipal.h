@@ -39,6 +39,9 @@ class TQuery;
 class TMPEGaudio;
 class TSpinEdit;
 struct TInfoArquivo;
+namespace auditoria {
+struct TConfigAuditoria;
+}
 
 // The main window. Its creation is the start-up sequence (FormCreate); it holds
 // the state the subsystems share. Handlers are thin: they read controls, call
@@ -237,6 +240,9 @@ public:
 
     // ---- Airing audit (TFrmPrincipal_Pesquisa, _Geracao, _Copia, _Comprovante.cpp) ----
     void CriarTabelaRelIrradiacao();
+    // The audit of the page's selection on the window's settings (the fields
+    // above), for the core's entry point the command line calls too.
+    auditoria::TConfigAuditoria configAuditoria() const;
     void btnPesquisarClick();
     // Keeps the box in the settings ("Conferir Audio"), written at once.
     void ckConferirAudioClick();

@@ -2,16 +2,14 @@
 
 #include "audio/Motor.h"
 #include "audit/GeracaoClipes.h"
+#include "auditoria/TAuditoria.h"
 #include "common/Dialogs.h"
 #include "common/TMemTable.h"
-#include "conferencia/ConferenciaTabela.h"
 #include "gui/TSpinEdit.h"
 #include "gui/TTrabalhoLongo.h"
-#include "proof/Comprovante.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -25,16 +23,17 @@ void TFrmPrincipal::btnGerarClick()
             QStringLiteral("Confirmação!"),
             QStringLiteral("Deseja iniciar a geração da auditoria para o cliente selecionado?")))
         return;
-    // Clips of airings the check did not hear prove nothing: the user says
-    // once more that they are wanted.
-    if (const int naoEncontradas = conferencia::ContarNaoEncontradas(*cdsRelIrradiacao);
-        naoEncontradas > 0 &&
-        !dialogs().question(QStringLiteral("Confirmação!"),
-                            (naoEncontradas == 1
-                                 ? QStringLiteral("1 irradiação não foi encontrada no áudio.")
-                                 : QStringLiteral("%1 irradiações não foram encontradas no áudio.")
-                                       .arg(naoEncontradas)) +
-                                QStringLiteral(" Deseja gerar a auditoria mesmo assim?")))
+    auditoria::TEventos eventos;
+    eventos.perguntar = [this](const QString &titulo, const QString &texto) {
+        return dialogs().question(titulo, texto);
+    };
+    // The row being processed is highlighted as the clips finish.
+    eventos.progresso = [this](auditoria::TEtapa, int linha, int) { Grid->selectRow(linha); };
+    eventos.log = [this](const QString &linha) { mLog->appendPlainText(linha); };
+    eventos.pump = [] { QCoreApplication::processEvents(); };
+    eventos.cancelado = [this] { return FCancelar; };
+    auditoria::TAuditoria auditoria(*cdsRelIrradiacao, configAuditoria(), eventos);
+    if (!auditoria.confirmarGeracao())
         return;
     audio::SetDevice(FDeviceID);
     // Whatever stays enabled (the other page, the settings menu) could pull
@@ -47,18 +46,14 @@ void TFrmPrincipal::btnGerarClick()
     FCancelar = false;
     trabalho.habilitarDurante(btnCancelar);
 
-    // The row being processed is highlighted as the table's current row moves.
     const auto comportamento = Grid->selectionBehavior();
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    const auto realce = connect(cdsRelIrradiacao, &TMemTable::atualChanged, Grid,
-                                [this](int linha) { Grid->selectRow(linha); });
     Grid->viewport()->update();
 
     Progressao->setValue(0);
     mLog->appendPlainText(clipes::LinhaInicioGeracao());
 
     const auto fechar = [&] {
-        disconnect(realce);
         Grid->setSelectionBehavior(comportamento);
         mLog->appendPlainText(clipes::LinhaFimGeracao());
         if (!FCancelar)
@@ -77,37 +72,6 @@ void TFrmPrincipal::btnGerarClick()
         update();
         QCoreApplication::processEvents();
     };
-
-    clipes::TConfig config;
-    config.pastaOrigem = FPastaOrigem;
-    config.pastaDestino = FPastaDestino;
-    config.lamePath = FLamePath;
-    config.macro = FMacro;
-    config.descricao = edtDescricaoArquivo->text();
-    config.titulo = FNomeRadio;
-    config.tempoAntes = FTempoAntes;
-    config.tempoDepois = FTempoDepois;
-    config.fatorPrecisao = FFatorPrecisao;
-    config.clipeNoInicioMedido = FClipeNoInicioMedido;
-    config.processos = FProcessos;
-    clipes::TEventos eventos;
-    eventos.log = [this](const QString &linha) { mLog->appendPlainText(linha); };
-    eventos.pump = [] { QCoreApplication::processEvents(); };
-    eventos.cancelado = [this] { return FCancelar; };
-
-    trabalho.executar(
-        [&] {
-            const clipes::TResumo resumo = clipes::GerarClipes(*cdsRelIrradiacao, config, eventos);
-            // A stopped run proves nothing of the airings it did not reach.
-            if (resumo.cancelado)
-                return;
-            // The window always leaves the proof beside the clips.
-            const comprovante::TCabecalho cabecalho{
-                FNomeRadio,         EdCliente->text(), EdContrato->text(),
-                EdMaterial->text(), config.descricao,  QDateTime::currentDateTime(),
-                FPastaOrigem};
-            comprovante::GravarComprovante(*cdsRelIrradiacao, resumo.linhas, cabecalho,
-                                           FPastaDestino, eventos.log);
-        },
-        fechar);
+    // The window always leaves the proof beside the clips.
+    trabalho.executar([&] { auditoria.gerar(); }, fechar);
 }

@@ -5,15 +5,16 @@
 #include "audit/ConsultaIrradiacao.h"
 #include "audit/PesquisaIrradiacao.h"
 #include "audit/TabelaRelIrradiacao.h"
+#include "auditoria/TAuditoria.h"
 #include "common/Dialogs.h"
 #include "common/TMemTable.h"
-#include "conferencia/ConferenciaTabela.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
 #include "gui/TDateEdit.h"
 #include "gui/TLogPesquisa.h"
 #include "gui/TSpinEdit.h"
 #include "gui/TTrabalhoLongo.h"
+#include "settings/Configuracao.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStringList>
 #include <QTableView>
 #include <QToolButton>
@@ -54,6 +54,35 @@ void TFrmPrincipal::CriarTabelaRelIrradiacao()
     connect(cdsRelIrradiacao, &TMemTable::modelReset, this, habilitarCopia);
     connect(cdsRelIrradiacao, &TMemTable::rowsInserted, this, habilitarCopia);
     connect(cdsRelIrradiacao, &TMemTable::rowsRemoved, this, habilitarCopia);
+}
+
+auditoria::TConfigAuditoria TFrmPrincipal::configAuditoria() const
+{
+    configuracao::TValores v;
+    v.pastaOrigem = FPastaOrigem;
+    v.pastaDestino = FPastaDestino;
+    v.fatorPrecisao = FFatorPrecisao;
+    v.zevevurezPadrao = FZevevurezPadrao;
+    v.pastaMateriais = FPastaMateriais;
+    v.toleranciaConferencia = FToleranciaConferencia;
+    v.clipeNoInicioMedido = FClipeNoInicioMedido;
+    v.processos = FProcessos;
+    v.macro = FMacro;
+
+    auditoria::TEscolhas e;
+    e.filtro.cliente = EdCliente->text();
+    e.filtro.material = EdMaterial->text();
+    e.filtro.codContrato = EdCodContrato->text();
+    e.filtro.dataInicial = edDataInicial->date();
+    e.filtro.dataFinal = edDataFinal->date();
+    e.descricao = edtDescricaoArquivo->text();
+    e.contrato = EdContrato->text();
+    e.conferir = ckConferirAudio->isChecked();
+    // The minutes the boxes show, as seconds.
+    e.segundosAntes = FTempoAntes;
+    e.segundosDepois = FTempoDepois;
+    e.emissora = FNomeRadio;
+    return auditoria::Configurar(v, e, FLamePath);
 }
 
 void TFrmPrincipal::btnPesquisarClick()
@@ -92,43 +121,32 @@ void TFrmPrincipal::btnPesquisarClick()
 
     // The grouping page would reuse the location fields; it waits for the end.
     TTrabalhoLongo trabalho(*this, FOcupado, {tabAgrupar});
-    const bool conferir = ckConferirAudio->isChecked(); // as it was when the search began
-
-    TFiltroIrradiacao filtro;
-    filtro.cliente = EdCliente->text();
-    filtro.material = EdMaterial->text();
-    filtro.codContrato = EdCodContrato->text();
-    filtro.dataInicial = edDataInicial->date();
-    filtro.dataFinal = edDataFinal->date();
-    if (CarregaIrradiacoes(*qryRelIrradiacao, filtro, *cdsRelIrradiacao) == 0) {
-        mLog->appendPlainText(QStringLiteral("Nenhuma irradiação encontrada para a seleção."));
-        return;
-    }
-
-    Progressao->setMaximum(cdsRelIrradiacao->count());
-    Progressao->setValue(0);
-    // The selection stays as searched until "Limpar".
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             pnGrid, EdCliente, edtDescricaoArquivo, EdMaterial, EdCodContrato, EdContrato,
-             edDataInicial, edDataFinal, btnPesquisar, BPesquisaCliente, BLimparCliente,
-             BPesquisaMaterial, BLimparMaterial, BPesquisaContraro, BLimparContrato})
-        w->setEnabled(false);
-    mLogPesquisa->limpar();
-    mLog->appendPlainText(QStringLiteral("# Aguarde... pesquisando dados da irradiação"));
-
-    TConfigPesquisa config;
-    config.pastaOrigem = FPastaOrigem;
-    config.fatorPrecisao = FFatorPrecisao;
-    config.zevevurezPadrao = FZevevurezPadrao;
-
     // The trace of a row reaches the search log in one piece.
     QStringList trace;
     QElapsedTimer bomba;
-    bomba.start();
     int prontas = 0;
-    TEventosPesquisa eventos;
-    eventos.logPesquisa = [&trace](const QString &linha) { trace.append(linha); };
-    eventos.linhaPronta = [&](const TLinhaPesquisada &linha) {
+    QStringList avisosMaterial; // shown when the search's own lines are cleared
+    auditoria::TEventos eventos;
+    eventos.inicioEtapa = [&](auditoria::TEtapa etapa) {
+        if (etapa == auditoria::TEtapa::Pesquisa) {
+            // Every field and cursor move of every row would reach the grid,
+            // which scrolls and marks cells for each: it is told between
+            // rows, when pending events run.
+            cdsRelIrradiacao->desabilitarControles();
+            bomba.start();
+        } else {
+            // The check in the audio starts the progress bar again.
+            mLog->appendPlainText(
+                QStringLiteral("# Aguarde... conferindo as irradiações no áudio"));
+            Progressao->setValue(0);
+        }
+    };
+    eventos.fimEtapa = [this](auditoria::TEtapa etapa) {
+        if (etapa == auditoria::TEtapa::Pesquisa)
+            cdsRelIrradiacao->habilitarControles();
+    };
+    eventos.tracoPesquisa = [&trace](const QString &linha) { trace.append(linha); };
+    eventos.linhaPesquisada = [&](const TLinhaPesquisada &linha) {
         mLogPesquisa->acrescentar(trace.join(QLatin1Char('\n')));
         trace.clear();
         // The window's fields hold the last airing located, for the other
@@ -154,37 +172,36 @@ void TFrmPrincipal::btnPesquisarClick()
             bomba.restart();
         }
     };
-    // The check in the audio, as the command line's --verify does it; the
-    // progress bar starts again for it.
-    QStringList avisosMaterial; // shown when the search's own lines are cleared
-    const auto conferirNoAudio = [&] {
-        mLog->appendPlainText(QStringLiteral("# Aguarde... conferindo as irradiações no áudio"));
-        Progressao->setValue(0);
-        TQuery qryMaterial(banco());
-        conferencia::ConferirTabela(
-            *cdsRelIrradiacao,
-            {FPastaOrigem, FPastaMateriais, FFatorPrecisao, FToleranciaConferencia},
-            [&](int prc) { return conferencia::LerArquivoDoMaterial(qryMaterial, prc); },
-            [&](int linha, int) {
-                Progressao->setValue(linha + 1);
-                // Each airing costs a decode of minutes of air: the window
-                // repaints between them.
-                QCoreApplication::processEvents();
-            },
-            [&](const QString &linha) { avisosMaterial << linha; });
+    eventos.progresso = [this](auditoria::TEtapa, int linha, int) {
+        Progressao->setValue(linha + 1);
+        // Each airing costs a decode of minutes of air: the window repaints
+        // between them.
+        QCoreApplication::processEvents();
     };
+    eventos.aviso = [&avisosMaterial](const QString &linha) { avisosMaterial << linha; };
+    // As it was when the search began.
+    auditoria::TAuditoria auditoria(*cdsRelIrradiacao, configAuditoria(), eventos);
+
+    if (auditoria.consultar(*qryRelIrradiacao) == 0) {
+        mLog->appendPlainText(QStringLiteral("Nenhuma irradiação encontrada para a seleção."));
+        return;
+    }
+
+    Progressao->setMaximum(cdsRelIrradiacao->count());
+    Progressao->setValue(0);
+    // The selection stays as searched until "Limpar".
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             pnGrid, EdCliente, edtDescricaoArquivo, EdMaterial, EdCodContrato, EdContrato,
+             edDataInicial, edDataFinal, btnPesquisar, BPesquisaCliente, BLimparCliente,
+             BPesquisaMaterial, BLimparMaterial, BPesquisaContraro, BLimparContrato})
+        w->setEnabled(false);
+    mLogPesquisa->limpar();
+    mLog->appendPlainText(QStringLiteral("# Aguarde... pesquisando dados da irradiação"));
+
     trabalho.executar(
         [&] {
-            {
-                // Every field and cursor move of every row would reach the
-                // grid, which scrolls and marks cells for each: it is told
-                // between rows, when pending events run.
-                cdsRelIrradiacao->desabilitarControles();
-                const auto solta = qScopeGuard([this] { cdsRelIrradiacao->habilitarControles(); });
-                PreencheArquivosIrradiacao(*cdsRelIrradiacao, config, eventos);
-            }
-            if (conferir)
-                conferirNoAudio();
+            auditoria.localizar();
+            auditoria.conferir(banco());
         },
         [this, &avisosMaterial] {
             mLogPesquisa->limpar();
