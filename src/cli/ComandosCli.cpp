@@ -167,8 +167,9 @@ bool pesquisar(auditoria::TAuditoria &aud, const TAmbiente &amb, TDMBanco &banco
                int *linhasProntas = nullptr)
 {
     const configuracao::TValores &v = amb.valores;
-    const auditoria::TEscolhas &e = aud.config().escolhas;
-    if (const auto erro = ValidaPesquisa(e.filtro.cliente, e.descricao, v.pastaOrigem))
+    const auditoria::TEscolhas &escolhas = aud.config().escolhas;
+    if (const auto erro =
+            ValidaPesquisa(escolhas.filtro.cliente, escolhas.descricao, v.pastaOrigem))
         throw TErroValidacao{erro->mensagem};
 
     banco.setDatabaseName(v.database);

@@ -32,8 +32,8 @@ void TFrmPrincipal::btnGerarClick()
     eventos.log = [this](const QString &linha) { mLog->appendPlainText(linha); };
     eventos.pump = [] { QCoreApplication::processEvents(); };
     eventos.cancelado = [this] { return FCancelar; };
-    auditoria::TAuditoria auditoria(*cdsRelIrradiacao, configAuditoria(), eventos);
-    if (!auditoria.confirmarGeracao())
+    auditoria::TAuditoria aud(*cdsRelIrradiacao, configAuditoria(), eventos);
+    if (!aud.confirmarGeracao())
         return;
     audio::SetDevice(FDeviceID);
     // Whatever stays enabled (the other page, the settings menu) could pull
@@ -73,5 +73,5 @@ void TFrmPrincipal::btnGerarClick()
         QCoreApplication::processEvents();
     };
     // The window always leaves the proof beside the clips.
-    trabalho.executar([&] { auditoria.gerar(); }, fechar);
+    trabalho.executar([&] { aud.gerar(); }, fechar);
 }

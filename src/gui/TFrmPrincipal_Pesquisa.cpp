@@ -180,9 +180,9 @@ void TFrmPrincipal::btnPesquisarClick()
     };
     eventos.aviso = [&avisosMaterial](const QString &linha) { avisosMaterial << linha; };
     // As it was when the search began.
-    auditoria::TAuditoria auditoria(*cdsRelIrradiacao, configAuditoria(), eventos);
+    auditoria::TAuditoria aud(*cdsRelIrradiacao, configAuditoria(), eventos);
 
-    if (auditoria.consultar(*qryRelIrradiacao) == 0) {
+    if (aud.consultar(*qryRelIrradiacao) == 0) {
         mLog->appendPlainText(QStringLiteral("Nenhuma irradiação encontrada para a seleção."));
         return;
     }
@@ -200,8 +200,8 @@ void TFrmPrincipal::btnPesquisarClick()
 
     trabalho.executar(
         [&] {
-            auditoria.localizar();
-            auditoria.conferir(banco());
+            aud.localizar();
+            aud.conferir(banco());
         },
         [this, &avisosMaterial] {
             mLogPesquisa->limpar();
