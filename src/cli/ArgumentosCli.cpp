@@ -69,19 +69,24 @@ TOpcao data(const QString &nome, QDate TFiltroIrradiacao::*campo)
             }};
 }
 
-TOpcao minutos(const QString &nome, std::optional<int> TArgumentos::*campo)
+// A whole number within its range from the settings; `esperado` says what is
+// expected, with the range's bounds as %1 and %2.
+TOpcao numero(const QString &nome, configuracao::TFaixa faixa, const QString &esperado,
+              std::function<void(TArgumentos &, int)> guardar)
 {
-    return {true, [nome, campo](TArgumentos &a, const QString &v) {
-                using configuracao::FaixaMinutos;
-                const auto n = lerInteiro(v, FaixaMinutos);
+    return {true, [=](TArgumentos &a, const QString &v) {
+                const auto n = lerInteiro(v, faixa);
                 if (!n)
-                    return erroValor(nome, v,
-                                     QStringLiteral("minutos de %1 a %2")
-                                         .arg(FaixaMinutos.minimo)
-                                         .arg(FaixaMinutos.maximo));
-                a.*campo = n;
+                    return erroValor(nome, v, esperado.arg(faixa.minimo).arg(faixa.maximo));
+                guardar(a, *n);
                 return QString();
             }};
+}
+
+TOpcao minutos(const QString &nome, std::optional<int> TArgumentos::*campo)
+{
+    return numero(nome, configuracao::FaixaMinutos, QStringLiteral("minutos de %1 a %2"),
+                  [campo](TArgumentos &a, int n) { a.*campo = n; });
 }
 
 // "DD/MM/YYYY HH:MM" into the page's date and time fields; a missing part
@@ -98,17 +103,9 @@ TOpcao dataHora(QString TArgumentos::*dataCampo, QString TArgumentos::*horaCampo
 
 TOpcao processos()
 {
-    return {true, [](TArgumentos &a, const QString &v) {
-                using configuracao::FaixaProcessos;
-                const auto n = lerInteiro(v, FaixaProcessos);
-                if (!n)
-                    return erroValor(QStringLiteral("--jobs"), v,
-                                     QStringLiteral("de %1 (um por núcleo) a %2")
-                                         .arg(FaixaProcessos.minimo)
-                                         .arg(FaixaProcessos.maximo));
-                a.processos = n;
-                return QString();
-            }};
+    return numero(QStringLiteral("--jobs"), configuracao::FaixaProcessos,
+                  QStringLiteral("de %1 (um por núcleo) a %2"),
+                  [](TArgumentos &a, int n) { a.processos = n; });
 }
 
 TOpcao flag(bool TArgumentos::*campo)
@@ -174,17 +171,9 @@ TTabela opcoesDoComando(TComando c)
         t.insert(QStringLiteral("--to"),
                  dataHora(&TArgumentos::dataFinal, &TArgumentos::horaFinal));
         t.insert(QStringLiteral("--hours"),
-                 {true, [](TArgumentos &a, const QString &v) {
-                      using configuracao::FaixaHorasAgrupamento;
-                      const auto n = lerInteiro(v, FaixaHorasAgrupamento);
-                      if (!n)
-                          return erroValor(QStringLiteral("--hours"), v,
-                                           QStringLiteral("horas de %1 a %2")
-                                               .arg(FaixaHorasAgrupamento.minimo)
-                                               .arg(FaixaHorasAgrupamento.maximo));
-                      a.horas = *n;
-                      return QString();
-                  }});
+                 numero(QStringLiteral("--hours"), configuracao::FaixaHorasAgrupamento,
+                        QStringLiteral("horas de %1 a %2"),
+                        [](TArgumentos &a, int n) { a.horas = n; }));
         t.insert(QStringLiteral("--dest"), texto(&TArgumentos::destino));
         t.insert(QStringLiteral("--jobs"), processos());
         break;

@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,19 +46,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        QDir raiz(dir.path());
-        raiz.mkpath("bin/Encoders");
-        raiz.mkpath("origem");
-        programa = raiz.filePath("bin/zelta-verudurar-cli");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZELTA_CLI), programa));
-        ASSERT_TRUE(QFile::link(QFileInfo(QStringLiteral(ZELTA_ENCODER_LINK)).canonicalFilePath(),
-                                raiz.filePath("bin/Encoders/lame")));
+        const QDir raiz(dir.path());
         // João Calçados at 14:05:10 in three 20-second recordings, and at
         // 18:31:02 without a recording.
+        ASSERT_TRUE(raiz.mkpath("origem"));
         Mp3Fixture::Recording r;
         r.start = QDateTime(QDate(2016, 3, 1), QTime(14, 4, 40));
         r.seconds = 20;
         Mp3Fixture(raiz.filePath("origem")).writeSeries(r, 3);
+        programa = CopiarPrograma(QStringLiteral(ZELTA_CLI), QStringLiteral(ZELTA_ENCODER_LINK),
+                                  dir.path());
+        ASSERT_FALSE(HasFailure());
 
         configuracao = raiz.filePath("zelta.ini");
         IniFile ini(configuracao);
