@@ -1,7 +1,6 @@
 // The airing search of the audit page: "Pesquisar" and "Limpar".
 #include "gui/TFrmPrincipal.h"
 
-#include "archive/TInfoArquivo.h"
 #include "audit/ConsultaIrradiacao.h"
 #include "audit/PesquisaIrradiacao.h"
 #include "audit/TabelaRelIrradiacao.h"
@@ -10,6 +9,7 @@
 #include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
+#include "gui/TAcompanhamentoPesquisa.h"
 #include "gui/TDateEdit.h"
 #include "gui/TLogPesquisa.h"
 #include "gui/TSpinEdit.h"
@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -31,7 +30,6 @@
 namespace {
 
 const QString kAtencao = QStringLiteral("Atenção!");
-constexpr qint64 kIntervaloBombaMs = 30; // how often pending events run during a search
 
 } // namespace
 
@@ -121,66 +119,9 @@ void TFrmPrincipal::btnPesquisarClick()
 
     // The grouping page would reuse the location fields; it waits for the end.
     TTrabalhoLongo trabalho(*this, FOcupado, {tabAgrupar});
-    // The trace of a row reaches the search log in one piece.
-    QStringList trace;
-    QElapsedTimer bomba;
-    int prontas = 0;
-    QStringList avisosMaterial; // shown when the search's own lines are cleared
-    auditoria::TEventos eventos;
-    eventos.inicioEtapa = [&](auditoria::TEtapa etapa) {
-        if (etapa == auditoria::TEtapa::Pesquisa) {
-            // Every field and cursor move of every row would reach the grid,
-            // which scrolls and marks cells for each: it is told between
-            // rows, when pending events run.
-            cdsRelIrradiacao->desabilitarControles();
-            bomba.start();
-        } else {
-            // The check in the audio starts the progress bar again.
-            mLog->appendPlainText(
-                QStringLiteral("# Aguarde... conferindo as irradiações no áudio"));
-            Progressao->setValue(0);
-        }
-    };
-    eventos.fimEtapa = [this](auditoria::TEtapa etapa) {
-        if (etapa == auditoria::TEtapa::Pesquisa)
-            cdsRelIrradiacao->habilitarControles();
-    };
-    eventos.tracoPesquisa = [&trace](const QString &linha) { trace.append(linha); };
-    eventos.linhaPesquisada = [&](const TLinhaPesquisada &linha) {
-        mLogPesquisa->acrescentar(trace.join(QLatin1Char('\n')));
-        trace.clear();
-        // The window's fields hold the last airing located, for the other
-        // handlers that read them.
-        FArquivoCerto = linha.localizacao.ArquivoCerto;
-        if (FInfoArquivo)
-            *FInfoArquivo = linha.info;
-        else
-            FInfoArquivo = std::make_unique<TInfoArquivo>(linha.info);
-        ++prontas;
-        FPosicaoTocado = 0;
-        FArquivoAnterior.clear();
-        FArquivoProximo.clear();
-        // Repainting after every row would cost more than locating it (the
-        // progress bar repaints at once, and the grid's changed cells with
-        // it); a few times a second keeps the window as responsive. The grid
-        // catches up with the table then. The first row shows at once.
-        if (prontas == 1 || prontas == linha.total || bomba.hasExpired(kIntervaloBombaMs)) {
-            Progressao->setValue(prontas);
-            cdsRelIrradiacao->habilitarControles();
-            QCoreApplication::processEvents();
-            cdsRelIrradiacao->desabilitarControles();
-            bomba.restart();
-        }
-    };
-    eventos.progresso = [this](auditoria::TEtapa, int linha, int) {
-        Progressao->setValue(linha + 1);
-        // Each airing costs a decode of minutes of air: the window repaints
-        // between them.
-        QCoreApplication::processEvents();
-    };
-    eventos.aviso = [&avisosMaterial](const QString &linha) { avisosMaterial << linha; };
+    TAcompanhamentoPesquisa acompanhamento(*this);
     // As it was when the search began.
-    auditoria::TAuditoria aud(*cdsRelIrradiacao, configAuditoria(), eventos);
+    auditoria::TAuditoria aud(*cdsRelIrradiacao, configAuditoria(), acompanhamento.eventos);
 
     if (aud.consultar(*qryRelIrradiacao) == 0) {
         mLog->appendPlainText(QStringLiteral("Nenhuma irradiação encontrada para a seleção."));
@@ -203,7 +144,7 @@ void TFrmPrincipal::btnPesquisarClick()
             aud.localizar();
             aud.conferir(banco());
         },
-        [this, &avisosMaterial] {
+        [this, &acompanhamento] {
             mLogPesquisa->limpar();
             for (QWidget *w :
                  std::initializer_list<QWidget *>{pnGrid, edTempoAntes, edTempoDepois, Progressao})
@@ -213,7 +154,7 @@ void TFrmPrincipal::btnPesquisarClick()
             btnGerar->setEnabled(comLinhas);
             btnCopiarArquivos->setEnabled(comLinhas);
             mLog->clear();
-            for (const QString &linha : avisosMaterial)
+            for (const QString &linha : acompanhamento.avisosMaterial)
                 mLog->appendPlainText(linha);
         });
 }

@@ -4,6 +4,7 @@
 #include "audit/TabelaRelIrradiacao.h"
 #include "auditoria/ConfigAuditoria.h"
 #include "common/TMemTable.h"
+#include "db/NomeRadio.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
 #include "settings/Configuracao.h"
@@ -81,8 +82,14 @@ TEST_F(TAuditoriaTest, GivesTheClipsLogAndProofOfTheCommandLine)
                          180000);
     ASSERT_EQ(cli.status, 1) << cli.erro.toStdString(); // the 18:31 airing has no recording
 
+    TDMBanco db;
+    db.setDatabaseName(banco.path());
     IniFile ini(configuracao);
     auditoria::TEscolhas escolhas;
+    {
+        TQuery consulta(db);
+        escolhas.emissora = LerNomeRadio(consulta); // the clips' tags
+    }
     escolhas.filtro.cliente = QStringLiteral("João Calçados");
     escolhas.descricao = QStringLiteral("Prova");
     escolhas.segundosAntes = 15 * 60;
@@ -101,8 +108,6 @@ TEST_F(TAuditoriaTest, GivesTheClipsLogAndProofOfTheCommandLine)
                             auditoria::Configurar(configuracao::carregar(ini), escolhas,
                                                   QStringLiteral(ZELTA_ENCODER_LINK)),
                             eventos);
-    TDMBanco db;
-    db.setDatabaseName(banco.path());
     {
         TQuery consulta(db);
         consulta.setCamposObrigatorios(relirradiacao::camposDaConsulta());
