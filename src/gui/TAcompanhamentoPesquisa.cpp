@@ -44,7 +44,8 @@ void TAcompanhamentoPesquisa::iniciar(auditoria::TEtapa etapa)
         return;
     }
     // The check in the audio starts the progress bar again.
-    m_janela.mLog->appendPlainText(QStringLiteral("# Aguarde... conferindo as irradiações no áudio"));
+    m_janela.mLog->appendPlainText(
+        QStringLiteral("# Aguarde... conferindo as irradiações no áudio"));
     m_janela.Progressao->setValue(0);
 }
 

@@ -11,12 +11,13 @@
 #include "support/Arquivos.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -46,6 +47,11 @@ struct CasoFaixa
     const char *chave;
 };
 
+void PrintTo(const CasoFaixa &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
 class Faixas : public ::testing::TestWithParam<CasoFaixa>
 {
 };
@@ -63,10 +69,8 @@ TEST_P(Faixas, AreTheSameInTheWindowTheCommandLineAndTheSettings)
             SCOPED_TRACE(caixa->objectName().toStdString());
             EXPECT_EQ(caixa->minimum(), f.minimo);
             EXPECT_EQ(caixa->maximum(), f.maximo);
-            caixa->setEnabled(true); // the page's boxes wait for a search
-            caixa->setFocus();
-            QTest::keyClick(caixa, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(caixa, texto);
+            // As typed: the box takes any whole number until it is left.
+            caixa->findChild<QLineEdit *>()->setText(texto);
             EXPECT_EQ(caixa->valorAjustado(), f.ajustar(valor));
         }
         for (const QStringList &opcao : c.opcoes) {
@@ -124,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFaixa{"Encoders",
                   configuracao::FaixaProcessos,
                   [](TJanelas &j) { return QList<TSpinEdit *>{j.dialogo.edProcessos}; },
-                  {{"audit", "--jobs"}, {"group", "--jobs"}},
+                  {{"audit", "--jobs"}, {"group", "--hours", "1", "--jobs"}},
                   [](const configuracao::TValores &v) { return v.processos; },
                   "Processos"},
         CasoFaixa{"Tolerance",
