@@ -16,6 +16,7 @@
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
 #include "gui/TFrmPrincipal.h"
+#include "gui/TPaginaAuditoria.h"
 
 #include "support/DbFixture.h"
 #include "support/Mp3Fixture.h"
@@ -192,20 +193,21 @@ void janela(const char *nome, const QString &pasta, const DbFixture &db, int rep
         TFrmPrincipal w(banco, dialogos, exe.path() + '/');
         w.FormCreate();
         w.show();
-        w.EdCliente->setText("Loja Azul");
-        w.edtDescricaoArquivo->setText("Auditoria");
+        w.tabZevevurez->EdCliente->setText("Loja Azul");
+        w.tabZevevurez->edtDescricaoArquivo->setText("Auditoria");
         QElapsedTimer t;
         t.start();
         const double cpuInicio = cpu();
-        w.btnPesquisar->click();
+        w.tabZevevurez->btnPesquisar->click();
         const double s = segundos(t);
         const double c = cpu() - cpuInicio;
         rusage r{};
         getrusage(RUSAGE_SELF, &r);
         std::printf("%-34s %6d files  %5d airings  total %6.3f s (processor %6.3f s)  per airing "
                     "%6.3f ms  peak memory %ld MB%s\n",
-                    nome, int(QDir(pasta).count()), w.cdsRelIrradiacao->count(), s, c,
-                    1000 * s / std::max(1, w.cdsRelIrradiacao->count()), r.ru_maxrss / 1024,
+                    nome, int(QDir(pasta).count()), w.tabZevevurez->cdsRelIrradiacao->count(), s, c,
+                    1000 * s / std::max(1, w.tabZevevurez->cdsRelIrradiacao->count()),
+                    r.ru_maxrss / 1024,
                     dialogos.shown().isEmpty() ? "" : "  (a message was shown)");
         melhor.registrar(repeticao, s, c);
     }

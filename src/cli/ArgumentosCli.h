@@ -2,6 +2,7 @@
 
 #include "audit/ConsultaIrradiacao.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,11 +14,10 @@
 // the window's.
 namespace cli {
 
-enum class TComando { Pesquisar, Auditar, Copiar, Agrupar, Cobertura, Conferir };
+class TComando;
 
 struct TArgumentos
 {
-    TComando comando = TComando::Pesquisar;
     QString configuracao; // --settings; empty: the file beside the executable
 
     // search, audit, copy: the audit page's selection.
@@ -50,15 +50,20 @@ struct TArgumentos
 
 struct TLeitura
 {
+    const TComando *comando = nullptr; // the command named, once known
     std::optional<TArgumentos> argumentos;
-    bool ajuda = false; // --help: print the usage, succeed
+    bool ajuda = false; // -h/--help: print the help, succeed
     QString erro;       // a usage error, naming the argument
 };
+
+// The program's commands, in the order its help lists them.
+const QList<const TComando *> &Comandos();
 
 // Reads the arguments after the program name.
 TLeitura LerArgumentos(const QStringList &args);
 
-// The usage text printed with --help and after a usage error.
-QString TextoUso();
+// The help printed with --help and after a usage error: the command's own
+// when one is named, else the program's, which lists the commands.
+QString TextoAjuda(const TComando *comando);
 
 } // namespace cli

@@ -14,6 +14,7 @@
 #include "auditoria/ConfigAuditoria.h"
 #include "auditoria/TAuditoria.h"
 #include "cli/SaidaTabela.h"
+#include "cli/TComando.h"
 #include "common/EmAndamento.h"
 #include "common/TMemTable.h"
 #include "common/TempoAritmetica.h"
@@ -41,34 +42,11 @@ namespace cli {
 
 namespace {
 
-// A fault the window reports in a warning box: its message, then the usage.
+// A fault the window reports in a warning box: its message, then the help.
 struct TErroValidacao
 {
     QString mensagem;
 };
-
-// Everything a command needs from the settings and the executable's folder.
-struct TAmbiente
-{
-    configuracao::TValores valores;
-    auditoria::TAmbiente programa;
-};
-
-TAmbiente carregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel)
-{
-    const auditoria::TAmbiente programa = auditoria::PrepararAmbiente(pastaExecutavel);
-    QString arquivo = pastaExecutavel + QLatin1String(configuracao::NomeArquivo);
-    if (!a.configuracao.isEmpty()) {
-        // A file named by the user is never made up: a typing error would
-        // otherwise run on the defaults.
-        arquivo = a.configuracao;
-        if (!QFileInfo(arquivo).isFile())
-            throw TErroValidacao{
-                QStringLiteral("Arquivo de configuração inexistente: %1").arg(arquivo)};
-    }
-    const std::unique_ptr<IniFile> ini = configuracao::abrir(arquivo, programa.pastaDestino);
-    return {configuracao::carregar(*ini), programa};
-}
 
 // A destination folder named on the command line is made when missing.
 QString pastaPedida(const QString &pasta)
@@ -210,24 +188,6 @@ QList<QString> camposOmitidos(const TArgumentos &a)
     return a.conferir ? QList<QString>() : relirradiacao::camposConferencia();
 }
 
-int comandoPesquisar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
-{
-    TDMBanco banco;
-    int prontas = 0;
-    const std::unique_ptr<TMemTable> tabela(relirradiacao::novaTabela());
-    TEventosTerminal eventos(t);
-    auditoria::TAuditoria aud(
-        *tabela, auditoria::Configurar(amb.valores, escolhasDe(a), amb.programa.lamePath),
-        eventos.e);
-    if (!pesquisar(aud, amb, banco, t, &prontas))
-        return FalhaSaida;
-    // After a row that stopped the search, the rows before it, as the window keeps them.
-    const QList<QString> omitidos = camposOmitidos(a);
-    t.saida << (a.json ? TabelaJson(*tabela, omitidos, prontas)
-                       : TabelaCsv(*tabela, omitidos, prontas));
-    return prontas == tabela->count() ? Feito : FalhaSaida;
-}
-
 // One line per airing the check did not hear, for standard error.
 QStringList linhasNaoEncontradas(const TMemTable &tabela)
 {
@@ -264,15 +224,49 @@ QStringList linhasSemClipe(const TMemTable &tabela)
     return linhas;
 }
 
-int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+} // namespace
+
+TAmbiente CarregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel)
+{
+    const auditoria::TAmbiente programa = auditoria::PrepararAmbiente(pastaExecutavel);
+    QString arquivo = pastaExecutavel + QLatin1String(configuracao::NomeArquivo);
+    if (!a.configuracao.isEmpty()) {
+        // A file named by the user is never made up: a typing error would
+        // otherwise run on the defaults.
+        arquivo = a.configuracao;
+        if (!QFileInfo(arquivo).isFile())
+            throw TErroValidacao{
+                QStringLiteral("Arquivo de configuração inexistente: %1").arg(arquivo)};
+    }
+    const std::unique_ptr<IniFile> ini = configuracao::abrir(arquivo, programa.pastaDestino);
+    return {configuracao::carregar(*ini), programa.pastaTemp, programa.lamePath};
+}
+
+int RodarPesquisa(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+{
+    TDMBanco banco;
+    int prontas = 0;
+    const std::unique_ptr<TMemTable> tabela(relirradiacao::novaTabela());
+    TEventosTerminal eventos(t);
+    auditoria::TAuditoria aud(
+        *tabela, auditoria::Configurar(amb.valores, escolhasDe(a), amb.lamePath), eventos.e);
+    if (!pesquisar(aud, amb, banco, t, &prontas))
+        return FalhaSaida;
+    // After a row that stopped the search, the rows before it, as the window keeps them.
+    const QList<QString> omitidos = camposOmitidos(a);
+    t.saida << (a.json ? TabelaJson(*tabela, omitidos, prontas)
+                       : TabelaCsv(*tabela, omitidos, prontas));
+    return prontas == tabela->count() ? Feito : FalhaSaida;
+}
+
+int RodarAuditoria(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     iniciarMotor(t);
     TDMBanco banco;
     const std::unique_ptr<TMemTable> tabela(relirradiacao::novaTabela());
     TEventosTerminal eventos(t);
     auditoria::TAuditoria aud(
-        *tabela, auditoria::Configurar(amb.valores, escolhasDe(a), amb.programa.lamePath),
-        eventos.e);
+        *tabela, auditoria::Configurar(amb.valores, escolhasDe(a), amb.lamePath), eventos.e);
     if (!pesquisar(aud, amb, banco, t))
         return FalhaSaida;
     clipes::TConfig &config = aud.config().clipes;
@@ -307,7 +301,7 @@ int comandoAuditar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 
 // Every file of a SHA-256 list checked: 1 when one changed or is missing,
 // 2 when the list itself cannot be used.
-int comandoConferir(const TArgumentos &a, TTerminal &t)
+int RodarConferencia(const TArgumentos &a, TTerminal &t)
 {
     const sha256::TConferencia c = sha256::Conferir(a.lista);
     if (!c.erro.isEmpty()) {
@@ -320,18 +314,17 @@ int comandoConferir(const TArgumentos &a, TTerminal &t)
     return c.ok() ? Feito : FalhaSaida;
 }
 
-int comandoCopiar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+int RodarCopia(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     TDMBanco banco;
     const std::unique_ptr<TMemTable> tabela(relirradiacao::novaTabela());
     TEventosTerminal eventos(t);
     auditoria::TAuditoria aud(
-        *tabela, auditoria::Configurar(amb.valores, escolhasDe(a), amb.programa.lamePath),
-        eventos.e);
+        *tabela, auditoria::Configurar(amb.valores, escolhasDe(a), amb.lamePath), eventos.e);
     if (!pesquisar(aud, amb, banco, t))
         return FalhaSaida;
     const configuracao::TValores &v = amb.valores;
-    const QString destino = a.temporaria ? amb.programa.pastaTemp : pastaPedida(a.destino);
+    const QString destino = a.temporaria ? amb.pastaTemp : pastaPedida(a.destino);
     const auto log = [&t](const QString &linha) { t.saida << linha << '\n' << Qt::flush; };
 
     TProgresso progresso(t, QStringLiteral("Copiando gravações"));
@@ -353,7 +346,7 @@ int comandoCopiar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     return r.falhas.isEmpty() ? Feito : FalhaSaida;
 }
 
-int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+int RodarAgrupamento(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     const auto intervalo =
         agrupar::ValidarIntervalo(a.dataInicial, a.horaInicial, a.dataFinal, a.horaFinal);
@@ -391,8 +384,8 @@ int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     QObject::connect(&tabela, &TMemTable::atualChanged, &tabela,
                      [&](int linha) { progresso.passo(linha + 1, tabela.count()); });
     const agrupar::OpcoesAgrupamento opcoes{
-        v.pastaOrigem, a.destino.isEmpty() ? v.pastaDestino : pastaPedida(a.destino),
-        amb.programa.lamePath, a.horas, a.processos.value_or(v.processos)};
+        v.pastaOrigem, a.destino.isEmpty() ? v.pastaDestino : pastaPedida(a.destino), amb.lamePath,
+        a.horas, a.processos.value_or(v.processos)};
     const emandamento::TOuvirParada ouvir;
     const agrupar::ResultadoAgrupamento r = agrupar::GerarAgrupamento(
         tabela, opcoes, [&t](const QString &linha) { t.saida << linha << '\n'
@@ -407,7 +400,7 @@ int comandoAgrupar(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 
 // The archive's coverage over the range: the findings on standard output,
 // the summary on standard error; 0 only when the period is whole.
-int comandoCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
+int RodarCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     const auto intervalo =
         agrupar::ValidarIntervalo(a.dataInicial, a.horaInicial, a.dataFinal, a.horaFinal);
@@ -435,22 +428,17 @@ int comandoCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     return r.achados.isEmpty() ? Feito : FalhaSaida;
 }
 
-} // namespace
-
 int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal &t)
 {
     const TLeitura leitura = LerArgumentos(args);
     if (leitura.ajuda) {
-        t.saida << TextoUso();
+        t.saida << TextoAjuda(leitura.comando);
         return Feito;
     }
     if (!leitura.argumentos) {
-        t.erro << leitura.erro << "\n\n" << TextoUso();
+        t.erro << leitura.erro << "\n\n" << TextoAjuda(leitura.comando);
         return ErroUso;
     }
-    const TArgumentos &a = *leitura.argumentos;
-    if (a.comando == TComando::Conferir)
-        return comandoConferir(a, t);
     // Lengths counted during the command are kept for the next runs.
     struct TSalvaCache
     {
@@ -461,23 +449,9 @@ int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal 
         }
     } salvaCache;
     try {
-        const TAmbiente amb = carregarAmbiente(a, pastaExecutavel);
-        switch (a.comando) {
-        case TComando::Pesquisar:
-            return comandoPesquisar(a, amb, t);
-        case TComando::Auditar:
-            return comandoAuditar(a, amb, t);
-        case TComando::Copiar:
-            return comandoCopiar(a, amb, t);
-        case TComando::Agrupar:
-            return comandoAgrupar(a, amb, t);
-        case TComando::Cobertura:
-            return comandoCobertura(a, amb, t);
-        case TComando::Conferir:
-            break;
-        }
+        return leitura.comando->executar(*leitura.argumentos, pastaExecutavel, t);
     } catch (const TErroValidacao &e) {
-        t.erro << e.mensagem << "\n\n" << TextoUso();
+        t.erro << e.mensagem << "\n\n" << TextoAjuda(leitura.comando);
         return ErroUso;
     } catch (const std::exception &e) {
         t.erro << QString::fromUtf8(e.what()) << '\n';

@@ -2,6 +2,7 @@
 
 #include "cli/ArgumentosCli.h"
 #include "cli/Terminal.h"
+#include "settings/Configuracao.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,8 +16,28 @@ namespace cli {
 enum TSaida : int {
     Feito = 0,      // everything asked for was done
     FalhaSaida = 1, // some output could not be written (each named on standard error)
-    ErroUso = 2,    // a usage or validation error, with the usage text
+    ErroUso = 2,    // a usage or validation error, with the help text
 };
+
+// Everything a command needs from the settings and the executable's folder.
+struct TAmbiente
+{
+    configuracao::TValores valores;
+    QString pastaTemp;
+    QString lamePath;
+};
+
+// The settings file (--settings, else the one beside the program, made when
+// missing) and the working folders beside the program.
+TAmbiente CarregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel);
+
+// Each command's work, called from its class's executar.
+int RodarPesquisa(const TArgumentos &a, const TAmbiente &amb, TTerminal &t);
+int RodarAuditoria(const TArgumentos &a, const TAmbiente &amb, TTerminal &t);
+int RodarCopia(const TArgumentos &a, const TAmbiente &amb, TTerminal &t);
+int RodarAgrupamento(const TArgumentos &a, const TAmbiente &amb, TTerminal &t);
+int RodarCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t);
+int RodarConferencia(const TArgumentos &a, TTerminal &t);
 
 // The whole program: reads the arguments (after the program's name), runs
 // the command and returns the exit status. `pastaExecutavel` ends with a

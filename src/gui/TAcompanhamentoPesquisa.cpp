@@ -4,6 +4,7 @@
 #include "common/TMemTable.h"
 #include "gui/TFrmPrincipal.h"
 #include "gui/TLogPesquisa.h"
+#include "gui/TPaginaAuditoria.h"
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
@@ -15,17 +16,17 @@ constexpr qint64 kIntervaloBombaMs = 30; // how often pending events run during 
 
 } // namespace
 
-TAcompanhamentoPesquisa::TAcompanhamentoPesquisa(TFrmPrincipal &janela) : m_janela(janela)
+TAcompanhamentoPesquisa::TAcompanhamentoPesquisa(TPaginaAuditoria &pagina) : m_pagina(pagina)
 {
     eventos.inicioEtapa = [this](auditoria::TEtapa etapa) { iniciar(etapa); };
     eventos.fimEtapa = [this](auditoria::TEtapa etapa) {
         if (etapa == auditoria::TEtapa::Pesquisa)
-            m_janela.cdsRelIrradiacao->habilitarControles();
+            m_pagina.cdsRelIrradiacao->habilitarControles();
     };
     eventos.tracoPesquisa = [this](const QString &linha) { m_traco.append(linha); };
     eventos.linhaPesquisada = [this](const TLinhaPesquisada &linha) { localizada(linha); };
     eventos.progresso = [this](auditoria::TEtapa, int linha, int) {
-        m_janela.Progressao->setValue(linha + 1);
+        m_pagina.Progressao->setValue(linha + 1);
         // Each airing costs a decode of minutes of air: the window
         // repaints between them.
         QCoreApplication::processEvents();
@@ -39,41 +40,41 @@ void TAcompanhamentoPesquisa::iniciar(auditoria::TEtapa etapa)
         // Every field and cursor move of every row would reach the grid,
         // which scrolls and marks cells for each: it is told between
         // rows, when pending events run.
-        m_janela.cdsRelIrradiacao->desabilitarControles();
+        m_pagina.cdsRelIrradiacao->desabilitarControles();
         m_bomba.start();
         return;
     }
     // The check in the audio starts the progress bar again.
-    m_janela.mLog->appendPlainText(
+    m_pagina.mLog->appendPlainText(
         QStringLiteral("# Aguarde... conferindo as irradiações no áudio"));
-    m_janela.Progressao->setValue(0);
+    m_pagina.Progressao->setValue(0);
 }
 
 void TAcompanhamentoPesquisa::localizada(const TLinhaPesquisada &linha)
 {
     // The trace of a row reaches the search log in one piece.
-    m_janela.mLogPesquisa->acrescentar(m_traco.join(QLatin1Char('\n')));
+    m_pagina.mLogPesquisa->acrescentar(m_traco.join(QLatin1Char('\n')));
     m_traco.clear();
     // The window's fields hold the last airing located, for the other
     // handlers that read them.
-    m_janela.FArquivoCerto = linha.localizacao.ArquivoCerto;
-    if (m_janela.FInfoArquivo)
-        *m_janela.FInfoArquivo = linha.info;
+    m_pagina.FArquivoCerto = linha.localizacao.ArquivoCerto;
+    if (m_pagina.janela().FInfoArquivo)
+        *m_pagina.janela().FInfoArquivo = linha.info;
     else
-        m_janela.FInfoArquivo = std::make_unique<TInfoArquivo>(linha.info);
+        m_pagina.janela().FInfoArquivo = std::make_unique<TInfoArquivo>(linha.info);
     ++m_prontas;
-    m_janela.FPosicaoTocado = 0;
-    m_janela.FArquivoAnterior.clear();
-    m_janela.FArquivoProximo.clear();
+    m_pagina.FPosicaoTocado = 0;
+    m_pagina.FArquivoAnterior.clear();
+    m_pagina.FArquivoProximo.clear();
     // Repainting after every row would cost more than locating it (the
     // progress bar repaints at once, and the grid's changed cells with
     // it); a few times a second keeps the window as responsive. The grid
     // catches up with the table then. The first row shows at once.
     if (m_prontas == 1 || m_prontas == linha.total || m_bomba.hasExpired(kIntervaloBombaMs)) {
-        m_janela.Progressao->setValue(m_prontas);
-        m_janela.cdsRelIrradiacao->habilitarControles();
+        m_pagina.Progressao->setValue(m_prontas);
+        m_pagina.cdsRelIrradiacao->habilitarControles();
         QCoreApplication::processEvents();
-        m_janela.cdsRelIrradiacao->desabilitarControles();
+        m_pagina.cdsRelIrradiacao->desabilitarControles();
         m_bomba.restart();
     }
 }

@@ -5,15 +5,15 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
-class TFrmPrincipal;
+class TPaginaAuditoria;
 
-// How the audit page follows a search: the search trace, the window's fields
+// How the audit page follows a search: the search trace, the page's fields
 // of the last airing located, the progress bar and the grid, a few times a
 // second; the check's lines about materials are kept for the end.
 class TAcompanhamentoPesquisa
 {
 public:
-    explicit TAcompanhamentoPesquisa(TFrmPrincipal &janela);
+    explicit TAcompanhamentoPesquisa(TPaginaAuditoria &pagina);
 
     auditoria::TEventos eventos;
     QStringList avisosMaterial; // shown when the search's own lines are cleared
@@ -22,7 +22,7 @@ private:
     void iniciar(auditoria::TEtapa etapa);
     void localizada(const TLinhaPesquisada &linha);
 
-    TFrmPrincipal &m_janela;
+    TPaginaAuditoria &m_pagina;
     QStringList m_traco;
     QElapsedTimer m_bomba;
     int m_prontas = 0;

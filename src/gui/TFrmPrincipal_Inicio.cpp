@@ -1,11 +1,18 @@
-// Start-up sequence, settings file and settings dialog of the main window.
+// Start-up sequence, settings file, database connection and settings dialog
+// of the main window.
 #include "gui/TFrmPrincipal.h"
 
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
 #include "auditoria/AmbientePrograma.h"
+#include "common/Dialogs.h"
 #include "common/TMemTable.h"
+#include "db/NomeRadio.h"
+#include "db/TDMBanco.h"
+#include "db/TQuery.h"
 #include "gui/TFrmConfiguracao.h"
+#include "gui/TPaginaAgrupar.h"
+#include "gui/TPaginaAuditoria.h"
 #include "gui/TSpinEdit.h"
 #include "settings/Configuracao.h"
 #include "settings/IniFile.h"
@@ -39,8 +46,8 @@ void TFrmPrincipal::FormCreate()
         CarregarINI();
 
         ConectaBanco();
-        CriarTabelaAgrupar();
-        CriarTabelaRelIrradiacao();
+        tabAgrupar->CriarTabelaAgrupar();
+        tabZevevurez->CriarTabelaRelIrradiacao();
         configurarGrades();
         LerNomeRadio();
     });
@@ -49,10 +56,10 @@ void TFrmPrincipal::FormCreate()
 void TFrmPrincipal::FormDestroy()
 {
     FMPEG.reset();
-    delete cdsRelIrradiacao;
-    cdsRelIrradiacao = nullptr;
-    delete cdsAgrupar;
-    cdsAgrupar = nullptr;
+    delete tabZevevurez->cdsRelIrradiacao;
+    tabZevevurez->cdsRelIrradiacao = nullptr;
+    delete tabAgrupar->cdsAgrupar;
+    tabAgrupar->cdsAgrupar = nullptr;
     FArqConf.reset(); // every write has already reached the file
 }
 
@@ -69,10 +76,10 @@ void TFrmPrincipal::CarregarINI()
     FPastaDestino = v.pastaDestino;
     {
         // Not a change by the user: the seconds below are converted once.
-        const QSignalBlocker antes(edTempoAntes);
-        const QSignalBlocker depois(edTempoDepois);
-        edTempoAntes->setValue(v.tempoAntesMinutos);
-        edTempoDepois->setValue(v.tempoDepoisMinutos);
+        const QSignalBlocker antes(tabZevevurez->edTempoAntes);
+        const QSignalBlocker depois(tabZevevurez->edTempoDepois);
+        tabZevevurez->edTempoAntes->setValue(v.tempoAntesMinutos);
+        tabZevevurez->edTempoDepois->setValue(v.tempoDepoisMinutos);
     }
     FFatorPrecisao = v.fatorPrecisao;
     FZevevurezPadrao = v.zevevurezPadrao;
@@ -89,16 +96,28 @@ void TFrmPrincipal::CarregarINI()
     FProcessos = v.processos;
     {
         // Showing the file's value is not a change to write back.
-        const QSignalBlocker conferir(ckConferirAudio);
-        ckConferirAudio->setChecked(v.conferirAudio);
+        const QSignalBlocker conferir(tabZevevurez->ckConferirAudio);
+        tabZevevurez->ckConferirAudio->setChecked(v.conferirAudio);
     }
 }
 
-void TFrmPrincipal::ckConferirAudioClick()
+void TFrmPrincipal::ConectaBanco()
 {
-    if (FArqConf)
-        configuracao::gravarTexto(*FArqConf, configuracao::ConferirAudio,
-                                  QLatin1String(ckConferirAudio->isChecked() ? "S" : "N"));
+    m_banco.setDatabaseName(FDatabase);
+    m_banco.setAccount(FUsuario, FSenha);
+    try {
+        m_banco.connect();
+    } catch (const TErroBanco &) {
+        // The reason reaches the user with the first query (the station name).
+        m_dialogs.message(
+            QStringLiteral("Não foi possível conectar com o banco de dados do zelta play!"));
+    }
+}
+
+void TFrmPrincipal::LerNomeRadio()
+{
+    TQuery qryTemp(m_banco);
+    FNomeRadio = ::LerNomeRadio(qryTemp);
 }
 
 void TFrmPrincipal::Configurao1Click()

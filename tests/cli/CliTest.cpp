@@ -627,4 +627,34 @@ INSTANTIATE_TEST_SUITE_P(
                       "Arquivo de configuração inexistente: /nonexistent/z.ini"}),
     [](const auto &info) { return std::string(info.param.nome); });
 
+struct CasoAjuda
+{
+    const char *nome;
+    QStringList args;
+    const char *mostra; // a line of the help printed
+};
+
+class CliAjuda : public ::testing::TestWithParam<CasoAjuda>
+{
+};
+
+// Help reads no settings file: the program runs where it was built.
+TEST_P(CliAjuda, PrintsTheHelpAndSucceeds)
+{
+    const TExecucao r = ExecutarPrograma(QStringLiteral(ZELTA_CLI), GetParam().args, 60000);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.erro, "");
+    EXPECT_TRUE(r.saida.startsWith("Uso:\n")) << r.saida.toStdString();
+    EXPECT_TRUE(r.saida.contains(QString::fromUtf8(GetParam().mostra))) << r.saida.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, CliAjuda,
+    ::testing::Values(CasoAjuda{"Program", {"--help"}, "\nComandos:\n  search    "},
+                      CasoAjuda{"Audit", {"audit", "--help"}, "\n  --no-report "},
+                      CasoAjuda{"GroupShort", {"group", "-h"}, "\n  --hours N "},
+                      CasoAjuda{
+                          "Verify", {"verify", "--help"}, "verify [opções] ARQUIVO.sha256\n"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
 } // namespace

@@ -5,6 +5,8 @@
 #include "db/TDMBanco.h"
 #include "gui/TFrmConfiguracao.h"
 #include "gui/TFrmPrincipal.h"
+#include "gui/TPaginaAgrupar.h"
+#include "gui/TPaginaAuditoria.h"
 #include "gui/TSpinEdit.h"
 #include "settings/Configuracao.h"
 #include "settings/IniFile.h"
@@ -96,15 +98,15 @@ TEST_P(Faixas, AreTheSameInTheWindowTheCommandLineAndTheSettings)
 INSTANTIATE_TEST_SUITE_P(
     Tabela, Faixas,
     ::testing::Values(
-        CasoFaixa{
-            "Minutes",
-            configuracao::FaixaMinutos,
-            [](TJanelas &j) {
-                return QList<TSpinEdit *>{j.principal.edTempoAntes, j.principal.edTempoDepois};
-            },
-            {{"audit", "--before"}, {"audit", "--after"}},
-            [](const configuracao::TValores &v) { return v.tempoAntesMinutos; },
-            "Tempo Antes"},
+        CasoFaixa{"Minutes",
+                  configuracao::FaixaMinutos,
+                  [](TJanelas &j) {
+                      return QList<TSpinEdit *>{j.principal.tabZevevurez->edTempoAntes,
+                                                j.principal.tabZevevurez->edTempoDepois};
+                  },
+                  {{"audit", "--before"}, {"audit", "--after"}},
+                  [](const configuracao::TValores &v) { return v.tempoAntesMinutos; },
+                  "Tempo Antes"},
         CasoFaixa{"MinutesAfter",
                   configuracao::FaixaMinutos,
                   [](TJanelas &) { return QList<TSpinEdit *>(); },
@@ -119,12 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {},
                   nullptr},
-        CasoFaixa{"GroupingHours",
-                  configuracao::FaixaHorasAgrupamento,
-                  [](TJanelas &j) { return QList<TSpinEdit *>{j.principal.edtTempoArquivo}; },
-                  {{"group", "--hours"}},
-                  {},
-                  nullptr},
+        CasoFaixa{
+            "GroupingHours",
+            configuracao::FaixaHorasAgrupamento,
+            [](TJanelas &j) { return QList<TSpinEdit *>{j.principal.tabAgrupar->edtTempoArquivo}; },
+            {{"group", "--hours"}},
+            {},
+            nullptr},
         CasoFaixa{"Encoders",
                   configuracao::FaixaProcessos,
                   [](TJanelas &j) { return QList<TSpinEdit *>{j.dialogo.edProcessos}; },

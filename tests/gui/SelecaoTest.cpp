@@ -2,6 +2,7 @@
 #include "db/TDMBanco.h"
 #include "gui/TFrmConsContrato.h"
 #include "gui/TFrmPrincipal.h"
+#include "gui/TPaginaAuditoria.h"
 #include "support/DbFixture.h"
 #include "support/ScriptedDialogs.h"
 
@@ -65,25 +66,26 @@ std::unique_ptr<DbFixture> SelecaoTest::s_db;
 TEST_F(SelecaoTest, TypedLetterOpensTheClientLookupWithThatSearch)
 {
     const TQuery::Instrucao antes = banco.Q_Clientes.instrucao();
-    w->edtDescricaoArquivo->setText(QStringLiteral("digitado antes"));
+    w->tabZevevurez->edtDescricaoArquivo->setText(QStringLiteral("digitado antes"));
     roteiro = [](TFrmConsulta &d) {
         d.EdPesquisa->setText(QStringLiteral("SORV"));
         return confirmarLinha(d, 0);
     };
-    QTest::keyClick(w->EdCliente, Qt::Key_S); // through the window's key handling
+    QTest::keyClick(w->tabZevevurez->EdCliente, Qt::Key_S); // through the window's key handling
     EXPECT_EQ(abertas, 1);
     EXPECT_EQ(pesquisaInicial, QStringLiteral("S"));
-    EXPECT_EQ(w->EdCliente->text(), QStringLiteral("Sorveteria 100% Natural"));
-    EXPECT_EQ(w->edtDescricaoArquivo->text(), w->EdCliente->text());
+    EXPECT_EQ(w->tabZevevurez->EdCliente->text(), QStringLiteral("Sorveteria 100% Natural"));
+    EXPECT_EQ(w->tabZevevurez->edtDescricaoArquivo->text(), w->tabZevevurez->EdCliente->text());
     EXPECT_EQ(banco.CodCliente, 7);
     // The statement the query had before is back, and open.
     EXPECT_EQ(banco.Q_Clientes.sql(), antes.sql);
     EXPECT_TRUE(banco.Q_Clientes.isOpen());
     EXPECT_EQ(banco.Q_Clientes.recordCount(), 8);
 
-    w->BLimparClienteClick();
-    EXPECT_TRUE(w->EdCliente->text().isEmpty());
-    EXPECT_EQ(w->edtDescricaoArquivo->text(), QStringLiteral("Sorveteria 100% Natural"));
+    w->tabZevevurez->BLimparClienteClick();
+    EXPECT_TRUE(w->tabZevevurez->EdCliente->text().isEmpty());
+    EXPECT_EQ(w->tabZevevurez->edtDescricaoArquivo->text(),
+              QStringLiteral("Sorveteria 100% Natural"));
     EXPECT_EQ(banco.CodCliente, 7);
 }
 
@@ -93,10 +95,10 @@ TEST_F(SelecaoTest, KeysTypedWhileTheLookupOpensReachItsSearchInOrder)
 {
     for (const Qt::Key tecla : {Qt::Key_U, Qt::Key_T, Qt::Key_O}) {
         const QString texto = QKeySequence(tecla).toString().toLower();
-        QCoreApplication::postEvent(w->EdCliente,
+        QCoreApplication::postEvent(w->tabZevevurez->EdCliente,
                                     new QKeyEvent(QEvent::KeyPress, tecla, Qt::NoModifier, texto));
     }
-    QTest::keyClick(w->EdCliente, Qt::Key_A);
+    QTest::keyClick(w->tabZevevurez->EdCliente, Qt::Key_A);
     EXPECT_EQ(abertas, 1);
     EXPECT_EQ(pesquisaInicial, QStringLiteral("AUTO"));
 }
@@ -105,13 +107,13 @@ TEST_F(SelecaoTest, CharactersThatOpenNoLookup)
 {
     for (QChar c :
          {QChar(u'ç'), QChar(u'á'), QChar(u'\''), QChar(u'\\'), QChar(u'\b'), QChar(u'\r')}) {
-        w->EdClienteKeyPress(c);
-        w->EdMaterialKeyPress(c);
-        w->EdContratoKeyPress(c);
+        w->tabZevevurez->EdClienteKeyPress(c);
+        w->tabZevevurez->EdMaterialKeyPress(c);
+        w->tabZevevurez->EdContratoKeyPress(c);
     }
-    QTest::keyClick(w->EdMaterial, Qt::Key_Backspace);
+    QTest::keyClick(w->tabZevevurez->EdMaterial, Qt::Key_Backspace);
     EXPECT_EQ(abertas, 0);
-    EXPECT_TRUE(w->EdCliente->text().isEmpty());
+    EXPECT_TRUE(w->tabZevevurez->EdCliente->text().isEmpty());
 }
 
 TEST_F(SelecaoTest, SpaceOpensTheMaterialLookupEmptyAndTheStatementAlwaysComesBack)
@@ -121,10 +123,10 @@ TEST_F(SelecaoTest, SpaceOpensTheMaterialLookupEmptyAndTheStatementAlwaysComesBa
         d.EdPesquisa->setText(QStringLiteral("AZUL"));
         return int(QDialog::Rejected);
     };
-    w->EdMaterialKeyPress(QChar(u' '));
+    w->tabZevevurez->EdMaterialKeyPress(QChar(u' '));
     EXPECT_EQ(abertas, 1);
     EXPECT_TRUE(pesquisaInicial.isEmpty());
-    EXPECT_TRUE(w->EdMaterial->text().isEmpty());
+    EXPECT_TRUE(w->tabZevevurez->EdMaterial->text().isEmpty());
     EXPECT_EQ(banco.Q_Materiais.sql(), antes); // put back although cancelled
     EXPECT_TRUE(banco.Q_Materiais.isOpen());
 
@@ -132,8 +134,8 @@ TEST_F(SelecaoTest, SpaceOpensTheMaterialLookupEmptyAndTheStatementAlwaysComesBa
         d.EdPesquisa->setText(QStringLiteral("PAO Q"));
         return confirmarLinha(d, 0);
     };
-    w->EdMaterialKeyPress(QChar(u'p'));
-    EXPECT_EQ(w->EdMaterial->text(), QStringLiteral("Pão Quentinho"));
+    w->tabZevevurez->EdMaterialKeyPress(QChar(u'p'));
+    EXPECT_EQ(w->tabZevevurez->EdMaterial->text(), QStringLiteral("Pão Quentinho"));
     EXPECT_EQ(banco.Q_Materiais.sql(), antes);
 }
 
@@ -143,8 +145,8 @@ TEST_F(SelecaoTest, CancelledTypedClientSearchStaysForTheButton)
         d.EdPesquisa->setText(QStringLiteral("LOJA"));
         return int(QDialog::Rejected);
     };
-    w->EdClienteKeyPress(QChar(u'l'));
-    EXPECT_TRUE(w->EdCliente->text().isEmpty());
+    w->tabZevevurez->EdClienteKeyPress(QChar(u'l'));
+    EXPECT_TRUE(w->tabZevevurez->EdCliente->text().isEmpty());
     EXPECT_EQ(banco.Q_Clientes.param(QStringLiteral("PESQUISA")).toString(),
               QStringLiteral("%LOJA%"));
 
@@ -154,10 +156,10 @@ TEST_F(SelecaoTest, CancelledTypedClientSearchStaysForTheButton)
         linhasVistas = d.Grid->model()->rowCount();
         return confirmarLinha(d, 0);
     };
-    w->BPesquisaClienteClick();
+    w->tabZevevurez->BPesquisaClienteClick();
     EXPECT_EQ(linhasVistas, 1);
     EXPECT_TRUE(pesquisaInicial.isEmpty());
-    EXPECT_EQ(w->EdCliente->text(), QStringLiteral("Loja Azul"));
+    EXPECT_EQ(w->tabZevevurez->EdCliente->text(), QStringLiteral("Loja Azul"));
     EXPECT_EQ(banco.CodCliente, 2);
     // The button path never puts a statement back.
     EXPECT_EQ(banco.Q_Clientes.param(QStringLiteral("PESQUISA")).toString(),
@@ -183,29 +185,29 @@ TEST_F(SelecaoTest, ContractDisplayTextWithAndWithoutPI)
             d.EdPesquisa->setText(QString::fromLatin1(c.numero));
             return confirmarLinha(d, 0);
         };
-        w->EdContratoKeyPress(QChar(u'1'));
-        EXPECT_EQ(w->EdContrato->text(), QString::fromUtf8(c.esperado));
-        EXPECT_EQ(w->EdCodContrato->text(), QLatin1String(c.codigo));
+        w->tabZevevurez->EdContratoKeyPress(QChar(u'1'));
+        EXPECT_EQ(w->tabZevevurez->EdContrato->text(), QString::fromUtf8(c.esperado));
+        EXPECT_EQ(w->tabZevevurez->EdCodContrato->text(), QLatin1String(c.codigo));
     }
     // Emptying the text empties the hidden code too.
-    w->EdContrato->clear();
-    EXPECT_TRUE(w->EdCodContrato->text().isEmpty());
+    w->tabZevevurez->EdContrato->clear();
+    EXPECT_TRUE(w->tabZevevurez->EdCodContrato->text().isEmpty());
 }
 
 TEST_F(SelecaoTest, ContractButtonResetsTheClientCodeTypingDoesNot)
 {
     roteiro = [](TFrmConsulta &d) { return confirmarLinha(d, 0); };
     banco.CodCliente = 5;
-    w->EdContratoKeyPress(QChar(u'a'));
+    w->tabZevevurez->EdContratoKeyPress(QChar(u'a'));
     EXPECT_EQ(banco.CodCliente, 5);
-    EXPECT_FALSE(w->EdCodContrato->text().isEmpty());
+    EXPECT_FALSE(w->tabZevevurez->EdCodContrato->text().isEmpty());
 
-    w->BPesquisaContraroClick();
+    w->tabZevevurez->BPesquisaContraroClick();
     EXPECT_EQ(banco.CodCliente, 0);
 
-    w->BLimparContratoClick();
-    EXPECT_TRUE(w->EdContrato->text().isEmpty());
-    EXPECT_TRUE(w->EdCodContrato->text().isEmpty());
+    w->tabZevevurez->BLimparContratoClick();
+    EXPECT_TRUE(w->tabZevevurez->EdContrato->text().isEmpty());
+    EXPECT_TRUE(w->tabZevevurez->EdCodContrato->text().isEmpty());
 }
 
 TEST_F(SelecaoTest, ButtonsOfThePanelOpenTheirLookups)
@@ -215,10 +217,11 @@ TEST_F(SelecaoTest, ButtonsOfThePanelOpenTheirLookups)
         titulos << d.windowTitle();
         return int(QDialog::Rejected);
     };
-    for (QToolButton *b : {w->BPesquisaCliente, w->BPesquisaMaterial, w->BPesquisaContraro})
+    for (QToolButton *b : {w->tabZevevurez->BPesquisaCliente, w->tabZevevurez->BPesquisaMaterial,
+                           w->tabZevevurez->BPesquisaContraro})
         b->click();
     EXPECT_EQ(titulos, (QStringList{"Clientes", "Material", "Contrato"}));
-    EXPECT_TRUE(w->EdCliente->text().isEmpty());
+    EXPECT_TRUE(w->tabZevevurez->EdCliente->text().isEmpty());
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 

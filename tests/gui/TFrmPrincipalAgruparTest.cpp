@@ -5,6 +5,8 @@
 #include "gui/TFrmPrincipal.h"
 #include "gui/TLogPesquisa.h"
 #include "gui/TMaskEdit.h"
+#include "gui/TPaginaAgrupar.h"
+#include "gui/TPaginaAuditoria.h"
 #include "gui/TSpinEdit.h"
 #include "support/Mp3Fixture.h"
 #include "support/ScriptedDialogs.h"
@@ -36,7 +38,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(origem));
         ASSERT_TRUE(QDir().mkpath(destino));
         w = std::make_unique<TFrmPrincipal>(banco, dialogs, raiz.path() + "/");
-        w->CriarTabelaAgrupar();
+        w->tabAgrupar->CriarTabelaAgrupar();
         w->FPastaOrigem = origem;
         w->FPastaDestino = destino;
         w->FLamePath = ZELTA_ENCODER_LINK;
@@ -45,17 +47,17 @@ protected:
     void periodo(const QString &dataIni, const QString &horaIni, const QString &dataFim,
                  const QString &horaFim)
     {
-        w->edtDataInicial->setText(dataIni);
-        w->edtHoraInicial->setText(horaIni);
-        w->edtDataFinal->setText(dataFim);
-        w->edtHoraFinal->setText(horaFim);
+        w->tabAgrupar->edtDataInicial->setText(dataIni);
+        w->tabAgrupar->edtHoraInicial->setText(horaIni);
+        w->tabAgrupar->edtDataFinal->setText(dataFim);
+        w->tabAgrupar->edtHoraFinal->setText(horaFim);
     }
 
     QStringList linhas() const
     {
         QStringList nomes;
-        for (int i = 0; i < w->cdsAgrupar->count(); ++i)
-            nomes << w->cdsAgrupar->texto(i, ARQUIVO_CERTO);
+        for (int i = 0; i < w->tabAgrupar->cdsAgrupar->count(); ++i)
+            nomes << w->tabAgrupar->cdsAgrupar->texto(i, ARQUIVO_CERTO);
         return nomes;
     }
 
@@ -69,7 +71,7 @@ protected:
 
 TEST_F(TFrmPrincipalAgruparTest, InvalidRangeWarnsFocusesAndKeepsTheTable)
 {
-    w->cdsAgrupar->append();
+    w->tabAgrupar->cdsAgrupar->append();
     w->show();
     struct Caso
     {
@@ -88,16 +90,16 @@ TEST_F(TFrmPrincipalAgruparTest, InvalidRangeWarnsFocusesAndKeepsTheTable)
         SCOPED_TRACE(c.mensagem);
         dialogs.clear();
         periodo(c.dataIni, c.horaIni, c.dataFim, c.horaFim);
-        w->btnPesquisarAgrupamentoClick();
+        w->tabAgrupar->btnPesquisarAgrupamentoClick();
         ASSERT_EQ(dialogs.shown().size(), 1);
         EXPECT_EQ(dialogs.shown()[0].kind, "warning");
         EXPECT_EQ(dialogs.shown()[0].caption, QString::fromUtf8("Atenção!"));
         EXPECT_EQ(dialogs.shown()[0].text, QString::fromUtf8(c.mensagem));
-        QWidget *const campos[] = {w->edtDataInicial, w->edtHoraInicial, w->edtDataFinal,
-                                   w->edtHoraFinal};
+        QWidget *const campos[] = {w->tabAgrupar->edtDataInicial, w->tabAgrupar->edtHoraInicial,
+                                   w->tabAgrupar->edtDataFinal, w->tabAgrupar->edtHoraFinal};
         EXPECT_EQ(w->focusWidget(), campos[c.foco]);
-        EXPECT_EQ(w->cdsAgrupar->count(), 1);
-        EXPECT_FALSE(w->btnGerarAgrupamento->isEnabled());
+        EXPECT_EQ(w->tabAgrupar->cdsAgrupar->count(), 1);
+        EXPECT_FALSE(w->tabAgrupar->btnGerarAgrupamento->isEnabled());
     }
 }
 
@@ -122,41 +124,41 @@ TEST_F(TFrmPrincipalAgruparTest, HourSlotsListEachRecordingOnceInTimeOrder)
     }
     periodo("12/05/2023", "08:00", "12/05/2023", "10:00");
     for (int vez = 0; vez < 2; ++vez) {
-        w->btnPesquisarAgrupamentoClick();
+        w->tabAgrupar->btnPesquisarAgrupamentoClick();
         EXPECT_EQ(linhas(), esperadas);
     }
     EXPECT_TRUE(dialogs.shown().isEmpty());
-    EXPECT_EQ(w->cdsAgrupar->atual(), 0);
-    EXPECT_EQ(w->cdsAgrupar->texto(1, SAMPLERATE), "44100");
-    EXPECT_EQ(w->cdsAgrupar->texto(1, BITRARE), "128");
-    EXPECT_EQ(w->cdsAgrupar->texto(1, DURACAO), "2");
-    EXPECT_EQ(w->cdsAgrupar->texto(0, DURACAO), "0");
-    EXPECT_EQ(w->cdsAgrupar->texto(0, POSICAO_TOCADO), "0");
-    EXPECT_TRUE(w->Panel6->isEnabled());
-    EXPECT_TRUE(w->btnGerarAgrupamento->isEnabled());
-    EXPECT_EQ(w->focusWidget(), w->edtTempoArquivo);
-    EXPECT_TRUE(w->mLogPesquisa->texto().contains(" > " + esperadas[0]));
+    EXPECT_EQ(w->tabAgrupar->cdsAgrupar->atual(), 0);
+    EXPECT_EQ(w->tabAgrupar->cdsAgrupar->texto(1, SAMPLERATE), "44100");
+    EXPECT_EQ(w->tabAgrupar->cdsAgrupar->texto(1, BITRARE), "128");
+    EXPECT_EQ(w->tabAgrupar->cdsAgrupar->texto(1, DURACAO), "2");
+    EXPECT_EQ(w->tabAgrupar->cdsAgrupar->texto(0, DURACAO), "0");
+    EXPECT_EQ(w->tabAgrupar->cdsAgrupar->texto(0, POSICAO_TOCADO), "0");
+    EXPECT_TRUE(w->tabAgrupar->Panel6->isEnabled());
+    EXPECT_TRUE(w->tabAgrupar->btnGerarAgrupamento->isEnabled());
+    EXPECT_EQ(w->focusWidget(), w->tabAgrupar->edtTempoArquivo);
+    EXPECT_TRUE(w->tabZevevurez->mLogPesquisa->texto().contains(" > " + esperadas[0]));
 }
 
 TEST_F(TFrmPrincipalAgruparTest, RangeShorterThanNineMinutesEmptiesTheTableAndStillUnlocks)
 {
-    w->cdsAgrupar->append();
+    w->tabAgrupar->cdsAgrupar->append();
     periodo("12/05/2023", "08:00", "12/05/2023", "08:05");
-    w->btnPesquisarAgrupamentoClick();
-    EXPECT_EQ(w->cdsAgrupar->count(), 0);
-    EXPECT_TRUE(w->Panel6->isEnabled());
-    EXPECT_TRUE(w->btnGerarAgrupamento->isEnabled());
+    w->tabAgrupar->btnPesquisarAgrupamentoClick();
+    EXPECT_EQ(w->tabAgrupar->cdsAgrupar->count(), 0);
+    EXPECT_TRUE(w->tabAgrupar->Panel6->isEnabled());
+    EXPECT_TRUE(w->tabAgrupar->btnGerarAgrupamento->isEnabled());
 }
 
 TEST_F(TFrmPrincipalAgruparTest, ZeroHoursWarnsWithoutAsking)
 {
     periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
-    w->btnPesquisarAgrupamentoClick();
-    w->edtTempoArquivo->setValue(0);
-    w->btnGerarAgrupamentoClick();
+    w->tabAgrupar->btnPesquisarAgrupamentoClick();
+    w->tabAgrupar->edtTempoArquivo->setValue(0);
+    w->tabAgrupar->btnGerarAgrupamentoClick();
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].text, "O tempo do arquivo deve ser maior que zero!");
-    EXPECT_EQ(w->focusWidget(), w->edtTempoArquivo);
+    EXPECT_EQ(w->focusWidget(), w->tabAgrupar->edtTempoArquivo);
 }
 
 TEST_F(TFrmPrincipalAgruparTest, AnsweringNoChangesNothing)
@@ -164,14 +166,14 @@ TEST_F(TFrmPrincipalAgruparTest, AnsweringNoChangesNothing)
     Mp3Fixture fx(origem);
     fx.write({.start = QDateTime(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC), .seconds = 1});
     periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
-    w->btnPesquisarAgrupamentoClick();
+    w->tabAgrupar->btnPesquisarAgrupamentoClick();
     dialogs.setNextAnswer(false);
-    w->btnGerarAgrupamentoClick();
+    w->tabAgrupar->btnGerarAgrupamentoClick();
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].kind, "question");
     EXPECT_EQ(dialogs.shown()[0].caption, QString::fromUtf8("Confirmação!"));
     EXPECT_EQ(dialogs.shown()[0].text, "Deseja iniciar o agrupamento dos arquivos?");
-    EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
+    EXPECT_TRUE(w->tabZevevurez->mLog->toPlainText().isEmpty());
     EXPECT_TRUE(QDir(destino).isEmpty());
 }
 
@@ -180,29 +182,30 @@ TEST_F(TFrmPrincipalAgruparTest, GenerationWritesTheFileAndGivesThePageBack)
     Mp3Fixture fx(origem);
     fx.writeSeries({.start = QDateTime(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC), .seconds = 1}, 3);
     periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
-    w->btnPesquisarAgrupamentoClick();
-    ASSERT_EQ(w->cdsAgrupar->count(), 3);
+    w->tabAgrupar->btnPesquisarAgrupamentoClick();
+    ASSERT_EQ(w->tabAgrupar->cdsAgrupar->count(), 3);
 
     // The page is locked while the run pumps events.
     bool travada = false;
-    QObject::connect(w->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
-        if (w->mLog->toPlainText().contains(">>"))
-            travada = !w->btnPesquisarAgrupamento->isEnabled() && !w->Panel6->isEnabled() &&
+    QObject::connect(w->tabZevevurez->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
+        if (w->tabZevevurez->mLog->toPlainText().contains(">>"))
+            travada = !w->tabAgrupar->btnPesquisarAgrupamento->isEnabled() &&
+                      !w->tabAgrupar->Panel6->isEnabled() &&
                       QGuiApplication::overrideCursor() != nullptr;
     });
     dialogs.setNextAnswer(true);
-    w->btnGerarAgrupamentoClick();
+    w->tabAgrupar->btnGerarAgrupamentoClick();
     EXPECT_TRUE(travada);
     EXPECT_EQ(dialogs.texts().last(), QString::fromUtf8("Agrupamento de arquivos concluído!"));
     EXPECT_EQ(dialogs.shown().last().caption, QString::fromUtf8("Confirmação!"));
     EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{"Teste.mp3"});
-    const QStringList log = w->mLog->toPlainText().split('\n');
+    const QStringList log = w->tabZevevurez->mLog->toPlainText().split('\n');
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[1], "  >> Teste.mp3...");
-    EXPECT_TRUE(w->btnPesquisarAgrupamento->isEnabled());
-    EXPECT_TRUE(w->Panel6->isEnabled());
+    EXPECT_TRUE(w->tabAgrupar->btnPesquisarAgrupamento->isEnabled());
+    EXPECT_TRUE(w->tabAgrupar->Panel6->isEnabled());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(w->cdsAgrupar->atual(), 0);
+    EXPECT_EQ(w->tabAgrupar->cdsAgrupar->atual(), 0);
 }
 
 } // namespace
@@ -212,16 +215,16 @@ namespace {
 // While an airing search or a generation runs, neither grouping command starts.
 TEST_F(TFrmPrincipalAgruparTest, NothingStartsWhileTheWindowIsBusy)
 {
-    w->cdsAgrupar->append();
+    w->tabAgrupar->cdsAgrupar->append();
     periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
     w->FOcupado = true;
-    w->btnPesquisarAgrupamentoClick();
+    w->tabAgrupar->btnPesquisarAgrupamentoClick();
     dialogs.setNextAnswer(true);
-    w->btnGerarAgrupamentoClick();
+    w->tabAgrupar->btnGerarAgrupamentoClick();
     EXPECT_TRUE(dialogs.shown().isEmpty());
-    EXPECT_EQ(w->cdsAgrupar->count(), 1);
-    EXPECT_FALSE(w->btnGerarAgrupamento->isEnabled());
-    EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
+    EXPECT_EQ(w->tabAgrupar->cdsAgrupar->count(), 1);
+    EXPECT_FALSE(w->tabAgrupar->btnGerarAgrupamento->isEnabled());
+    EXPECT_TRUE(w->tabZevevurez->mLog->toPlainText().isEmpty());
 }
 
 // "Verificar cobertura": the findings of the range in the list, the summary
@@ -240,35 +243,37 @@ TEST_F(TFrmPrincipalAgruparTest, CoverageCheckListsTheFindingsAndSelectsTheirRec
     w->configurarGrades();
     periodo("01/03/2016", "14:00", "01/03/2016", "15:00");
 
-    w->btnVerificarCobertura->click();
-    ASSERT_EQ(w->lstCobertura->count(), 3);
-    EXPECT_TRUE(w->lstCobertura->item(0)->text().startsWith(
+    w->tabAgrupar->btnVerificarCobertura->click();
+    ASSERT_EQ(w->tabAgrupar->lstCobertura->count(), 3);
+    EXPECT_TRUE(w->tabAgrupar->lstCobertura->item(0)->text().startsWith(
         QString::fromUtf8("gravação curta  01/03/2016 14:00:15")));
-    EXPECT_TRUE(w->lstCobertura->item(1)->text().startsWith(
+    EXPECT_TRUE(w->tabAgrupar->lstCobertura->item(1)->text().startsWith(
         "lacuna  01/03/2016 14:01:00 a 01/03/2016 14:02:00"));
-    EXPECT_TRUE(w->lstCobertura->item(2)->text().startsWith(
+    EXPECT_TRUE(w->tabAgrupar->lstCobertura->item(2)->text().startsWith(
         "lacuna  01/03/2016 14:02:15 a 01/03/2016 15:00:00"));
-    EXPECT_TRUE(w->lblResumoCobertura->text().contains(QString::fromUtf8("5 gravações")))
-        << w->lblResumoCobertura->text().toStdString();
+    EXPECT_TRUE(
+        w->tabAgrupar->lblResumoCobertura->text().contains(QString::fromUtf8("5 gravações")))
+        << w->tabAgrupar->lblResumoCobertura->text().toStdString();
     EXPECT_TRUE(dialogs.shown().isEmpty());
 
-    w->btnPesquisarAgrupamento->click();
+    w->tabAgrupar->btnPesquisarAgrupamento->click();
     ASSERT_EQ(linhas().size(), 5);
-    emit w->lstCobertura->itemDoubleClicked(w->lstCobertura->item(0));
-    const QModelIndexList selecionadas = w->DBGrid1->selectionModel()->selectedRows();
+    emit w->tabAgrupar->lstCobertura->itemDoubleClicked(w->tabAgrupar->lstCobertura->item(0));
+    const QModelIndexList selecionadas = w->tabAgrupar->DBGrid1->selectionModel()->selectedRows();
     ASSERT_EQ(selecionadas.size(), 1);
     EXPECT_EQ(linhas()[selecionadas[0].row()], curta);
-    emit w->lstCobertura->itemDoubleClicked(w->lstCobertura->item(1)); // a gap has no recording
-    EXPECT_TRUE(w->DBGrid1->selectionModel()->selectedRows().isEmpty());
+    emit w->tabAgrupar->lstCobertura->itemDoubleClicked(
+        w->tabAgrupar->lstCobertura->item(1)); // a gap has no recording
+    EXPECT_TRUE(w->tabAgrupar->DBGrid1->selectionModel()->selectedRows().isEmpty());
 }
 
 TEST_F(TFrmPrincipalAgruparTest, CoverageCheckOfAnInvalidRangeWarns)
 {
     periodo("01/03/2016", "", "01/03/2016", "15:00");
-    w->btnVerificarCobertura->click();
+    w->tabAgrupar->btnVerificarCobertura->click();
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].text, QString::fromUtf8("A hora inicial é obrigatória!"));
-    EXPECT_EQ(w->lstCobertura->count(), 0);
+    EXPECT_EQ(w->tabAgrupar->lstCobertura->count(), 0);
 }
 
 } // namespace

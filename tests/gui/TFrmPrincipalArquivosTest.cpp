@@ -5,6 +5,7 @@
 #include "db/TDMBanco.h"
 #include "gui/TFrmPrincipal.h"
 #include "gui/TLogPesquisa.h"
+#include "gui/TPaginaAuditoria.h"
 #include "support/Mp3Fixture.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
@@ -27,9 +28,9 @@ protected:
     void SetUp() override
     {
         w.FPastaOrigem = pasta.path();
-        w.mLogPesquisa->limpar();
+        w.tabZevevurez->mLogPesquisa->limpar();
     }
-    QStringList log() const { return w.mLogPesquisa->texto().split('\n'); }
+    QStringList log() const { return w.tabZevevurez->mLogPesquisa->texto().split('\n'); }
 
     QTemporaryDir pasta;
     Mp3Fixture fx{pasta.path()};
@@ -67,18 +68,18 @@ TEST_F(TFrmPrincipalArquivos, LocatesTheCurrentRowIntoTheFields)
     for (int i = 0; i < 5; ++i)
         tabela.append();
     tabela.setAtual(2);
-    w.cdsRelIrradiacao = &tabela;
+    w.tabZevevurez->cdsRelIrradiacao = &tabela;
     w.FZevevurezPadrao = "N";
 
-    w.BuscaArquivosGravadosNaVedirud("010316*a010316*.mp3", "14:05:00", 30);
-    w.cdsRelIrradiacao = nullptr;
-    EXPECT_EQ(w.FArquivoCerto, k1400s);
-    EXPECT_EQ(w.FArquivoAnterior, "");
-    EXPECT_EQ(w.FArquivoProximo, k1415s);
-    EXPECT_EQ(w.FPosicaoTocado, 268); // third row: start moved by 30 + 2 seconds
-    EXPECT_EQ(w.FHoraCerta, LeHora("14:05:00"));
-    EXPECT_EQ(w.FileListBox, (QStringList{k1400s, k1415s}));
-    EXPECT_EQ(w.FileListBoxProximo, QStringList{k1415s});
+    w.tabZevevurez->BuscaArquivosGravadosNaVedirud("010316*a010316*.mp3", "14:05:00", 30);
+    w.tabZevevurez->cdsRelIrradiacao = nullptr;
+    EXPECT_EQ(w.tabZevevurez->FArquivoCerto, k1400s);
+    EXPECT_EQ(w.tabZevevurez->FArquivoAnterior, "");
+    EXPECT_EQ(w.tabZevevurez->FArquivoProximo, k1415s);
+    EXPECT_EQ(w.tabZevevurez->FPosicaoTocado, 268); // third row: start moved by 30 + 2 seconds
+    EXPECT_EQ(w.tabZevevurez->FHoraCerta, LeHora("14:05:00"));
+    EXPECT_EQ(w.tabZevevurez->FileListBox, (QStringList{k1400s, k1415s}));
+    EXPECT_EQ(w.tabZevevurez->FileListBoxProximo, QStringList{k1415s});
     EXPECT_EQ(log().mid(0, 3), (QStringList{" > " + k1400s, " > " + k1415s, " "}));
     EXPECT_TRUE(log().contains("     * CERTO = " + k1400s));
 }
@@ -86,9 +87,10 @@ TEST_F(TFrmPrincipalArquivos, LocatesTheCurrentRowIntoTheFields)
 TEST_F(TFrmPrincipalArquivos, InvalidPlayedTimeIsRaisedWithTheListingLogged)
 {
     fx.touch(k1400s);
-    EXPECT_THROW(w.BuscaArquivosGravadosNaVedirud("010316*a010316*.mp3", "14:5x:00", 0),
-                 TErroConversao);
-    EXPECT_EQ(w.FileListBox, QStringList{k1400s});
+    EXPECT_THROW(
+        w.tabZevevurez->BuscaArquivosGravadosNaVedirud("010316*a010316*.mp3", "14:5x:00", 0),
+        TErroConversao);
+    EXPECT_EQ(w.tabZevevurez->FileListBox, QStringList{k1400s});
     EXPECT_EQ(log().value(0), " > " + k1400s);
 }
 
@@ -96,23 +98,23 @@ TEST_F(TFrmPrincipalArquivos, ListingAppendsSortsAndUsesTheSearchIndex)
 {
     fx.touch(k1415s);
     QStringList lista{"0103161500a0103161515.mp3"};
-    w.CarregaListaArquivosGravadosNaVedirud(pasta.path() + "/010316*.mp3", lista);
+    w.tabZevevurez->CarregaListaArquivosGravadosNaVedirud(pasta.path() + "/010316*.mp3", lista);
     EXPECT_EQ(lista, (QStringList{k1415s, "0103161500a0103161515.mp3"}));
     EXPECT_EQ(log(), QStringList{" > " + k1415s});
 
     // An index of the folder answers for the search's whole run, so a file
     // written meanwhile is not seen; another folder is still enumerated.
-    w.FIndicePasta = std::make_shared<TIndicePasta>(pasta.path());
+    w.tabZevevurez->FIndicePasta = std::make_shared<TIndicePasta>(pasta.path());
     fx.touch(k1400s);
     QStringList comIndice;
-    w.CarregaListaArquivosGravadosNaVedirud(pasta.path() + "/010316*.mp3", comIndice);
+    w.tabZevevurez->CarregaListaArquivosGravadosNaVedirud(pasta.path() + "/010316*.mp3", comIndice);
     EXPECT_EQ(comIndice, QStringList{k1415s});
     QTemporaryDir outra;
     Mp3Fixture(outra.path()).touch(k1400s);
     QStringList daOutra;
-    w.CarregaListaArquivosGravadosNaVedirud(outra.path() + "/010316*.mp3", daOutra);
+    w.tabZevevurez->CarregaListaArquivosGravadosNaVedirud(outra.path() + "/010316*.mp3", daOutra);
     EXPECT_EQ(daOutra, QStringList{k1400s});
-    w.FIndicePasta.reset();
+    w.tabZevevurez->FIndicePasta.reset();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "gui/TFrmPrincipal.h"
+#include "gui/TPaginaAgrupar.h"
+#include "gui/TPaginaAuditoria.h"
 #include "gui/TSpinEdit.h"
 #include "settings/Configuracao.h"
 
@@ -69,12 +71,12 @@ protected:
         w->FMacro = "#DataIniAudio-#IntervaloGravacao–executado#HorarioInsercaoSpot.mp3";
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        w->EdCliente->setText("Loja d'Azul");
-        w->edtDescricaoArquivo->setText("AC/DC ");
-        QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
-        ASSERT_EQ(w->cdsRelIrradiacao->count(), 2);
-        ASSERT_EQ(w->cdsRelIrradiacao->texto(0, R::POSICAO_TOCADO), "4");
-        ASSERT_EQ(w->cdsRelIrradiacao->texto(1, R::ARQUIVO_CERTO), R::SEM_GRAVACAO);
+        w->tabZevevurez->EdCliente->setText("Loja d'Azul");
+        w->tabZevevurez->edtDescricaoArquivo->setText("AC/DC ");
+        QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
+        ASSERT_EQ(w->tabZevevurez->cdsRelIrradiacao->count(), 2);
+        ASSERT_EQ(w->tabZevevurez->cdsRelIrradiacao->texto(0, R::POSICAO_TOCADO), "4");
+        ASSERT_EQ(w->tabZevevurez->cdsRelIrradiacao->texto(1, R::ARQUIVO_CERTO), R::SEM_GRAVACAO);
         // Seconds, as the settings hold them: 10 s before, 30 s after, so that
         // the clip holds the airing from 10:05:04 (the logged time less the
         // precision factor) to the spot's end at 10:05:34.
@@ -84,7 +86,10 @@ protected:
         dialogs.clear();
     }
 
-    QStringList log() const { return w->mLog->toPlainText().split('\n', Qt::SkipEmptyParts); }
+    QStringList log() const
+    {
+        return w->tabZevevurez->mLog->toPlainText().split('\n', Qt::SkipEmptyParts);
+    }
     QStringList clipes() const
     {
         return QDir(w->FPastaDestino).entryList({QStringLiteral("*.mp3")}, QDir::Files);
@@ -111,17 +116,18 @@ protected:
 TEST_F(TFrmPrincipalGeracao, AnsweringNoChangesNothing)
 {
     iniciar();
-    w->mLog->setPlainText("antes");
-    QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+    w->tabZevevurez->mLog->setPlainText("antes");
+    QTest::mouseClick(w->tabZevevurez->btnGerar, Qt::LeftButton);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].kind, "question");
     EXPECT_EQ(dialogs.shown()[0].caption, "Confirmação!");
     EXPECT_EQ(dialogs.shown()[0].text,
               "Deseja iniciar a geração da auditoria para o cliente selecionado?");
-    EXPECT_EQ(w->mLog->toPlainText(), "antes");
-    for (QWidget *c :
-         {static_cast<QWidget *>(w->btnGerar), static_cast<QWidget *>(w->btnCopiarArquivos),
-          static_cast<QWidget *>(w->edTempoAntes), static_cast<QWidget *>(w->pnGrid)})
+    EXPECT_EQ(w->tabZevevurez->mLog->toPlainText(), "antes");
+    for (QWidget *c : {static_cast<QWidget *>(w->tabZevevurez->btnGerar),
+                       static_cast<QWidget *>(w->tabZevevurez->btnCopiarArquivos),
+                       static_cast<QWidget *>(w->tabZevevurez->edTempoAntes),
+                       static_cast<QWidget *>(w->tabZevevurez->pnGrid)})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_TRUE(clipes().isEmpty());
 }
@@ -134,21 +140,22 @@ TEST_F(TFrmPrincipalGeracao, MakesTheClipAcrossTheRecordingsItsWindowReachesAndH
         QList<int> linhaRealcada;
         bool ampulheta = false, agrupar = true, sair = false, abertaAposSair = false;
     } durante;
-    QObject::connect(w->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
-        if (!w->mLog->toPlainText().contains("  >> ") || !durante.linhaRealcada.isEmpty())
+    QObject::connect(w->tabZevevurez->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
+        if (!w->tabZevevurez->mLog->toPlainText().contains("  >> ") ||
+            !durante.linhaRealcada.isEmpty())
             return;
-        for (const QModelIndex &i : w->Grid->selectionModel()->selectedRows())
+        for (const QModelIndex &i : w->tabZevevurez->Grid->selectionModel()->selectedRows())
             durante.linhaRealcada << i.row();
         durante.ampulheta = QApplication::overrideCursor() &&
                             QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         durante.agrupar = w->tabAgrupar->isEnabled();
-        durante.sair = w->BSair->isEnabled();
+        durante.sair = w->tabZevevurez->BSair->isEnabled();
         // "Sair" now: the window says why it stays.
-        QTest::mouseClick(w->BSair, Qt::LeftButton);
+        QTest::mouseClick(w->tabZevevurez->BSair, Qt::LeftButton);
         durante.abertaAposSair = w->isVisible();
     });
     dialogs.setNextAnswer(true);
-    QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+    QTest::mouseClick(w->tabZevevurez->btnGerar, Qt::LeftButton);
 
     const QString nome = "AC-DC 01-03-16-10h05-10h05–executado10h05.mp3";
     const QString data = R"(\d\d/\d\d/\d{4} às \d\d:\d\d:\d\d)";
@@ -191,17 +198,19 @@ TEST_F(TFrmPrincipalGeracao, MakesTheClipAcrossTheRecordingsItsWindowReachesAndH
 
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->tabAgrupar->isEnabled());
-    EXPECT_TRUE(w->BSair->isEnabled());
-    for (QWidget *c : {w->pnTopo, w->pnGrid, static_cast<QWidget *>(w->btnLimpar)})
+    EXPECT_TRUE(w->tabZevevurez->BSair->isEnabled());
+    for (QWidget *c : {w->tabZevevurez->pnTopo, w->tabZevevurez->pnGrid,
+                       static_cast<QWidget *>(w->tabZevevurez->btnLimpar)})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    for (QWidget *c :
-         {static_cast<QWidget *>(w->btnGerar), static_cast<QWidget *>(w->btnCopiarArquivos),
-          static_cast<QWidget *>(w->btnPesquisar), static_cast<QWidget *>(w->edTempoAntes),
-          static_cast<QWidget *>(w->edTempoDepois)})
+    for (QWidget *c : {static_cast<QWidget *>(w->tabZevevurez->btnGerar),
+                       static_cast<QWidget *>(w->tabZevevurez->btnCopiarArquivos),
+                       static_cast<QWidget *>(w->tabZevevurez->btnPesquisar),
+                       static_cast<QWidget *>(w->tabZevevurez->edTempoAntes),
+                       static_cast<QWidget *>(w->tabZevevurez->edTempoDepois)})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_EQ(w->Progressao->value(), 0);
-    EXPECT_TRUE(w->Progressao->isVisible());
-    EXPECT_EQ(w->cdsRelIrradiacao->atual(), 0);
+    EXPECT_EQ(w->tabZevevurez->Progressao->value(), 0);
+    EXPECT_TRUE(w->tabZevevurez->Progressao->isVisible());
+    EXPECT_EQ(w->tabZevevurez->cdsRelIrradiacao->atual(), 0);
 }
 
 // "Conferir comprovante..." on the context menu checks the list the user
@@ -210,7 +219,7 @@ TEST_F(TFrmPrincipalGeracao, ConferirComprovanteChecksTheChosenListAndNamesAChan
 {
     iniciar();
     dialogs.setNextAnswer(true);
-    QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+    QTest::mouseClick(w->tabZevevurez->btnGerar, Qt::LeftButton);
     const QString lista = QDir(w->FPastaDestino).filePath(kRaiz + ".sha256");
     ASSERT_TRUE(QFile::exists(lista));
     ASSERT_EQ(w->ConferirComprovante->text(), "Conferir comprovante...");
@@ -258,18 +267,20 @@ TEST_P(TFrmPrincipalGeracaoCancelar, StopsTheRunWithoutAProof)
     iniciar();
     EXPECT_FALSE(w->btnCancelar->isEnabled());
     bool habilitadoDurante = false;
-    const auto c = QObject::connect(w->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
-        if (!w->mLog->toPlainText().startsWith("# Iniciando") || habilitadoDurante)
-            return;
-        habilitadoDurante = w->btnCancelar->isEnabled();
-        if (fechando)
-            w->close();
-        else
-            QTest::mouseClick(w->btnCancelar, Qt::LeftButton);
-    });
+    const auto c =
+        QObject::connect(w->tabZevevurez->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
+            if (!w->tabZevevurez->mLog->toPlainText().startsWith("# Iniciando") ||
+                habilitadoDurante)
+                return;
+            habilitadoDurante = w->btnCancelar->isEnabled();
+            if (fechando)
+                w->close();
+            else
+                QTest::mouseClick(w->btnCancelar, Qt::LeftButton);
+        });
     dialogs.setNextAnswer(true); // start
     dialogs.setNextAnswer(true); // cancel and close
-    QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+    QTest::mouseClick(w->tabZevevurez->btnGerar, Qt::LeftButton);
     QObject::disconnect(c);
     QApplication::processEvents();
 
@@ -296,7 +307,7 @@ TEST_F(TFrmPrincipalGeracao, TheWindowKeepsAnsweringDuringTheGeneration)
 {
     iniciar();
     // Six clips of the first airing, made two at a time.
-    TMemTable &t = *w->cdsRelIrradiacao;
+    TMemTable &t = *w->tabZevevurez->cdsRelIrradiacao;
     while (t.count() < 6)
         t.append();
     for (int r = 1; r < t.count(); ++r)
@@ -316,15 +327,15 @@ TEST_F(TFrmPrincipalGeracao, TheWindowKeepsAnsweringDuringTheGeneration)
         ultimo = relogio.elapsed();
     });
     // From the first line to the last clip's: the proof that follows is no encoding.
-    QObject::connect(w->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
-        const QString texto = w->mLog->toPlainText();
+    QObject::connect(w->tabZevevurez->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
+        const QString texto = w->tabZevevurez->mLog->toPlainText();
         medindo = texto.startsWith("# Iniciando") && texto.count("  >> ") < 6;
         if (medindo && !relogio.isValid())
             relogio.start();
     });
     timer.start();
     dialogs.setNextAnswer(true);
-    QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+    QTest::mouseClick(w->tabZevevurez->btnGerar, Qt::LeftButton);
     ASSERT_EQ(clipes().size(), 6) << log().join('\n').toStdString();
     std::printf("largest gap between window events while encoding: %lld ms\n",
                 static_cast<long long>(maiorIntervalo));
@@ -335,7 +346,7 @@ TEST_F(TFrmPrincipalGeracao, AMissingEncoderIsSaidInTheLog)
 {
     iniciar(false);
     dialogs.setNextAnswer(true);
-    QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+    QTest::mouseClick(w->tabZevevurez->btnGerar, Qt::LeftButton);
     const QStringList linhas = log();
     ASSERT_EQ(linhas.size(), 8) << linhas.join('\n').toStdString();
     EXPECT_TRUE(linhas[1].startsWith("  >> "));
@@ -349,9 +360,9 @@ TEST_F(TFrmPrincipalGeracao, AMissingEncoderIsSaidInTheLog)
 TEST_F(TFrmPrincipalGeracao, ANonNumericPositionEndsTheRunAfterItsClosingStepsAndIsShown)
 {
     iniciar();
-    w->cdsRelIrradiacao->setValor(0, R::POSICAO_TOCADO, "4s");
+    w->tabZevevurez->cdsRelIrradiacao->setValor(0, R::POSICAO_TOCADO, "4s");
     dialogs.setNextAnswer(true);
-    QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+    QTest::mouseClick(w->tabZevevurez->btnGerar, Qt::LeftButton);
 
     const QStringList linhas = log();
     ASSERT_EQ(linhas.size(), 2) << linhas.join('\n').toStdString();
@@ -362,8 +373,8 @@ TEST_F(TFrmPrincipalGeracao, ANonNumericPositionEndsTheRunAfterItsClosingStepsAn
     EXPECT_TRUE(dialogs.shown()[2].text.contains("'4s'")) << dialogs.shown()[2].text.toStdString();
     EXPECT_TRUE(clipes().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(w->btnLimpar->isEnabled());
-    EXPECT_FALSE(w->btnGerar->isEnabled());
+    EXPECT_TRUE(w->tabZevevurez->btnLimpar->isEnabled());
+    EXPECT_FALSE(w->tabZevevurez->btnGerar->isEnabled());
 }
 
 // "Clipe no Inicio Medido" from the settings: a confirmed airing's clip is
@@ -371,14 +382,14 @@ TEST_F(TFrmPrincipalGeracao, ANonNumericPositionEndsTheRunAfterItsClosingStepsAn
 TEST_F(TFrmPrincipalGeracao, AConfirmedAiringsClipFollowsTheMeasuredStartWhenTheSettingSaysSo)
 {
     iniciar();
-    TMemTable &t = *w->cdsRelIrradiacao;
+    TMemTable &t = *w->tabZevevurez->cdsRelIrradiacao;
     t.setValor(0, R::AUDIO_SITUACAO, QStringLiteral("Confirmado"));
     t.setValor(0, R::AUDIO_INICIO,
                QStringLiteral("10:05:12.000")); // 8 s after the located 10:05:04
     const auto gerar = [&] {
         dialogs.setNextAnswer(true);
-        w->btnGerar->setEnabled(true);
-        QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+        w->tabZevevurez->btnGerar->setEnabled(true);
+        QTest::mouseClick(w->tabZevevurez->btnGerar, Qt::LeftButton);
         // The clip; the proof set written beside it goes too.
         const QStringList nomes =
             QDir(destino.path()).entryList({QStringLiteral("*.mp3")}, QDir::Files);
@@ -386,7 +397,7 @@ TEST_F(TFrmPrincipalGeracao, AConfirmedAiringsClipFollowsTheMeasuredStartWhenThe
             for (const QString &n : QDir(destino.path()).entryList(QDir::Files))
                 QFile::remove(QDir(destino.path()).filePath(n));
         });
-        EXPECT_EQ(nomes.size(), 1) << w->mLog->toPlainText().toStdString();
+        EXPECT_EQ(nomes.size(), 1) << w->tabZevevurez->mLog->toPlainText().toStdString();
         if (nomes.size() != 1)
             return QByteArray();
         QFile f(QDir(destino.path()).filePath(nomes[0]));

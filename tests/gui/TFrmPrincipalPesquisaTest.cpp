@@ -7,6 +7,8 @@
 #include "gui/TDateEdit.h"
 #include "gui/TFrmPrincipal.h"
 #include "gui/TLogPesquisa.h"
+#include "gui/TPaginaAgrupar.h"
+#include "gui/TPaginaAuditoria.h"
 #include "gui/TSpinEdit.h"
 
 #include "support/BasePesquisa.h"
@@ -82,14 +84,14 @@ protected:
 
     void selecionar(const QString &cliente, const QString &descricao = QStringLiteral("Auditoria"))
     {
-        w->EdCliente->setText(cliente);
-        w->edtDescricaoArquivo->setText(descricao);
+        w->tabZevevurez->EdCliente->setText(cliente);
+        w->tabZevevurez->edtDescricaoArquivo->setText(descricao);
     }
 
     // Calls `durante` once, while the search is at its first row.
     void aoPrimeiroPasso(std::function<void()> durante)
     {
-        QObject::connect(w->Progressao, &QProgressBar::valueChanged, w.get(),
+        QObject::connect(w->tabZevevurez->Progressao, &QProgressBar::valueChanged, w.get(),
                          [durante = std::move(durante), feito = false](int valor) mutable {
                              if (valor == 1 && !feito) {
                                  feito = true;
@@ -100,23 +102,29 @@ protected:
 
     QList<QWidget *> selecao() const
     {
-        return {w->EdCliente,         w->edtDescricaoArquivo, w->EdMaterial,
-                w->EdCodContrato,     w->EdContrato,          w->edDataInicial,
-                w->edDataFinal,       w->btnPesquisar,        w->BPesquisaCliente,
-                w->BLimparCliente,    w->BPesquisaMaterial,   w->BLimparMaterial,
-                w->BPesquisaContraro, w->BLimparContrato};
+        return {w->tabZevevurez->EdCliente,         w->tabZevevurez->edtDescricaoArquivo,
+                w->tabZevevurez->EdMaterial,        w->tabZevevurez->EdCodContrato,
+                w->tabZevevurez->EdContrato,        w->tabZevevurez->edDataInicial,
+                w->tabZevevurez->edDataFinal,       w->tabZevevurez->btnPesquisar,
+                w->tabZevevurez->BPesquisaCliente,  w->tabZevevurez->BLimparCliente,
+                w->tabZevevurez->BPesquisaMaterial, w->tabZevevurez->BLimparMaterial,
+                w->tabZevevurez->BPesquisaContraro, w->tabZevevurez->BLimparContrato};
     }
     // The grid hears of the table's changes again once a search has ended.
     bool gradeOuveATabela() const
     {
-        QSignalSpy mudou(w->Grid->model(), &QAbstractItemModel::dataChanged);
-        w->cdsRelIrradiacao->setValor(0, R::COBERTURA, QStringLiteral("x"));
+        QSignalSpy mudou(w->tabZevevurez->Grid->model(), &QAbstractItemModel::dataChanged);
+        w->tabZevevurez->cdsRelIrradiacao->setValor(0, R::COBERTURA, QStringLiteral("x"));
         return mudou.count() == 1;
     }
     QList<QWidget *> resultados() const
     {
-        return {w->pnGrid,       w->btnGerar,      w->btnCopiarArquivos,
-                w->edTempoAntes, w->edTempoDepois, w->Progressao};
+        return {w->tabZevevurez->pnGrid,
+                w->tabZevevurez->btnGerar,
+                w->tabZevevurez->btnCopiarArquivos,
+                w->tabZevevurez->edTempoAntes,
+                w->tabZevevurez->edTempoDepois,
+                w->tabZevevurez->Progressao};
     }
     static void esperaHabilitados(const QList<QWidget *> &widgets, bool habilitado)
     {
@@ -157,37 +165,37 @@ TEST_F(TFrmPrincipalPesquisa, TheThreeChecksWithTheirMessagesAndFocus)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         dialogs.clear();
-        w->mLog->setPlainText("antes");
-        w->mLogPesquisa->acrescentar("antes");
-        for (QWidget *b :
-             {static_cast<QWidget *>(w->btnGerar), static_cast<QWidget *>(w->btnCopiarArquivos),
-              static_cast<QWidget *>(w->Progressao)})
+        w->tabZevevurez->mLog->setPlainText("antes");
+        w->tabZevevurez->mLogPesquisa->acrescentar("antes");
+        for (QWidget *b : {static_cast<QWidget *>(w->tabZevevurez->btnGerar),
+                           static_cast<QWidget *>(w->tabZevevurez->btnCopiarArquivos),
+                           static_cast<QWidget *>(w->tabZevevurez->Progressao)})
             b->setEnabled(true);
-        w->btnPesquisar->setFocus();
+        w->tabZevevurez->btnPesquisar->setFocus();
         selecionar(c.cliente, c.descricao);
         w->FPastaOrigem = c.pasta;
 
-        QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
+        QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
 
         ASSERT_EQ(dialogs.shown().size(), 1);
         EXPECT_EQ(dialogs.shown()[0].kind, "warning");
         EXPECT_EQ(dialogs.shown()[0].caption, "Atenção!");
         EXPECT_EQ(dialogs.shown()[0].text, c.mensagem);
-        EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
-        EXPECT_TRUE(w->mLogPesquisa->texto().isEmpty());
-        EXPECT_FALSE(w->btnGerar->isEnabled());
-        EXPECT_FALSE(w->btnCopiarArquivos->isEnabled());
-        EXPECT_FALSE(w->Progressao->isEnabled());
-        EXPECT_TRUE(w->cdsRelIrradiacao->isEmpty());
-        esperaHabilitados({w->EdCliente, w->btnPesquisar}, true);
+        EXPECT_TRUE(w->tabZevevurez->mLog->toPlainText().isEmpty());
+        EXPECT_TRUE(w->tabZevevurez->mLogPesquisa->texto().isEmpty());
+        EXPECT_FALSE(w->tabZevevurez->btnGerar->isEnabled());
+        EXPECT_FALSE(w->tabZevevurez->btnCopiarArquivos->isEnabled());
+        EXPECT_FALSE(w->tabZevevurez->Progressao->isEnabled());
+        EXPECT_TRUE(w->tabZevevurez->cdsRelIrradiacao->isEmpty());
+        esperaHabilitados({w->tabZevevurez->EdCliente, w->tabZevevurez->btnPesquisar}, true);
     }
     // The focus goes to the field that failed.
     selecionar("", "Auditoria");
-    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
-    EXPECT_EQ(QApplication::focusWidget(), w->EdCliente);
+    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), w->tabZevevurez->EdCliente);
     selecionar("Loja d'Azul", "");
-    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
-    EXPECT_EQ(QApplication::focusWidget(), w->edtDescricaoArquivo);
+    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), w->tabZevevurez->edtDescricaoArquivo);
 }
 
 TEST_F(TFrmPrincipalPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUntilLimpar)
@@ -205,14 +213,14 @@ TEST_F(TFrmPrincipalPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUn
         durante.ampulheta = QApplication::overrideCursor() &&
                             QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         durante.agruparHabilitado = w->tabAgrupar->isEnabled();
-        durante.log = w->mLog->toPlainText();
-        durante.logPesquisa = w->mLogPesquisa->texto();
+        durante.log = w->tabZevevurez->mLog->toPlainText();
+        durante.logPesquisa = w->tabZevevurez->mLogPesquisa->texto();
         for (QWidget *c : selecao())
             durante.selecao << c->isEnabled();
-        durante.grade = w->pnGrid->isEnabled();
+        durante.grade = w->tabZevevurez->pnGrid->isEnabled();
     });
 
-    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
+    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
 
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join('\n').toStdString();
     EXPECT_TRUE(durante.ampulheta);
@@ -223,7 +231,7 @@ TEST_F(TFrmPrincipalPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUn
     EXPECT_EQ(durante.selecao, QList<bool>(selecao().size(), false));
     EXPECT_FALSE(durante.grade);
 
-    const TMemTable &t = *w->cdsRelIrradiacao;
+    const TMemTable &t = *w->tabZevevurez->cdsRelIrradiacao;
     ASSERT_EQ(t.count(), 3);
     // 10:05:10 moved back by 10 s; a 20 s spot moves the start to 10:00:20.
     EXPECT_EQ(t.texto(0, R::ARQUIVO_CERTO), "0103161000a0103161015.mp3");
@@ -233,50 +241,56 @@ TEST_F(TFrmPrincipalPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUn
     EXPECT_EQ(t.texto(1, R::POSICAO_TOCADO), "610");
     EXPECT_EQ(t.texto(2, R::ARQUIVO_CERTO), R::SEM_GRAVACAO);
     EXPECT_EQ(t.atual(), 0);
-    EXPECT_EQ(w->Grid->model()->rowCount(), 3);
+    EXPECT_EQ(w->tabZevevurez->Grid->model()->rowCount(), 3);
     EXPECT_TRUE(gradeOuveATabela());
 
-    EXPECT_EQ(w->Progressao->maximum(), 3);
-    EXPECT_EQ(w->Progressao->value(), 3);
+    EXPECT_EQ(w->tabZevevurez->Progressao->maximum(), 3);
+    EXPECT_EQ(w->tabZevevurez->Progressao->value(), 3);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
-    EXPECT_TRUE(w->mLogPesquisa->texto().isEmpty());
+    EXPECT_TRUE(w->tabZevevurez->mLog->toPlainText().isEmpty());
+    EXPECT_TRUE(w->tabZevevurez->mLogPesquisa->texto().isEmpty());
     EXPECT_TRUE(w->tabAgrupar->isEnabled());
     EXPECT_FALSE(w->FOcupado);
-    EXPECT_FALSE(w->qryRelIrradiacao->isOpen());
+    EXPECT_FALSE(w->tabZevevurez->qryRelIrradiacao->isOpen());
     esperaHabilitados(resultados(), true);
     esperaHabilitados(selecao(), false);
-    EXPECT_TRUE(w->btnLimpar->isEnabled());
+    EXPECT_TRUE(w->tabZevevurez->btnLimpar->isEnabled());
 
     // "Limpar": an empty grid, the selection empty and editable again;
     // nothing left to generate or copy.
-    w->edDataInicial->setDate({2016, 3, 1});
-    w->EdMaterial->setText("Azul Promo");
-    w->mLog->setPlainText("linha");
-    QTest::mouseClick(w->btnLimpar, Qt::LeftButton);
-    EXPECT_TRUE(w->cdsRelIrradiacao->isEmpty());
-    EXPECT_EQ(w->Grid->model()->rowCount(), 0);
-    EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
+    w->tabZevevurez->edDataInicial->setDate({2016, 3, 1});
+    w->tabZevevurez->EdMaterial->setText("Azul Promo");
+    w->tabZevevurez->mLog->setPlainText("linha");
+    QTest::mouseClick(w->tabZevevurez->btnLimpar, Qt::LeftButton);
+    EXPECT_TRUE(w->tabZevevurez->cdsRelIrradiacao->isEmpty());
+    EXPECT_EQ(w->tabZevevurez->Grid->model()->rowCount(), 0);
+    EXPECT_TRUE(w->tabZevevurez->mLog->toPlainText().isEmpty());
     for (QLineEdit *e :
-         {w->EdCliente, w->edtDescricaoArquivo, w->EdMaterial, w->EdCodContrato, w->EdContrato})
+         {w->tabZevevurez->EdCliente, w->tabZevevurez->edtDescricaoArquivo,
+          w->tabZevevurez->EdMaterial, w->tabZevevurez->EdCodContrato, w->tabZevevurez->EdContrato})
         EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
-    EXPECT_TRUE(w->edDataInicial->vazia());
-    EXPECT_TRUE(w->edDataFinal->vazia());
+    EXPECT_TRUE(w->tabZevevurez->edDataInicial->vazia());
+    EXPECT_TRUE(w->tabZevevurez->edDataFinal->vazia());
     esperaHabilitados(selecao(), true);
-    esperaHabilitados({w->pnTopo, w->pnGrid, w->edTempoAntes, w->edTempoDepois}, true);
-    esperaHabilitados({w->btnGerar, w->btnCopiarArquivos}, false);
-    EXPECT_EQ(QApplication::focusWidget(), w->EdCliente);
+    esperaHabilitados({w->tabZevevurez->pnTopo, w->tabZevevurez->pnGrid,
+                       w->tabZevevurez->edTempoAntes, w->tabZevevurez->edTempoDepois},
+                      true);
+    esperaHabilitados({w->tabZevevurez->btnGerar, w->tabZevevurez->btnCopiarArquivos}, false);
+    EXPECT_EQ(QApplication::focusWidget(), w->tabZevevurez->EdCliente);
 }
 
 TEST_F(TFrmPrincipalPesquisa, NoAiringLeavesAnEmptyTableAndTheSelectionEditable)
 {
     iniciar();
     selecionar("Ninguém");
-    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
+    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
     EXPECT_TRUE(dialogs.shown().isEmpty());
-    EXPECT_TRUE(w->cdsRelIrradiacao->isEmpty());
-    EXPECT_EQ(w->mLog->toPlainText(), "Nenhuma irradiação encontrada para a seleção.");
-    esperaHabilitados({w->btnGerar, w->btnCopiarArquivos, w->Progressao}, false);
+    EXPECT_TRUE(w->tabZevevurez->cdsRelIrradiacao->isEmpty());
+    EXPECT_EQ(w->tabZevevurez->mLog->toPlainText(),
+              "Nenhuma irradiação encontrada para a seleção.");
+    esperaHabilitados({w->tabZevevurez->btnGerar, w->tabZevevurez->btnCopiarArquivos,
+                       w->tabZevevurez->Progressao},
+                      false);
     esperaHabilitados(selecao(), true);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -290,38 +304,38 @@ TEST_F(TFrmPrincipalPesquisa, ADateTypedWrongIsSaidNotSearchedAsNoLimit)
         TDateEdit *data;
         const char *digitado;
         const char *mensagem;
-    } casos[] = {{w->edDataInicial, "31022016", "A data inicial inválida!"},
-                 {w->edDataFinal, "1203", "A data final inválida!"}};
+    } casos[] = {{w->tabZevevurez->edDataInicial, "31022016", "A data inicial inválida!"},
+                 {w->tabZevevurez->edDataFinal, "1203", "A data final inválida!"}};
     for (const auto &c : casos) {
-        w->edDataInicial->setDate({});
-        w->edDataFinal->setDate({});
+        w->tabZevevurez->edDataInicial->setDate({});
+        w->tabZevevurez->edDataFinal->setDate({});
         c.data->setFocus();
         c.data->setCursorPosition(0);
         QTest::keyClicks(c.data, QString::fromLatin1(c.digitado));
-        w->btnPesquisar->setFocus(); // leaving it keeps what was typed
+        w->tabZevevurez->btnPesquisar->setFocus(); // leaving it keeps what was typed
         dialogs.clear();
-        QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
+        QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
         ASSERT_EQ(dialogs.shown().size(), 1) << c.digitado;
         EXPECT_EQ(dialogs.shown()[0].kind, "warning");
         EXPECT_EQ(dialogs.shown()[0].caption, "Atenção!");
         EXPECT_EQ(dialogs.shown()[0].text, QString::fromUtf8(c.mensagem));
         EXPECT_EQ(QApplication::focusWidget(), c.data);
-        EXPECT_TRUE(w->cdsRelIrradiacao->isEmpty());
+        EXPECT_TRUE(w->tabZevevurez->cdsRelIrradiacao->isEmpty());
     }
 }
 
 TEST_F(TFrmPrincipalPesquisa, AQueryThatFailsShowsTheDatabaseErrorAndEmptiesTheTable)
 {
     iniciar(kAirings, exe.filePath("sem-banco.fdb"));
-    w->cdsRelIrradiacao->append(); // left by an earlier search
+    w->tabZevevurez->cdsRelIrradiacao->append(); // left by an earlier search
     selecionar("Loja d'Azul");
-    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
+    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].kind, "error");
     EXPECT_TRUE(dialogs.shown()[0].text.contains("sem-banco.fdb"))
         << dialogs.shown()[0].text.toStdString();
-    EXPECT_TRUE(w->cdsRelIrradiacao->isEmpty());
-    EXPECT_FALSE(w->qryRelIrradiacao->isOpen());
+    EXPECT_TRUE(w->tabZevevurez->cdsRelIrradiacao->isEmpty());
+    EXPECT_FALSE(w->tabZevevurez->qryRelIrradiacao->isOpen());
     esperaHabilitados(selecao(), true);
     EXPECT_FALSE(w->FOcupado);
 }
@@ -330,20 +344,20 @@ TEST_F(TFrmPrincipalPesquisa, ABadValueIsShownAndTheControlsComeBack)
 {
     iniciar(kAirings + insercao(4, "01-MAR-2016", "10:20", "10:2x:00", 4));
     selecionar("Loja d'Azul");
-    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
+    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].kind, "error");
     EXPECT_TRUE(dialogs.shown()[0].text.contains("10:2x:00"))
         << dialogs.shown()[0].text.toStdString();
-    const TMemTable &t = *w->cdsRelIrradiacao;
+    const TMemTable &t = *w->tabZevevurez->cdsRelIrradiacao;
     ASSERT_EQ(t.count(), 4);
     EXPECT_EQ(t.texto(1, R::ARQUIVO_CERTO), "0103161000a0103161015.mp3");
     EXPECT_TRUE(t.texto(2, R::ARQUIVO_CERTO).isEmpty());
     EXPECT_TRUE(t.texto(3, R::ARQUIVO_CERTO).isEmpty());
     EXPECT_TRUE(gradeOuveATabela()); // also after a row stopped the search
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
-    EXPECT_TRUE(w->mLogPesquisa->texto().isEmpty());
+    EXPECT_TRUE(w->tabZevevurez->mLog->toPlainText().isEmpty());
+    EXPECT_TRUE(w->tabZevevurez->mLogPesquisa->texto().isEmpty());
     esperaHabilitados(resultados(), true);
     EXPECT_TRUE(w->tabAgrupar->isEnabled());
     EXPECT_FALSE(w->FOcupado);
@@ -357,18 +371,19 @@ TEST_F(TFrmPrincipalPesquisa, NothingLeftEnabledDisturbsASearch)
     selecionar("Loja d'Azul");
     bool fechadaDurante = true;
     aoPrimeiroPasso([&] {
-        QTest::mouseClick(w->btnLimpar, Qt::LeftButton); // left enabled: must not empty the table
-        QTest::mouseClick(w->BSair, Qt::LeftButton);
+        QTest::mouseClick(w->tabZevevurez->btnLimpar,
+                          Qt::LeftButton); // left enabled: must not empty the table
+        QTest::mouseClick(w->tabZevevurez->BSair, Qt::LeftButton);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10));
-        QApplication::sendEvent(w->Grid->viewport(), &menu);
+        QApplication::sendEvent(w->tabZevevurez->Grid->viewport(), &menu);
         QApplication::sendEvent(w.get(), &menu);
         fechadaDurante = !w->isVisible();
         EXPECT_FALSE(w->PopConfig->isVisible());
     });
-    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
+    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
     EXPECT_FALSE(fechadaDurante);
-    ASSERT_EQ(w->cdsRelIrradiacao->count(), 3);
-    EXPECT_EQ(w->cdsRelIrradiacao->texto(2, R::ARQUIVO_CERTO), R::SEM_GRAVACAO);
+    ASSERT_EQ(w->tabZevevurez->cdsRelIrradiacao->count(), 3);
+    EXPECT_EQ(w->tabZevevurez->cdsRelIrradiacao->texto(2, R::ARQUIVO_CERTO), R::SEM_GRAVACAO);
     EXPECT_TRUE(dialogs.shown().isEmpty());
     // The close asked for during the search comes after it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 2000));
@@ -379,11 +394,11 @@ TEST_F(TFrmPrincipalPesquisa, DoesNotStartWhileAnotherLongOperationRuns)
     iniciar();
     selecionar("");
     w->FOcupado = true;
-    w->mLog->setPlainText("geração em curso");
-    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
-    QTest::mouseClick(w->btnLimpar, Qt::LeftButton);
+    w->tabZevevurez->mLog->setPlainText("geração em curso");
+    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
+    QTest::mouseClick(w->tabZevevurez->btnLimpar, Qt::LeftButton);
     EXPECT_TRUE(dialogs.shown().isEmpty());
-    EXPECT_EQ(w->mLog->toPlainText(), "geração em curso");
+    EXPECT_EQ(w->tabZevevurez->mLog->toPlainText(), "geração em curso");
     w->FOcupado = false;
 }
 
@@ -391,20 +406,22 @@ TEST_F(TFrmPrincipalPesquisa, TheGridViewsShowTheSearchResults)
 {
     iniciar();
     selecionar("Loja d'Azul");
-    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
-    ASSERT_EQ(w->cdsRelIrradiacao->count(), 3);
-    const int anterior = w->cdsRelIrradiacao->indiceCampo(R::ARQUIVO_ANTERIOR);
-    const int certo = w->cdsRelIrradiacao->indiceCampo(R::ARQUIVO_CERTO);
-    EXPECT_TRUE(w->Grid->isColumnHidden(anterior));
-    EXPECT_EQ(w->Grid->model()->index(0, certo).data().toString(), "0103161000a0103161015.mp3");
+    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
+    ASSERT_EQ(w->tabZevevurez->cdsRelIrradiacao->count(), 3);
+    const int anterior = w->tabZevevurez->cdsRelIrradiacao->indiceCampo(R::ARQUIVO_ANTERIOR);
+    const int certo = w->tabZevevurez->cdsRelIrradiacao->indiceCampo(R::ARQUIVO_CERTO);
+    EXPECT_TRUE(w->tabZevevurez->Grid->isColumnHidden(anterior));
+    EXPECT_EQ(w->tabZevevurez->Grid->model()->index(0, certo).data().toString(),
+              "0103161000a0103161015.mp3");
 
     w->Completa1->trigger();
     EXPECT_EQ(w->width(), 1105);
-    EXPECT_FALSE(w->Grid->isColumnHidden(anterior));
-    EXPECT_EQ(w->Grid->model()->index(0, anterior).data().toString(), "0103160950a0103161000.mp3");
+    EXPECT_FALSE(w->tabZevevurez->Grid->isColumnHidden(anterior));
+    EXPECT_EQ(w->tabZevevurez->Grid->model()->index(0, anterior).data().toString(),
+              "0103160950a0103161000.mp3");
     w->Resumida1->trigger();
     EXPECT_EQ(w->width(), 632);
-    EXPECT_TRUE(w->Grid->isColumnHidden(anterior));
+    EXPECT_TRUE(w->tabZevevurez->Grid->isColumnHidden(anterior));
 }
 
 // "Conferir no áudio": kept in the settings as it is toggled; ticked, the
@@ -421,31 +438,32 @@ TEST_F(TFrmPrincipalPesquisa, TheAudioCheckBoxIsKeptAndTicksTheCheckIntoTheSearc
         const qsizetype i = texto.indexOf("Conferir Audio=");
         return i < 0 ? QString() : texto.mid(i, 16);
     };
-    EXPECT_FALSE(w->ckConferirAudio->isChecked());
-    EXPECT_EQ(w->ckConferirAudio->text(), "Conferir no áudio");
+    EXPECT_FALSE(w->tabZevevurez->ckConferirAudio->isChecked());
+    EXPECT_EQ(w->tabZevevurez->ckConferirAudio->text(), "Conferir no áudio");
 
     // Unticked, the search leaves the four fields empty.
     selecionar("Loja d'Azul");
-    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
-    ASSERT_EQ(w->cdsRelIrradiacao->count(), 3);
+    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
+    ASSERT_EQ(w->tabZevevurez->cdsRelIrradiacao->count(), 3);
     for (int linha = 0; linha < 3; ++linha)
-        EXPECT_TRUE(w->cdsRelIrradiacao->texto(linha, R::AUDIO_SITUACAO).isEmpty());
-    QTest::mouseClick(w->btnLimpar, Qt::LeftButton);
+        EXPECT_TRUE(w->tabZevevurez->cdsRelIrradiacao->texto(linha, R::AUDIO_SITUACAO).isEmpty());
+    QTest::mouseClick(w->tabZevevurez->btnLimpar, Qt::LeftButton);
 
-    w->ckConferirAudio->click();
+    w->tabZevevurez->ckConferirAudio->click();
     EXPECT_EQ(chave(), "Conferir Audio=S");
     int valorDurante = -1;
     bool ocupadoDurante = false;
-    QObject::connect(w->cdsRelIrradiacao, &TMemTable::dataChanged, w.get(), [&] {
-        if (!w->cdsRelIrradiacao->texto(0, R::AUDIO_SITUACAO).isEmpty() && valorDurante < 0) {
-            valorDurante = w->Progressao->value();
+    QObject::connect(w->tabZevevurez->cdsRelIrradiacao, &TMemTable::dataChanged, w.get(), [&] {
+        if (!w->tabZevevurez->cdsRelIrradiacao->texto(0, R::AUDIO_SITUACAO).isEmpty() &&
+            valorDurante < 0) {
+            valorDurante = w->tabZevevurez->Progressao->value();
             ocupadoDurante = w->FOcupado && !w->tabAgrupar->isEnabled();
         }
     });
     selecionar("Loja d'Azul");
-    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
+    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join('\n').toStdString();
-    const TMemTable &t = *w->cdsRelIrradiacao;
+    const TMemTable &t = *w->tabZevevurez->cdsRelIrradiacao;
     ASSERT_EQ(t.count(), 3);
     // The check starts the bar again: its first row is written at 0.
     EXPECT_EQ(valorDurante, 0);
@@ -453,7 +471,7 @@ TEST_F(TFrmPrincipalPesquisa, TheAudioCheckBoxIsKeptAndTicksTheCheckIntoTheSearc
     for (int linha = 0; linha < 3; ++linha)
         EXPECT_FALSE(t.texto(linha, R::AUDIO_SITUACAO).isEmpty()) << linha;
     EXPECT_EQ(t.texto(0, R::AUDIO_SITUACAO), "Sem áudio do material");
-    EXPECT_EQ(w->Progressao->value(), 3);
+    EXPECT_EQ(w->tabZevevurez->Progressao->value(), 3);
     EXPECT_FALSE(w->FOcupado);
     esperaHabilitados(resultados(), true);
 
@@ -461,17 +479,22 @@ TEST_F(TFrmPrincipalPesquisa, TheAudioCheckBoxIsKeptAndTicksTheCheckIntoTheSearc
     const QStringList titulos = {"Situação no Áudio", "Início Medido", "Desvio (ms)", "Semelhança"};
     const QStringList campos = {R::AUDIO_SITUACAO, R::AUDIO_INICIO, R::AUDIO_DESVIO_MS,
                                 R::AUDIO_SEMELHANCA};
-    const int ultimaAntes = w->Grid->horizontalHeader()->visualIndex(t.indiceCampo(R::BITRARE));
+    const int ultimaAntes =
+        w->tabZevevurez->Grid->horizontalHeader()->visualIndex(t.indiceCampo(R::BITRARE));
     for (int i = 0; i < campos.size(); ++i) {
         const int c = t.indiceCampo(campos[i]);
-        EXPECT_FALSE(w->Grid->isColumnHidden(c)) << campos[i].toStdString();
-        EXPECT_EQ(w->Grid->horizontalHeader()->visualIndex(c), ultimaAntes + 1 + i);
-        EXPECT_EQ(w->Grid->model()->headerData(c, Qt::Horizontal).toString(), titulos[i]);
+        EXPECT_FALSE(w->tabZevevurez->Grid->isColumnHidden(c)) << campos[i].toStdString();
+        EXPECT_EQ(w->tabZevevurez->Grid->horizontalHeader()->visualIndex(c), ultimaAntes + 1 + i);
+        EXPECT_EQ(w->tabZevevurez->Grid->model()->headerData(c, Qt::Horizontal).toString(),
+                  titulos[i]);
     }
-    EXPECT_EQ(w->Grid->model()->index(0, t.indiceCampo(R::AUDIO_SITUACAO)).data().toString(),
+    EXPECT_EQ(w->tabZevevurez->Grid->model()
+                  ->index(0, t.indiceCampo(R::AUDIO_SITUACAO))
+                  .data()
+                  .toString(),
               "Sem áudio do material");
 
-    w->ckConferirAudio->click();
+    w->tabZevevurez->ckConferirAudio->click();
     EXPECT_EQ(chave(), "Conferir Audio=N");
 }
 
@@ -480,12 +503,12 @@ TEST_F(TFrmPrincipalPesquisa, RowsNotHeardAreShownInTheWarningColour)
 {
     iniciar();
     selecionar("Loja d'Azul");
-    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
-    TMemTable &t = *w->cdsRelIrradiacao;
+    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
+    TMemTable &t = *w->tabZevevurez->cdsRelIrradiacao;
     ASSERT_EQ(t.count(), 3);
     t.setValor(0, R::AUDIO_SITUACAO, QStringLiteral("Não encontrado"));
     t.setValor(1, R::AUDIO_SITUACAO, QStringLiteral("Confirmado"));
-    const QAbstractItemModel &m = *w->Grid->model();
+    const QAbstractItemModel &m = *w->tabZevevurez->Grid->model();
     const int certo = t.indiceCampo(R::ARQUIVO_CERTO);
     const QColor alerta =
         m.index(0, t.indiceCampo(R::HOR_DATA)).data(Qt::BackgroundRole).value<QColor>();
@@ -509,8 +532,8 @@ TEST_F(TFrmPrincipalPesquisa, GeneratingAsksOnceMoreWhenAiringsWereNotHeard)
 {
     iniciar();
     selecionar("Loja d'Azul");
-    QTest::mouseClick(w->btnPesquisar, Qt::LeftButton);
-    TMemTable &t = *w->cdsRelIrradiacao;
+    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
+    TMemTable &t = *w->tabZevevurez->cdsRelIrradiacao;
     ASSERT_EQ(t.count(), 3);
     const struct
     {
@@ -537,9 +560,9 @@ TEST_F(TFrmPrincipalPesquisa, GeneratingAsksOnceMoreWhenAiringsWereNotHeard)
             dialogs.setNextAnswer(true);  // start the generation
             dialogs.setNextAnswer(false); // not with airings not heard
         }
-        w->btnGerar->setEnabled(true);
-        w->mLog->clear();
-        QTest::mouseClick(w->btnGerar, Qt::LeftButton);
+        w->tabZevevurez->btnGerar->setEnabled(true);
+        w->tabZevevurez->mLog->clear();
+        QTest::mouseClick(w->tabZevevurez->btnGerar, Qt::LeftButton);
         const int esperadas = c.texto.isEmpty() ? 1 : 2;
         ASSERT_EQ(dialogs.shown().size(), esperadas) << dialogs.texts().join('\n').toStdString();
         if (!c.texto.isEmpty()) {
@@ -547,8 +570,8 @@ TEST_F(TFrmPrincipalPesquisa, GeneratingAsksOnceMoreWhenAiringsWereNotHeard)
             EXPECT_EQ(dialogs.shown()[1].caption, "Confirmação!");
             EXPECT_EQ(dialogs.shown()[1].text, c.texto);
         }
-        EXPECT_TRUE(w->mLog->toPlainText().isEmpty());
-        EXPECT_TRUE(w->btnGerar->isEnabled());
+        EXPECT_TRUE(w->tabZevevurez->mLog->toPlainText().isEmpty());
+        EXPECT_TRUE(w->tabZevevurez->btnGerar->isEnabled());
         EXPECT_EQ(t.count(), 3);
     }
 }

@@ -6,6 +6,8 @@
 #include "gui/TFrmConfiguracao.h"
 #include "gui/TLogPesquisa.h"
 #include "gui/TMaskEdit.h"
+#include "gui/TPaginaAgrupar.h"
+#include "gui/TPaginaAuditoria.h"
 #include "gui/TSpinEdit.h"
 #include "gui/Traducao.h"
 #include "settings/IniFile.h"
@@ -91,8 +93,8 @@ TEST_F(TFrmPrincipalTest, FirstStartInAnEmptyFolderMakesTheFoldersAndDefaults)
     EXPECT_TRUE(w->FLamePath.startsWith(exeDir + "Encoders/lame"));
     EXPECT_EQ(w->FPastaDestino, exeDir + "Verudurar");
     EXPECT_EQ(w->FPastaTemp, exeDir + "Temp");
-    EXPECT_EQ(w->edTempoAntes->value(), 10);
-    EXPECT_EQ(w->edTempoDepois->value(), 10);
+    EXPECT_EQ(w->tabZevevurez->edTempoAntes->value(), 10);
+    EXPECT_EQ(w->tabZevevurez->edTempoDepois->value(), 10);
     EXPECT_EQ(w->FTempoAntes, 600);
     EXPECT_EQ(w->FTempoDepois, 600);
     EXPECT_EQ(w->FQtdArquivosAnalisar, 3);
@@ -129,8 +131,8 @@ TEST_F(TFrmPrincipalTest, AnExistingFileIsLoadedWithoutBeingRewritten)
     EXPECT_EQ(w->FTempoGravacao, 60);
     EXPECT_EQ(w->FTempoAntes, 900);
     EXPECT_EQ(w->FTempoDepois, 1200);
-    EXPECT_EQ(w->edTempoAntes->value(), 15);
-    EXPECT_EQ(w->edTempoDepois->value(), 20);
+    EXPECT_EQ(w->tabZevevurez->edTempoAntes->value(), 15);
+    EXPECT_EQ(w->tabZevevurez->edTempoDepois->value(), 20);
     EXPECT_EQ(w->FQtdArquivosAnalisar, 1);
     EXPECT_EQ(w->FFatorPrecisao, 0);
     EXPECT_EQ(w->FMacro, "");
@@ -156,8 +158,8 @@ TEST_F(TFrmPrincipalTest, TheFilesMinutesOutOfTheBoxesRangeAreWhatTheBoxesShow)
         SCOPED_TRACE(std::string(c.antes) + " " + c.depois);
         auto w = iniciarCom(QByteArray("[GERAL]\nTempo Antes=") + c.antes +
                             "\nTempo Depois=" + c.depois + "\n");
-        EXPECT_EQ(w->edTempoAntes->value(), c.minutosAntes);
-        EXPECT_EQ(w->edTempoDepois->value(), c.minutosDepois);
+        EXPECT_EQ(w->tabZevevurez->edTempoAntes->value(), c.minutosAntes);
+        EXPECT_EQ(w->tabZevevurez->edTempoDepois->value(), c.minutosDepois);
         EXPECT_EQ(w->FTempoAntes, c.minutosAntes * 60);
         EXPECT_EQ(w->FTempoDepois, c.minutosDepois * 60);
     }
@@ -177,19 +179,19 @@ TEST_F(TFrmPrincipalTest, AFileThatCannotBeMadeEndsTheStartWithAnError)
 
     // Whatever the user can reach does not crash on tables the start-up
     // never got to.
-    ASSERT_NE(w->cdsRelIrradiacao, nullptr);
-    ASSERT_NE(w->cdsAgrupar, nullptr);
+    ASSERT_NE(w->tabZevevurez->cdsRelIrradiacao, nullptr);
+    ASSERT_NE(w->tabAgrupar->cdsAgrupar, nullptr);
     w->show();
-    QTest::mouseClick(w->btnLimpar, Qt::LeftButton);
-    EXPECT_FALSE(w->btnGerar->isEnabled());
-    EXPECT_FALSE(w->btnCopiarArquivos->isEnabled());
+    QTest::mouseClick(w->tabZevevurez->btnLimpar, Qt::LeftButton);
+    EXPECT_FALSE(w->tabZevevurez->btnGerar->isEnabled());
+    EXPECT_FALSE(w->tabZevevurez->btnCopiarArquivos->isEnabled());
     w->CopiarListaArquivos->trigger();
-    w->edtDataInicial->setDate(QDate(2016, 3, 1));
-    w->edtDataFinal->setDate(QDate(2016, 3, 1));
-    w->edtHoraInicial->setText(QStringLiteral("10:00"));
-    w->edtHoraFinal->setText(QStringLiteral("11:00"));
-    QTest::mouseClick(w->btnPesquisarAgrupamento, Qt::LeftButton);
-    EXPECT_EQ(w->cdsAgrupar->count(), 0);
+    w->tabAgrupar->edtDataInicial->setDate(QDate(2016, 3, 1));
+    w->tabAgrupar->edtDataFinal->setDate(QDate(2016, 3, 1));
+    w->tabAgrupar->edtHoraInicial->setText(QStringLiteral("10:00"));
+    w->tabAgrupar->edtHoraFinal->setText(QStringLiteral("11:00"));
+    QTest::mouseClick(w->tabAgrupar->btnPesquisarAgrupamento, Qt::LeftButton);
+    EXPECT_EQ(w->tabAgrupar->cdsAgrupar->count(), 0);
     w->Completa1->trigger();
     w->Resumida1->trigger();
     bool aberto = false;
@@ -218,13 +220,13 @@ TEST_F(TFrmPrincipalTest, FixedCentredWindowInTahoma)
     EXPECT_EQ(w->bev->currentWidget(), w->tabZevevurez);
     EXPECT_EQ(w->bev->tabText(0), "Verudurar");
     EXPECT_EQ(w->bev->tabText(1), "Agrupar");
-    EXPECT_TRUE(w->mLog->isReadOnly());
-    EXPECT_EQ(w->mLog->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_TRUE(w->mLog->font().fixedPitch());
-    EXPECT_EQ(w->mLogPesquisa->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(w->tabZevevurez->mLog->isReadOnly());
+    EXPECT_EQ(w->tabZevevurez->mLog->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(w->tabZevevurez->mLog->font().fixedPitch());
+    EXPECT_EQ(w->tabZevevurez->mLogPesquisa->lineWrapMode(), QPlainTextEdit::NoWrap);
     w->show();
-    EXPECT_FALSE(w->mLogPesquisa->isVisible());
-    EXPECT_FALSE(w->EdCodContrato->isVisible());
+    EXPECT_FALSE(w->tabZevevurez->mLogPesquisa->isVisible());
+    EXPECT_FALSE(w->tabZevevurez->EdCodContrato->isVisible());
 }
 
 TEST_F(TFrmPrincipalTest, ControlsHaveTheirNamesTextsHintsAndStates)
@@ -294,9 +296,9 @@ TEST_F(TFrmPrincipalTest, ControlsHaveTheirNamesTextsHintsAndStates)
     {
         TSpinEdit *caixa;
         int minimo, maximo, passo, valor;
-    } caixas[] = {{w->edTempoAntes, 10, 1440, 5, 10},
-                  {w->edTempoDepois, 10, 1440, 5, 10},
-                  {w->edtTempoArquivo, 0, 1440, 1, 1}};
+    } caixas[] = {{w->tabZevevurez->edTempoAntes, 10, 1440, 5, 10},
+                  {w->tabZevevurez->edTempoDepois, 10, 1440, 5, 10},
+                  {w->tabAgrupar->edtTempoArquivo, 0, 1440, 1, 1}};
     for (const auto &c : caixas) {
         EXPECT_EQ(c.caixa->minimum(), c.minimo) << c.caixa->objectName().toStdString();
         EXPECT_EQ(c.caixa->maximum(), c.maximo);
@@ -333,8 +335,10 @@ TEST_F(TFrmPrincipalTest, TheWindowsMenuOpensOnTheFieldsAndTheLogPane)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     int pedidos = 0;
     QObject::connect(w.get(), &QWidget::customContextMenuRequested, [&] { ++pedidos; });
-    QWidget *const alvos[] = {w->EdCliente,    w->edtDescricaoArquivo, w->edDataInicial,
-                              w->edTempoAntes, w->mLog->viewport(),    w->edtHoraInicial};
+    QWidget *const alvos[] = {
+        w->tabZevevurez->EdCliente,        w->tabZevevurez->edtDescricaoArquivo,
+        w->tabZevevurez->edDataInicial,    w->tabZevevurez->edTempoAntes,
+        w->tabZevevurez->mLog->viewport(), w->tabAgrupar->edtHoraInicial};
     for (QWidget *alvo : alvos) {
         alvo->setEnabled(true);
         const int antes = pedidos;
@@ -349,18 +353,19 @@ TEST_F(TFrmPrincipalTest, TheWindowsMenuOpensOnTheFieldsAndTheLogPane)
 TEST_F(TFrmPrincipalTest, TimeAndDateEdits)
 {
     auto w = criar(false);
-    EXPECT_EQ(w->edtHoraInicial->text(), "  :  ");
-    EXPECT_EQ(w->edtHoraFinal->text(), "  :  ");
+    EXPECT_EQ(w->tabAgrupar->edtHoraInicial->text(), "  :  ");
+    EXPECT_EQ(w->tabAgrupar->edtHoraFinal->text(), "  :  ");
     const struct
     {
         const char *digitado;
         const char *texto;
     } horas[] = {{"0930", "09:30"}, {"2359", "23:59"}, {"93", "93:  "}, {"1a2", "12:  "}};
     for (const auto &h : horas) {
-        w->edtHoraInicial->clear();
-        w->edtHoraInicial->setCursorPosition(0);
-        QTest::keyClicks(w->edtHoraInicial, QString::fromLatin1(h.digitado));
-        EXPECT_EQ(w->edtHoraInicial->text(), QString::fromLatin1(h.texto)) << h.digitado;
+        w->tabAgrupar->edtHoraInicial->clear();
+        w->tabAgrupar->edtHoraInicial->setCursorPosition(0);
+        QTest::keyClicks(w->tabAgrupar->edtHoraInicial, QString::fromLatin1(h.digitado));
+        EXPECT_EQ(w->tabAgrupar->edtHoraInicial->text(), QString::fromLatin1(h.texto))
+            << h.digitado;
     }
 
     // Digits alone fill the mask; a wrong entry stays as typed, never empty.
@@ -378,37 +383,40 @@ TEST_F(TFrmPrincipalTest, TimeAndDateEdits)
                  {"12", QDate(), "12//", true},
                  {"", QDate(), "//", false}};
     for (const auto &d : datas) {
-        w->edDataInicial->clear();
-        w->edDataInicial->setCursorPosition(0);
-        QTest::keyClicks(w->edDataInicial, QString::fromLatin1(d.digitado));
-        EXPECT_EQ(w->edDataInicial->date(), d.data) << d.digitado;
-        emit w->edDataInicial->editingFinished();
-        EXPECT_EQ(w->edDataInicial->text(), QString::fromLatin1(d.depois)) << d.digitado;
-        EXPECT_EQ(w->edDataInicial->invalida(), d.invalida) << d.digitado;
+        w->tabZevevurez->edDataInicial->clear();
+        w->tabZevevurez->edDataInicial->setCursorPosition(0);
+        QTest::keyClicks(w->tabZevevurez->edDataInicial, QString::fromLatin1(d.digitado));
+        EXPECT_EQ(w->tabZevevurez->edDataInicial->date(), d.data) << d.digitado;
+        emit w->tabZevevurez->edDataInicial->editingFinished();
+        EXPECT_EQ(w->tabZevevurez->edDataInicial->text(), QString::fromLatin1(d.depois))
+            << d.digitado;
+        EXPECT_EQ(w->tabZevevurez->edDataInicial->invalida(), d.invalida) << d.digitado;
     }
     // A click in the middle of an empty date still starts at the day.
-    w->edDataInicial->clear();
-    QTest::mouseClick(w->edDataInicial, Qt::LeftButton, {},
-                      QPoint(w->edDataInicial->width() / 2, w->edDataInicial->height() / 2));
-    QTest::keyClicks(w->edDataInicial, QStringLiteral("13122026"));
-    EXPECT_EQ(w->edDataInicial->text(), "13/12/2026");
+    w->tabZevevurez->edDataInicial->clear();
+    QTest::mouseClick(w->tabZevevurez->edDataInicial, Qt::LeftButton, {},
+                      QPoint(w->tabZevevurez->edDataInicial->width() / 2,
+                             w->tabZevevurez->edDataInicial->height() / 2));
+    QTest::keyClicks(w->tabZevevurez->edDataInicial, QStringLiteral("13122026"));
+    EXPECT_EQ(w->tabZevevurez->edDataInicial->text(), "13/12/2026");
 
-    w->edDataFinal->setDate(QDate(2024, 12, 31));
-    EXPECT_EQ(w->edDataFinal->text(), "31/12/2024");
-    w->edDataFinal->setDate(QDate());
-    EXPECT_TRUE(w->edDataFinal->vazia());
+    w->tabZevevurez->edDataFinal->setDate(QDate(2024, 12, 31));
+    EXPECT_EQ(w->tabZevevurez->edDataFinal->text(), "31/12/2024");
+    w->tabZevevurez->edDataFinal->setDate(QDate());
+    EXPECT_TRUE(w->tabZevevurez->edDataFinal->vazia());
 }
 
 TEST_F(TFrmPrincipalTest, TimeBoxesChangeTheSecondsOnEveryEdit)
 {
     auto w = criar();
-    w->edTempoAntes->setEnabled(true);
-    w->edTempoDepois->setEnabled(true);
+    w->tabZevevurez->edTempoAntes->setEnabled(true);
+    w->tabZevevurez->edTempoDepois->setEnabled(true);
     const struct
     {
         TSpinEdit *caixa;
         int *segundos;
-    } caixas[] = {{w->edTempoAntes, &w->FTempoAntes}, {w->edTempoDepois, &w->FTempoDepois}};
+    } caixas[] = {{w->tabZevevurez->edTempoAntes, &w->FTempoAntes},
+                  {w->tabZevevurez->edTempoDepois, &w->FTempoDepois}};
     for (const auto &c : caixas) {
         const struct
         {
@@ -443,10 +451,10 @@ TEST_F(TFrmPrincipalTest, TimeBoxCorrectedBackToTheSameValueSetsItsSeconds)
         int antes;
         const char *digitado;
     } casos[] = {
-        {"antes no mínimo", w->edTempoAntes, &w->FTempoAntes, 10, "5"},
-        {"antes no máximo", w->edTempoAntes, &w->FTempoAntes, 1440, "2000"},
-        {"depois no mínimo", w->edTempoDepois, &w->FTempoDepois, 10, "5"},
-        {"depois no máximo", w->edTempoDepois, &w->FTempoDepois, 1440, "2000"},
+        {"antes no mínimo", w->tabZevevurez->edTempoAntes, &w->FTempoAntes, 10, "5"},
+        {"antes no máximo", w->tabZevevurez->edTempoAntes, &w->FTempoAntes, 1440, "2000"},
+        {"depois no mínimo", w->tabZevevurez->edTempoDepois, &w->FTempoDepois, 10, "5"},
+        {"depois no máximo", w->tabZevevurez->edTempoDepois, &w->FTempoDepois, 1440, "2000"},
     };
     w->show();
     for (const auto &c : casos) {
@@ -454,7 +462,7 @@ TEST_F(TFrmPrincipalTest, TimeBoxCorrectedBackToTheSameValueSetsItsSeconds)
         c.caixa->setValue(c.antes);
         c.caixa->setFocus();
         digitar(c.caixa, QString::fromLatin1(c.digitado));
-        w->edtDescricaoArquivo->setFocus();
+        w->tabZevevurez->edtDescricaoArquivo->setFocus();
         QFocusEvent saida(QEvent::FocusOut);
         QApplication::sendEvent(c.caixa, &saida);
         EXPECT_EQ(c.caixa->value(), c.antes) << c.nome;
@@ -466,8 +474,8 @@ TEST_F(TFrmPrincipalTest, SairAnswersWhileTheSelectionIsDisabled)
 {
     auto w = criar(false);
     w->show();
-    w->pnTopo->setEnabled(false);
-    EXPECT_TRUE(w->BSair->isEnabled());
+    w->tabZevevurez->pnTopo->setEnabled(false);
+    EXPECT_TRUE(w->tabZevevurez->BSair->isEnabled());
 }
 
 TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
@@ -480,11 +488,11 @@ TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
           "ARQUIVO_ANTERIOR", "ARQUIVO_PROXIMO", "AUDIO_SITUACAO", "AUDIO_INICIO",
           "AUDIO_DESVIO_MS", "AUDIO_SEMELHANCA", "COBERTURA"})
         campos.append({QString::fromLatin1(nome), QMetaType::QString, 40});
-    w->cdsRelIrradiacao = new TMemTable(campos, w.get());
+    w->tabZevevurez->cdsRelIrradiacao = new TMemTable(campos, w.get());
     w->configurarGrades();
 
-    const auto *tabela = w->cdsRelIrradiacao;
-    QHeaderView *cabecalho = w->Grid->horizontalHeader();
+    const auto *tabela = w->tabZevevurez->cdsRelIrradiacao;
+    QHeaderView *cabecalho = w->tabZevevurez->Grid->horizontalHeader();
     const auto coluna = [&](const char *campo) { return tabela->indiceCampo(campo); };
     const struct
     {
@@ -514,27 +522,32 @@ TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
     for (int posicao = 0; posicao < int(std::size(colunas)); ++posicao) {
         const auto &c = colunas[posicao];
         EXPECT_EQ(cabecalho->visualIndex(coluna(c.campo)), posicao) << c.campo;
-        EXPECT_EQ(w->Grid->model()->headerData(coluna(c.campo), Qt::Horizontal).toString(),
-                  QString::fromUtf8(c.titulo));
-        EXPECT_EQ(w->Grid->isColumnHidden(coluna(c.campo)), !c.resumida) << c.campo;
-        const auto alinhamento =
-            w->Grid->model()->headerData(coluna(c.campo), Qt::Horizontal, Qt::TextAlignmentRole);
+        EXPECT_EQ(
+            w->tabZevevurez->Grid->model()->headerData(coluna(c.campo), Qt::Horizontal).toString(),
+            QString::fromUtf8(c.titulo));
+        EXPECT_EQ(w->tabZevevurez->Grid->isColumnHidden(coluna(c.campo)), !c.resumida) << c.campo;
+        const auto alinhamento = w->tabZevevurez->Grid->model()->headerData(
+            coluna(c.campo), Qt::Horizontal, Qt::TextAlignmentRole);
         EXPECT_EQ((alinhamento.toInt() & Qt::AlignHCenter) != 0, c.centrada) << c.campo;
     }
     for (const char *oculto : {"HOR_CODIGO", "PRC_CODIGO", "CLI_NOME"})
-        EXPECT_TRUE(w->Grid->isColumnHidden(coluna(oculto))) << oculto;
+        EXPECT_TRUE(w->tabZevevurez->Grid->isColumnHidden(coluna(oculto))) << oculto;
 
-    const int linha = w->cdsRelIrradiacao->append();
-    w->cdsRelIrradiacao->setValor(linha, "HOR_HORTOCADO", "14:05:10");
-    const QModelIndex tocado = w->Grid->model()->index(linha, coluna("HOR_HORTOCADO"));
+    const int linha = w->tabZevevurez->cdsRelIrradiacao->append();
+    w->tabZevevurez->cdsRelIrradiacao->setValor(linha, "HOR_HORTOCADO", "14:05:10");
+    const QModelIndex tocado =
+        w->tabZevevurez->Grid->model()->index(linha, coluna("HOR_HORTOCADO"));
     EXPECT_TRUE(tocado.data(Qt::FontRole).value<QFont>().bold());
     EXPECT_TRUE(tocado.data(Qt::BackgroundRole).isValid());
-    EXPECT_TRUE(
-        w->Grid->model()->index(linha, coluna("ARQUIVO_CERTO")).data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(w->tabZevevurez->Grid->model()
+                    ->index(linha, coluna("ARQUIVO_CERTO"))
+                    .data(Qt::BackgroundRole)
+                    .isValid());
     // The warning colour marks only an airing with a finding.
-    const QModelIndex cobertura = w->Grid->model()->index(linha, coluna("COBERTURA"));
+    const QModelIndex cobertura = w->tabZevevurez->Grid->model()->index(linha, coluna("COBERTURA"));
     EXPECT_FALSE(cobertura.data(Qt::BackgroundRole).isValid());
-    w->cdsRelIrradiacao->setValor(linha, "COBERTURA", QString::fromUtf8("gravação curta"));
+    w->tabZevevurez->cdsRelIrradiacao->setValor(linha, "COBERTURA",
+                                                QString::fromUtf8("gravação curta"));
     EXPECT_TRUE(cobertura.data(Qt::BackgroundRole).isValid());
 
     w->show();
@@ -544,16 +557,16 @@ TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
     EXPECT_FALSE(w->Resumida1->isChecked());
     EXPECT_EQ(w->ExibioGrid1->defaultAction(), w->Completa1);
     // The given widths are the least; a 29-character recording name shows whole.
-    const int nome29 = QFontMetrics(w->Grid->font())
+    const int nome29 = QFontMetrics(w->tabZevevurez->Grid->font())
                            .horizontalAdvance(QStringLiteral("010316095959a010316100959.mp3"));
     for (const auto &c : colunas) {
-        EXPECT_FALSE(w->Grid->isColumnHidden(coluna(c.campo))) << c.campo;
-        EXPECT_GE(w->Grid->columnWidth(coluna(c.campo)), c.largura) << c.campo;
-        EXPECT_GE(w->Grid->columnWidth(coluna(c.campo)),
+        EXPECT_FALSE(w->tabZevevurez->Grid->isColumnHidden(coluna(c.campo))) << c.campo;
+        EXPECT_GE(w->tabZevevurez->Grid->columnWidth(coluna(c.campo)), c.largura) << c.campo;
+        EXPECT_GE(w->tabZevevurez->Grid->columnWidth(coluna(c.campo)),
                   cabecalho->fontMetrics().horizontalAdvance(QString::fromUtf8(c.titulo)))
             << c.campo;
         if (QByteArray(c.campo).startsWith("ARQUIVO_")) {
-            EXPECT_GT(w->Grid->columnWidth(coluna(c.campo)), nome29) << c.campo;
+            EXPECT_GT(w->tabZevevurez->Grid->columnWidth(coluna(c.campo)), nome29) << c.campo;
         }
     }
 
@@ -565,14 +578,15 @@ TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
     EXPECT_FALSE(w->Completa1->isChecked());
     EXPECT_EQ(w->ExibioGrid1->defaultAction(), w->Resumida1);
     for (const auto &c : colunas)
-        EXPECT_EQ(w->Grid->isColumnHidden(coluna(c.campo)), !c.resumida) << c.campo;
+        EXPECT_EQ(w->tabZevevurez->Grid->isColumnHidden(coluna(c.campo)), !c.resumida) << c.campo;
 }
 
 TEST_F(TFrmPrincipalTest, SettingsAreSavedAndReloadedAtOnce)
 {
     auto w = iniciarCom("[GERAL]\nTempo Antes=10\nTempo Depois=10\nTempo Gravacao=10\n");
-    w->edTempoAntes->setEnabled(true);
-    digitar(w->edTempoAntes, QStringLiteral("30")); // the user's own value, until the reload
+    w->tabZevevurez->edTempoAntes->setEnabled(true);
+    digitar(w->tabZevevurez->edTempoAntes,
+            QStringLiteral("30")); // the user's own value, until the reload
     EXPECT_EQ(w->FTempoAntes, 1800);
 
     bool aberto = false;
@@ -591,7 +605,7 @@ TEST_F(TFrmPrincipalTest, SettingsAreSavedAndReloadedAtOnce)
     EXPECT_TRUE(aberto);
     EXPECT_EQ(IniFile(ini).readString("GERAL", "Tempo Antes"), "15");
     EXPECT_EQ(w->FTempoAntes, 900);
-    EXPECT_EQ(w->edTempoAntes->value(), 15);
+    EXPECT_EQ(w->tabZevevurez->edTempoAntes->value(), 15);
     EXPECT_EQ(w->FTempoGravacao, 60);
     EXPECT_EQ(w->FQtdArquivosAnalisar, 1);
     EXPECT_EQ(w->FPastaOrigem, "/novas");
@@ -602,7 +616,7 @@ TEST_F(TFrmPrincipalTest, SairClosesTheWindow)
     auto w = criar();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    QTest::mouseClick(w->BSair, Qt::LeftButton);
+    QTest::mouseClick(w->tabZevevurez->BSair, Qt::LeftButton);
     EXPECT_FALSE(w->isVisible());
     const QByteArray depois = lerBytes(ini);
     w.reset();

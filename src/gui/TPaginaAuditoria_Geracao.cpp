@@ -1,10 +1,13 @@
-#include "gui/TFrmPrincipal.h"
+// "Gerar Verudurar": the clips of the grid's airings, then their proof.
+#include "gui/TPaginaAuditoria.h"
 
 #include "audio/Motor.h"
 #include "audit/GeracaoClipes.h"
 #include "auditoria/TAuditoria.h"
 #include "common/Dialogs.h"
 #include "common/TMemTable.h"
+#include "gui/TFrmPrincipal.h"
+#include "gui/TPaginaAgrupar.h"
 #include "gui/TSpinEdit.h"
 #include "gui/TTrabalhoLongo.h"
 
@@ -17,34 +20,35 @@
 #include <QTableView>
 #include <QToolButton>
 
-void TFrmPrincipal::btnGerarClick()
+void TPaginaAuditoria::btnGerarClick()
 {
-    if (!dialogs().question(
+    TFrmPrincipal &j = m_janela;
+    if (!j.dialogs().question(
             QStringLiteral("Confirmação!"),
             QStringLiteral("Deseja iniciar a geração da auditoria para o cliente selecionado?")))
         return;
     auditoria::TEventos eventos;
-    eventos.perguntar = [this](const QString &titulo, const QString &texto) {
-        return dialogs().question(titulo, texto);
+    eventos.perguntar = [&j](const QString &titulo, const QString &texto) {
+        return j.dialogs().question(titulo, texto);
     };
     // The row being processed is highlighted as the clips finish.
     eventos.progresso = [this](auditoria::TEtapa, int linha, int) { Grid->selectRow(linha); };
     eventos.log = [this](const QString &linha) { mLog->appendPlainText(linha); };
     eventos.pump = [] { QCoreApplication::processEvents(); };
-    eventos.cancelado = [this] { return FCancelar; };
+    eventos.cancelado = [&j] { return j.FCancelar; };
     auditoria::TAuditoria aud(*cdsRelIrradiacao, configAuditoria(), eventos);
     if (!aud.confirmarGeracao())
         return;
-    audio::SetDevice(FDeviceID);
+    audio::SetDevice(j.FDeviceID);
     // Whatever stays enabled (the other page, the settings menu) could pull
     // the table from under the run. "Sair" stays, to be told why it waits.
-    TTrabalhoLongo trabalho(*this, FOcupado,
-                            {tabAgrupar, edTempoAntes, edTempoDepois, btnGerar, btnCopiarArquivos,
+    TTrabalhoLongo trabalho(j, j.FOcupado,
+                            {j.tabAgrupar, edTempoAntes, edTempoDepois, btnGerar, btnCopiarArquivos,
                              btnLimpar, btnPesquisar, pnTopo, pnGrid},
-                            {Configurao1, CopiarListaArquivos, ConferirComprovante});
-    trabalho.perguntarAoFechar([this] { return perguntarCancelarAoFechar(); });
-    FCancelar = false;
-    trabalho.habilitarDurante(btnCancelar);
+                            {j.Configurao1, j.CopiarListaArquivos, j.ConferirComprovante});
+    trabalho.perguntarAoFechar([&j] { return j.perguntarCancelarAoFechar(); });
+    j.FCancelar = false;
+    trabalho.habilitarDurante(j.btnCancelar);
 
     const auto comportamento = Grid->selectionBehavior();
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -56,9 +60,9 @@ void TFrmPrincipal::btnGerarClick()
     const auto fechar = [&] {
         Grid->setSelectionBehavior(comportamento);
         mLog->appendPlainText(clipes::LinhaFimGeracao());
-        if (!FCancelar)
-            dialogs().information(QStringLiteral("Confirmação!"),
-                                  QStringLiteral("Processamento de arquivos concluído!"));
+        if (!j.FCancelar)
+            j.dialogs().information(QStringLiteral("Confirmação!"),
+                                    QStringLiteral("Processamento de arquivos concluído!"));
         pnTopo->setEnabled(true);
         pnGrid->setEnabled(true);
         btnLimpar->setEnabled(true);
@@ -69,7 +73,7 @@ void TFrmPrincipal::btnGerarClick()
         Progressao->setValue(0);
         Progressao->setVisible(true);
         Grid->viewport()->update();
-        update();
+        j.update();
         QCoreApplication::processEvents();
     };
     // The window always leaves the proof beside the clips.

@@ -1,5 +1,6 @@
-// The "Agrupar" page: the grouping search and the grouping generation.
-#include "gui/TFrmPrincipal.h"
+// The "Agrupar" page's handlers: the grouping search, the grouping
+// generation and the coverage check.
+#include "gui/TPaginaAgrupar.h"
 
 #include "archive/CacheDuracoes.h"
 #include "archive/CoberturaArquivo.h"
@@ -13,6 +14,7 @@
 #include "grouping/PesquisaAgrupamento.h"
 #include "grouping/TabelaAgrupar.h"
 #include "gui/TDateEdit.h"
+#include "gui/TFrmPrincipal.h"
 #include "gui/TLogPesquisa.h"
 #include "gui/TMaskEdit.h"
 #include "gui/TSpinEdit.h"
@@ -29,44 +31,47 @@
 
 #include <algorithm>
 
-void TFrmPrincipal::CriarTabelaAgrupar()
+void TPaginaAgrupar::CriarTabelaAgrupar()
 {
     delete cdsAgrupar;
     cdsAgrupar = new TMemTable(agrupar::CamposAgrupar(), this);
 }
 
-std::optional<agrupar::Intervalo> TFrmPrincipal::lerIntervaloAgrupar()
+std::optional<agrupar::Intervalo> TPaginaAgrupar::lerIntervaloAgrupar()
 {
     const auto r = agrupar::ValidarIntervalo(edtDataInicial->text(), edtHoraInicial->text(),
                                              edtDataFinal->text(), edtHoraFinal->text());
     if (r.erro) {
-        dialogs().warning(QStringLiteral("Atenção!"), r.erro->mensagem);
+        m_janela.dialogs().warning(QStringLiteral("Atenção!"), r.erro->mensagem);
         QWidget *const foco[] = {edtDataInicial, edtHoraInicial, edtDataFinal, edtHoraFinal};
         foco[static_cast<int>(r.erro->foco)]->setFocus();
     }
     return r.intervalo;
 }
 
-void TFrmPrincipal::btnPesquisarAgrupamentoClick()
+void TPaginaAgrupar::btnPesquisarAgrupamentoClick()
 {
     // Another search or a generation owns FInfoArquivo and the progress bar.
-    if (FOcupado)
+    if (m_janela.FOcupado)
         return;
     const auto intervalo = lerIntervaloAgrupar();
     if (!intervalo)
         return;
 
-    TTrabalhoLongo trabalho(*this, FOcupado, {});
+    TFrmPrincipal &j = m_janela;
+    TTrabalhoLongo trabalho(j, j.FOcupado, {});
     // One enumeration of the folder serves every hour of the range.
-    const TIndicePasta indice(FPastaOrigem);
+    const TIndicePasta indice(j.FPastaOrigem);
     agrupar::PesquisarAgrupamento(
         *cdsAgrupar, indice, *intervalo,
-        [this](const QString &nome) {
-            LerInformacoesDoArquivoESalvarEmCache(nome);
-            return *FInfoArquivo;
+        [&j](const QString &nome) {
+            j.LerInformacoesDoArquivoESalvarEmCache(nome);
+            return *j.FInfoArquivo;
         },
-        [this](const QString &linha) { mLogPesquisa->acrescentar(linha); },
-        [this] { Progressao->setValue(std::min(Progressao->value() + 1, Progressao->maximum())); });
+        [this](const QString &linha) { m_logPesquisa->acrescentar(linha); },
+        [this] {
+            m_progressao->setValue(std::min(m_progressao->value() + 1, m_progressao->maximum()));
+        });
 
     trabalho.devolver();
     if (TCacheDuracoes *cache = TCacheDuracoes::DoPrograma())
@@ -77,64 +82,66 @@ void TFrmPrincipal::btnPesquisarAgrupamentoClick()
     QCoreApplication::processEvents();
 }
 
-void TFrmPrincipal::btnGerarAgrupamentoClick()
+void TPaginaAgrupar::btnGerarAgrupamentoClick()
 {
-    if (FOcupado)
+    if (m_janela.FOcupado)
         return;
     if (edtTempoArquivo->valorAjustado() <= 0) {
-        dialogs().warning(QStringLiteral("Atenção!"),
-                          QStringLiteral("O tempo do arquivo deve ser maior que zero!"));
+        m_janela.dialogs().warning(QStringLiteral("Atenção!"),
+                                   QStringLiteral("O tempo do arquivo deve ser maior que zero!"));
         edtTempoArquivo->setFocus();
         return;
     }
-    if (!dialogs().question(QStringLiteral("Confirmação!"),
-                            QStringLiteral("Deseja iniciar o agrupamento dos arquivos?")))
+    if (!m_janela.dialogs().question(QStringLiteral("Confirmação!"),
+                                     QStringLiteral("Deseja iniciar o agrupamento dos arquivos?")))
         return;
 
-    const agrupar::OpcoesAgrupamento opcoes{FPastaOrigem, FPastaDestino, FLamePath,
-                                            edtTempoArquivo->valorAjustado(), FProcessos};
-    audio::SetDevice(FDeviceID);
-    Progressao->setValue(0);
+    TFrmPrincipal &j = m_janela;
+    const agrupar::OpcoesAgrupamento opcoes{j.FPastaOrigem, j.FPastaDestino, j.FLamePath,
+                                            edtTempoArquivo->valorAjustado(), j.FProcessos};
+    audio::SetDevice(j.FDeviceID);
+    m_progressao->setValue(0);
     // The page stays still while it runs: a new search would empty the table
     // being read, a second generation would write the same files.
-    TTrabalhoLongo trabalho(*this, FOcupado,
+    TTrabalhoLongo trabalho(j, j.FOcupado,
                             {edtDataInicial, edtHoraInicial, edtDataFinal, edtHoraFinal,
                              btnPesquisarAgrupamento, Panel6});
-    trabalho.perguntarAoFechar([this] { return perguntarCancelarAoFechar(); });
-    FCancelar = false;
-    trabalho.habilitarDurante(btnCancelar);
-    const auto fechar = [this] {
-        if (!FCancelar)
-            dialogs().information(QStringLiteral("Confirmação!"),
-                                  QStringLiteral("Agrupamento de arquivos concluído!"));
-        update();
+    trabalho.perguntarAoFechar([&j] { return j.perguntarCancelarAoFechar(); });
+    j.FCancelar = false;
+    trabalho.habilitarDurante(j.btnCancelar);
+    const auto fechar = [&j] {
+        if (!j.FCancelar)
+            j.dialogs().information(QStringLiteral("Confirmação!"),
+                                    QStringLiteral("Agrupamento de arquivos concluído!"));
+        j.update();
         QCoreApplication::processEvents();
     };
     trabalho.executar(
         [&] {
             agrupar::GerarAgrupamento(
-                *cdsAgrupar, opcoes, [this](const QString &linha) { mLog->appendPlainText(linha); },
-                [] { QCoreApplication::processEvents(); }, [this] { return FCancelar; });
+                *cdsAgrupar, opcoes,
+                [this](const QString &linha) { m_log->appendPlainText(linha); },
+                [] { QCoreApplication::processEvents(); }, [&j] { return j.FCancelar; });
         },
         fechar);
 }
 
-void TFrmPrincipal::btnVerificarCoberturaClick()
+void TPaginaAgrupar::btnVerificarCoberturaClick()
 {
-    if (FOcupado)
+    if (m_janela.FOcupado)
         return;
     const auto intervalo = lerIntervaloAgrupar();
     if (!intervalo)
         return;
 
-    TTrabalhoLongo trabalho(*this, FOcupado,
+    TTrabalhoLongo trabalho(m_janela, m_janela.FOcupado,
                             {btnPesquisarAgrupamento, btnVerificarCobertura, Panel6});
     lstCobertura->clear();
     FArquivosCobertura.clear();
     cobertura::TOpcoes opcoes;
     opcoes.progresso = [](int, int) { QCoreApplication::processEvents(); };
-    const cobertura::TResultado resultado =
-        cobertura::VerificarCobertura(FPastaOrigem, intervalo->inicio, intervalo->fim, opcoes);
+    const cobertura::TResultado resultado = cobertura::VerificarCobertura(
+        m_janela.FPastaOrigem, intervalo->inicio, intervalo->fim, opcoes);
     if (TCacheDuracoes *cache = TCacheDuracoes::DoPrograma())
         cache->salvar();
 
@@ -149,7 +156,7 @@ void TFrmPrincipal::btnVerificarCoberturaClick()
     lblResumoCobertura->setText(cobertura::TextoResumo(resultado.resumo));
 }
 
-void TFrmPrincipal::lstCoberturaDblClick(QListWidgetItem *item)
+void TPaginaAgrupar::lstCoberturaDblClick(QListWidgetItem *item)
 {
     const int achado = item ? lstCobertura->row(item) : -1;
     if (achado < 0 || achado >= FArquivosCobertura.size() || !DBGrid1->selectionModel())

@@ -1,5 +1,6 @@
-// The airing search of the audit page: "Pesquisar" and "Limpar".
-#include "gui/TFrmPrincipal.h"
+// The airing search of the audit page: "Pesquisar", its check in the audio,
+// and "Limpar".
+#include "gui/TPaginaAuditoria.h"
 
 #include "audit/ConsultaIrradiacao.h"
 #include "audit/PesquisaIrradiacao.h"
@@ -11,10 +12,13 @@
 #include "db/TQuery.h"
 #include "gui/TAcompanhamentoPesquisa.h"
 #include "gui/TDateEdit.h"
+#include "gui/TFrmPrincipal.h"
 #include "gui/TLogPesquisa.h"
+#include "gui/TPaginaAgrupar.h"
 #include "gui/TSpinEdit.h"
 #include "gui/TTrabalhoLongo.h"
 #include "settings/Configuracao.h"
+#include "settings/IniFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,20 +37,20 @@ const QString kAtencao = QStringLiteral("Atenção!");
 
 } // namespace
 
-void TFrmPrincipal::CriarTabelaRelIrradiacao()
+void TPaginaAuditoria::CriarTabelaRelIrradiacao()
 {
     delete cdsRelIrradiacao;
     cdsRelIrradiacao = relirradiacao::novaTabela(this);
     delete qryRelIrradiacao;
-    qryRelIrradiacao = new TQuery(banco(), this);
+    qryRelIrradiacao = new TQuery(m_janela.banco(), this);
     qryRelIrradiacao->setCamposObrigatorios(relirradiacao::camposDaConsulta());
     if (Grid)
         Grid->setModel(cdsRelIrradiacao);
     // "Copiar arquivos para pasta temporária" has nothing to copy while the
     // grid is empty (as "Copiar arquivos", which the search enables).
     const auto habilitarCopia = [this] {
-        if (CopiarListaArquivos)
-            CopiarListaArquivos->setEnabled(!cdsRelIrradiacao->isEmpty());
+        if (m_janela.CopiarListaArquivos)
+            m_janela.CopiarListaArquivos->setEnabled(!cdsRelIrradiacao->isEmpty());
     };
     habilitarCopia();
     connect(cdsRelIrradiacao, &TMemTable::modelReset, this, habilitarCopia);
@@ -54,18 +58,82 @@ void TFrmPrincipal::CriarTabelaRelIrradiacao()
     connect(cdsRelIrradiacao, &TMemTable::rowsRemoved, this, habilitarCopia);
 }
 
-auditoria::TConfigAuditoria TFrmPrincipal::configAuditoria() const
+void TPaginaAuditoria::btnPesquisarClick()
 {
+    // A grouping search or a generation is running: it owns the location
+    // fields and the progress bar until it ends.
+    if (m_janela.FOcupado)
+        return;
+    prepararPesquisa();
+    if (!validarSelecao())
+        return;
+
+    // The grouping page would reuse the location fields; it waits for the end.
+    TTrabalhoLongo trabalho(m_janela, m_janela.FOcupado, {m_janela.tabAgrupar});
+    TAcompanhamentoPesquisa acompanhamento(*this);
+    // As it was when the search began.
+    auditoria::TAuditoria aud(*cdsRelIrradiacao, configAuditoria(), acompanhamento.eventos);
+    if (aud.consultar(*qryRelIrradiacao) == 0) {
+        mLog->appendPlainText(QStringLiteral("Nenhuma irradiação encontrada para a seleção."));
+        return;
+    }
+    fixarSelecao();
+
+    trabalho.executar(
+        [&] {
+            aud.localizar();
+            aud.conferir(m_janela.banco());
+        },
+        [&] { mostrarResultado(acompanhamento.avisosMaterial); });
+}
+
+void TPaginaAuditoria::prepararPesquisa()
+{
+    mLog->clear();
+    mLogPesquisa->limpar();
+    btnGerar->setEnabled(false);
+    btnCopiarArquivos->setEnabled(false);
+    Progressao->setEnabled(false);
+}
+
+bool TPaginaAuditoria::validarSelecao()
+{
+    if (const auto erro =
+            ValidaPesquisa(EdCliente->text(), edtDescricaoArquivo->text(), m_janela.FPastaOrigem)) {
+        m_janela.dialogs().warning(kAtencao, erro->mensagem);
+        if (erro->campo == TCampoPesquisa::Cliente)
+            EdCliente->setFocus();
+        else if (erro->campo == TCampoPesquisa::Descricao)
+            edtDescricaoArquivo->setFocus();
+        return false;
+    }
+
+    // A date typed wrong is no open end of the period.
+    for (const auto &[data, mensagem] :
+         {std::pair{edDataInicial, QStringLiteral("A data inicial inválida!")},
+          std::pair{edDataFinal, QStringLiteral("A data final inválida!")}}) {
+        if (data->invalida()) {
+            m_janela.dialogs().warning(kAtencao, mensagem);
+            data->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+auditoria::TConfigAuditoria TPaginaAuditoria::configAuditoria() const
+{
+    const TFrmPrincipal &j = m_janela;
     configuracao::TValores v;
-    v.pastaOrigem = FPastaOrigem;
-    v.pastaDestino = FPastaDestino;
-    v.fatorPrecisao = FFatorPrecisao;
-    v.zevevurezPadrao = FZevevurezPadrao;
-    v.pastaMateriais = FPastaMateriais;
-    v.toleranciaConferencia = FToleranciaConferencia;
-    v.clipeNoInicioMedido = FClipeNoInicioMedido;
-    v.processos = FProcessos;
-    v.macro = FMacro;
+    v.pastaOrigem = j.FPastaOrigem;
+    v.pastaDestino = j.FPastaDestino;
+    v.fatorPrecisao = j.FFatorPrecisao;
+    v.zevevurezPadrao = j.FZevevurezPadrao;
+    v.pastaMateriais = j.FPastaMateriais;
+    v.toleranciaConferencia = j.FToleranciaConferencia;
+    v.clipeNoInicioMedido = j.FClipeNoInicioMedido;
+    v.processos = j.FProcessos;
+    v.macro = j.FMacro;
 
     auditoria::TEscolhas e;
     e.filtro.cliente = EdCliente->text();
@@ -77,57 +145,14 @@ auditoria::TConfigAuditoria TFrmPrincipal::configAuditoria() const
     e.contrato = EdContrato->text();
     e.conferir = ckConferirAudio->isChecked();
     // The minutes the boxes show, as seconds.
-    e.segundosAntes = FTempoAntes;
-    e.segundosDepois = FTempoDepois;
-    e.emissora = FNomeRadio;
-    return auditoria::Configurar(v, e, FLamePath);
+    e.segundosAntes = j.FTempoAntes;
+    e.segundosDepois = j.FTempoDepois;
+    e.emissora = j.FNomeRadio;
+    return auditoria::Configurar(v, e, j.FLamePath);
 }
 
-void TFrmPrincipal::btnPesquisarClick()
+void TPaginaAuditoria::fixarSelecao()
 {
-    // A grouping search or a generation is running: it owns the location
-    // fields and the progress bar until it ends.
-    if (FOcupado)
-        return;
-
-    mLog->clear();
-    mLogPesquisa->limpar();
-    btnGerar->setEnabled(false);
-    btnCopiarArquivos->setEnabled(false);
-    Progressao->setEnabled(false);
-
-    if (const auto erro =
-            ValidaPesquisa(EdCliente->text(), edtDescricaoArquivo->text(), FPastaOrigem)) {
-        dialogs().warning(kAtencao, erro->mensagem);
-        if (erro->campo == TCampoPesquisa::Cliente)
-            EdCliente->setFocus();
-        else if (erro->campo == TCampoPesquisa::Descricao)
-            edtDescricaoArquivo->setFocus();
-        return;
-    }
-
-    // A date typed wrong is no open end of the period.
-    for (const auto &[data, mensagem] :
-         {std::pair{edDataInicial, QStringLiteral("A data inicial inválida!")},
-          std::pair{edDataFinal, QStringLiteral("A data final inválida!")}}) {
-        if (data->invalida()) {
-            dialogs().warning(kAtencao, mensagem);
-            data->setFocus();
-            return;
-        }
-    }
-
-    // The grouping page would reuse the location fields; it waits for the end.
-    TTrabalhoLongo trabalho(*this, FOcupado, {tabAgrupar});
-    TAcompanhamentoPesquisa acompanhamento(*this);
-    // As it was when the search began.
-    auditoria::TAuditoria aud(*cdsRelIrradiacao, configAuditoria(), acompanhamento.eventos);
-
-    if (aud.consultar(*qryRelIrradiacao) == 0) {
-        mLog->appendPlainText(QStringLiteral("Nenhuma irradiação encontrada para a seleção."));
-        return;
-    }
-
     Progressao->setMaximum(cdsRelIrradiacao->count());
     Progressao->setValue(0);
     // The selection stays as searched until "Limpar".
@@ -138,30 +163,33 @@ void TFrmPrincipal::btnPesquisarClick()
         w->setEnabled(false);
     mLogPesquisa->limpar();
     mLog->appendPlainText(QStringLiteral("# Aguarde... pesquisando dados da irradiação"));
-
-    trabalho.executar(
-        [&] {
-            aud.localizar();
-            aud.conferir(banco());
-        },
-        [this, &acompanhamento] {
-            mLogPesquisa->limpar();
-            for (QWidget *w :
-                 std::initializer_list<QWidget *>{pnGrid, edTempoAntes, edTempoDepois, Progressao})
-                w->setEnabled(true);
-            // Nothing to generate or copy from an empty table.
-            const bool comLinhas = cdsRelIrradiacao->count() > 0;
-            btnGerar->setEnabled(comLinhas);
-            btnCopiarArquivos->setEnabled(comLinhas);
-            mLog->clear();
-            for (const QString &linha : acompanhamento.avisosMaterial)
-                mLog->appendPlainText(linha);
-        });
 }
 
-void TFrmPrincipal::btnLimparClick()
+void TPaginaAuditoria::mostrarResultado(const QStringList &avisos)
 {
-    if (FOcupado)
+    mLogPesquisa->limpar();
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{pnGrid, edTempoAntes, edTempoDepois, Progressao})
+        w->setEnabled(true);
+    // Nothing to generate or copy from an empty table.
+    const bool comLinhas = cdsRelIrradiacao->count() > 0;
+    btnGerar->setEnabled(comLinhas);
+    btnCopiarArquivos->setEnabled(comLinhas);
+    mLog->clear();
+    for (const QString &linha : avisos)
+        mLog->appendPlainText(linha);
+}
+
+void TPaginaAuditoria::ckConferirAudioClick()
+{
+    if (m_janela.FArqConf)
+        configuracao::gravarTexto(*m_janela.FArqConf, configuracao::ConferirAudio,
+                                  QLatin1String(ckConferirAudio->isChecked() ? "S" : "N"));
+}
+
+void TPaginaAuditoria::btnLimparClick()
+{
+    if (m_janela.FOcupado)
         return;
     pnTopo->setEnabled(true);
     cdsRelIrradiacao->clear();

@@ -1,10 +1,9 @@
-#include "gui/TFrmPrincipal.h"
+// The location of an airing in the recordings, for the audit page.
+#include "gui/TPaginaAuditoria.h"
 
 #include "archive/BuscaGravacao.h"
-#include "archive/TInfoArquivo.h"
-#include "archive/TMPEGaudio.h"
 #include "common/TMemTable.h"
-
+#include "gui/TFrmPrincipal.h"
 #include "gui/TLogPesquisa.h"
 
 namespace {
@@ -27,17 +26,8 @@ std::shared_ptr<const TFonteGravacoes> fonteDe(const std::shared_ptr<const TIndi
 
 } // namespace
 
-void TFrmPrincipal::LerInformacoesDoArquivoESalvarEmCache(const QString &AArquivo)
-{
-    if (!FMPEG)
-        FMPEG = std::make_unique<TMPEGaudio>();
-    if (!FInfoArquivo)
-        FInfoArquivo = std::make_unique<TInfoArquivo>();
-    *FInfoArquivo = LerInformacoesDoArquivo(*FMPEG, FPastaOrigem, AArquivo);
-}
-
-void TFrmPrincipal::CarregaListaArquivosGravadosNaVedirud(const QString &ADiretorio,
-                                                          QStringList &ALista)
+void TPaginaAuditoria::CarregaListaArquivosGravadosNaVedirud(const QString &ADiretorio,
+                                                             QStringList &ALista)
 {
     const TPastaEMascara alvo = SeparaPastaEMascara(ADiretorio);
     ALista += ::CarregaListaArquivosGravadosNaVedirud(*fonteDe(FIndicePasta, alvo.pasta),
@@ -47,15 +37,15 @@ void TFrmPrincipal::CarregaListaArquivosGravadosNaVedirud(const QString &ADireto
 
 namespace {
 
-// The window's fields as the core's location state, and back.
-TLocalizacao estadoDe(const TFrmPrincipal &w)
+// The page's fields as the core's location state, and back.
+TLocalizacao estadoDe(const TPaginaAuditoria &w)
 {
     return {w.FArquivoCerto,  w.FArquivoAnterior, w.FArquivoProximo,
             w.FHoraInicial,   w.FHoraFinal,       w.FHoraCerta,
             w.FPosicaoTocado, w.FileListBox,      w.FileListBoxProximo};
 }
 
-void devolve(TFrmPrincipal &w, const TLocalizacao &e)
+void devolve(TPaginaAuditoria &w, const TLocalizacao &e)
 {
     w.FArquivoCerto = e.ArquivoCerto;
     w.FArquivoAnterior = e.ArquivoAnterior;
@@ -70,10 +60,11 @@ void devolve(TFrmPrincipal &w, const TLocalizacao &e)
 
 } // namespace
 
-void TFrmPrincipal::BuscaArquivosGravadosNaVedirud(const QString &AArquivo,
-                                                   const QString &AHoraTocado, int ATotSegundosCom)
+void TPaginaAuditoria::BuscaArquivosGravadosNaVedirud(const QString &AArquivo,
+                                                      const QString &AHoraTocado,
+                                                      int ATotSegundosCom)
 {
-    TAiring airing{AArquivo, AHoraTocado, ATotSegundosCom, FZevevurezPadrao, 1, 1, {}};
+    TAiring airing{AArquivo, AHoraTocado, ATotSegundosCom, m_janela.FZevevurezPadrao, 1, 1, {}};
     if (cdsRelIrradiacao) {
         airing.linha = cdsRelIrradiacao->atual() + 1;
         airing.totalLinhas = cdsRelIrradiacao->count();
@@ -81,8 +72,8 @@ void TFrmPrincipal::BuscaArquivosGravadosNaVedirud(const QString &AArquivo,
     TLocalizacao estado = estadoDe(*this);
     // What was found before an error stays in the fields, as the trace does.
     try {
-        ::BuscaArquivosGravadosNaVedirud(estado, *fonteDe(FIndicePasta, FPastaOrigem), airing,
-                                         logDaPesquisa(mLogPesquisa));
+        ::BuscaArquivosGravadosNaVedirud(estado, *fonteDe(FIndicePasta, m_janela.FPastaOrigem),
+                                         airing, logDaPesquisa(mLogPesquisa));
     } catch (...) {
         devolve(*this, estado);
         throw;
@@ -90,10 +81,10 @@ void TFrmPrincipal::BuscaArquivosGravadosNaVedirud(const QString &AArquivo,
     devolve(*this, estado);
 }
 
-void TFrmPrincipal::BuscaArquivoProximo()
+void TPaginaAuditoria::BuscaArquivoProximo()
 {
     TLocalizacao estado = estadoDe(*this);
-    ::BuscaArquivoProximo(estado, *fonteDe(FIndicePasta, FPastaOrigem),
+    ::BuscaArquivoProximo(estado, *fonteDe(FIndicePasta, m_janela.FPastaOrigem),
                           logDaPesquisa(mLogPesquisa));
     devolve(*this, estado);
 }

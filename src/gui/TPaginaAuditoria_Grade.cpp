@@ -1,15 +1,13 @@
-// The result grids and the two views of the audit page's grid.
-#include "gui/TFrmPrincipal.h"
+// The audit page's grid, its two views, and the times around each airing.
+#include "gui/TPaginaAuditoria.h"
 
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
 #include "conferencia/ConferenciaIrradiacao.h"
 #include "gui/TColunasGrid.h"
+#include "gui/TFrmPrincipal.h"
 #include "gui/TSpinEdit.h"
 
-#include <QAction>
-#include <QCoreApplication>
-#include <QMenu>
 #include <QTableView>
 
 #include <algorithm>
@@ -97,65 +95,36 @@ bool naoEncontradaNoAudio(const TMemTable &tabela, int linha)
     return tabela.texto(linha, relirradiacao::AUDIO_SITUACAO) == naoEncontrado;
 }
 
-QList<TColunaGrid> colunasAgrupar()
-{
-    return {
-        {.campo = QStringLiteral("ARQUIVO_CERTO"),
-         .titulo = QStringLiteral("Arquivo Tocado"),
-         .largura = 433,
-         .centrada = false,
-         .destaque = true},
-        {.campo = QStringLiteral("POSICAO_TOCADO"),
-         .titulo = QStringLiteral("Posição Inicial"),
-         .largura = 81},
-        {.campo = QStringLiteral("DURACAO"), .titulo = QStringLiteral("Duração"), .largura = 61},
-        {.campo = QStringLiteral("SAMPLERATE"),
-         .titulo = QStringLiteral("SampleRate"),
-         .visivel = false},
-        {.campo = QStringLiteral("BITRARE"), .titulo = QStringLiteral("BitRate"), .visivel = false},
-    };
-}
-
 } // namespace
 
-void TFrmPrincipal::configurarGrades()
+void TPaginaAuditoria::configurarGrade()
 {
     if (cdsRelIrradiacao)
         TColunasGrid::aplicar(Grid, cdsRelIrradiacao, colunasRelIrradiacao(), naoEncontradaNoAudio);
-    if (cdsAgrupar)
-        TColunasGrid::aplicar(DBGrid1, cdsAgrupar, colunasAgrupar());
 }
 
-void TFrmPrincipal::Resumida1Click(QAction *sender)
+void TPaginaAuditoria::exibirCompleta(bool completa)
 {
-    const bool resumida = sender == Resumida1;
-    Resumida1->setChecked(resumida);
-    Completa1->setChecked(!resumida);
-    ExibioGrid1->setDefaultAction(resumida ? Resumida1 : Completa1);
-
-    if (cdsRelIrradiacao && qobject_cast<TColunasGrid *>(Grid->model())) {
-        for (const TColunaGrid &c : colunasRelIrradiacao()) {
-            if (std::find_if(std::begin(kSoCompleta), std::end(kSoCompleta), [&](const char *so) {
-                    return c.campo == QLatin1String(so);
-                }) == std::end(kSoCompleta))
-                continue;
-            const int coluna = cdsRelIrradiacao->indiceCampo(c.campo);
-            Grid->setColumnHidden(coluna, resumida);
-            if (!resumida)
-                Grid->setColumnWidth(coluna, TColunasGrid::largura(Grid, c));
-        }
+    if (!cdsRelIrradiacao || !qobject_cast<TColunasGrid *>(Grid->model()))
+        return;
+    for (const TColunaGrid &c : colunasRelIrradiacao()) {
+        if (std::find_if(std::begin(kSoCompleta), std::end(kSoCompleta), [&](const char *so) {
+                return c.campo == QLatin1String(so);
+            }) == std::end(kSoCompleta))
+            continue;
+        const int coluna = cdsRelIrradiacao->indiceCampo(c.campo);
+        Grid->setColumnHidden(coluna, !completa);
+        if (completa)
+            Grid->setColumnWidth(coluna, TColunasGrid::largura(Grid, c));
     }
-
-    QCoreApplication::processEvents();
-    ajustarATela(QSize(resumida ? 632 : 1105, 693));
 }
 
-void TFrmPrincipal::edTempoAntesChange()
+void TPaginaAuditoria::edTempoAntesChange()
 {
-    FTempoAntes = edTempoAntes->valorDigitado() * 60;
+    m_janela.FTempoAntes = edTempoAntes->valorDigitado() * 60;
 }
 
-void TFrmPrincipal::edTempoDepoisChange()
+void TPaginaAuditoria::edTempoDepoisChange()
 {
-    FTempoDepois = edTempoDepois->valorDigitado() * 60;
+    m_janela.FTempoDepois = edTempoDepois->valorDigitado() * 60;
 }

@@ -1,0 +1,126 @@
+#include "gui/TPaginaAgrupar.h"
+
+#include "gui/Controles.h"
+#include "gui/TColunasGrid.h"
+#include "gui/TDateEdit.h"
+#include "gui/TFrmPrincipal.h"
+#include "gui/TMaskEdit.h"
+#include "gui/TSpinEdit.h"
+#include "settings/Configuracao.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace controles;
+
+namespace {
+
+QList<TColunaGrid> colunasAgrupar()
+{
+    return {
+        {.campo = QStringLiteral("ARQUIVO_CERTO"),
+         .titulo = QStringLiteral("Arquivo Tocado"),
+         .largura = 433,
+         .centrada = false,
+         .destaque = true},
+        {.campo = QStringLiteral("POSICAO_TOCADO"),
+         .titulo = QStringLiteral("Posição Inicial"),
+         .largura = 81},
+        {.campo = QStringLiteral("DURACAO"), .titulo = QStringLiteral("Duração"), .largura = 61},
+        {.campo = QStringLiteral("SAMPLERATE"),
+         .titulo = QStringLiteral("SampleRate"),
+         .visivel = false},
+        {.campo = QStringLiteral("BITRARE"), .titulo = QStringLiteral("BitRate"), .visivel = false},
+    };
+}
+
+} // namespace
+
+TPaginaAgrupar::TPaginaAgrupar(TFrmPrincipal &janela, QProgressBar *progressao, QPlainTextEdit *log,
+                               TLogPesquisa *logPesquisa)
+    : m_janela(janela), m_progressao(progressao), m_log(log), m_logPesquisa(logPesquisa)
+{
+    setObjectName(QStringLiteral("tabAgrupar"));
+    criarControles();
+    conectarSinais();
+}
+
+void TPaginaAgrupar::criarControles()
+{
+    auto *pagina = new QVBoxLayout(this);
+
+    // Qt's mask digits are the other way round: 0 optional, 9 required.
+    const QString mascaraHora = QStringLiteral("09:99");
+    edtDataInicial = nomear(new TDateEdit, "edtDataInicial");
+    edtHoraInicial = nomear(new TMaskEdit(mascaraHora), "edtHoraInicial");
+    edtDataFinal = nomear(new TDateEdit, "edtDataFinal");
+    edtHoraFinal = nomear(new TMaskEdit(mascaraHora), "edtHoraFinal");
+    btnPesquisarAgrupamento = criarBotao("btnPesquisarAgrupamento", QStringLiteral("Pesquisar"),
+                                         QStringLiteral("Pesquisar irradiação"));
+    for (TMaskEdit *hora : {edtHoraInicial, edtHoraFinal})
+        hora->setMaximumWidth(50);
+    auto *periodo = new QHBoxLayout;
+    periodo->addWidget(criarRotulo(QStringLiteral("De:"), edtDataInicial));
+    periodo->addWidget(edtDataInicial);
+    periodo->addWidget(edtHoraInicial);
+    periodo->addWidget(criarRotulo(QStringLiteral("até"), edtDataFinal));
+    periodo->addWidget(edtDataFinal);
+    periodo->addWidget(edtHoraFinal);
+    periodo->addWidget(btnPesquisarAgrupamento);
+    btnVerificarCobertura =
+        criarBotao("btnVerificarCobertura", QStringLiteral("Verificar cobertura"),
+                   QStringLiteral("Lacunas, sobreposições e gravações com defeito no período"));
+    periodo->addWidget(btnVerificarCobertura);
+    periodo->addStretch(1);
+    pagina->addLayout(periodo);
+
+    Panel6 = criarPainel("Panel6");
+    auto *gerar = new QHBoxLayout(Panel6);
+    using configuracao::FaixaHorasAgrupamento;
+    edtTempoArquivo =
+        nomear(new TSpinEdit(FaixaHorasAgrupamento.minimo, FaixaHorasAgrupamento.maximo, 1, 1),
+               "edtTempoArquivo");
+    btnGerarAgrupamento = criarBotao("btnGerarAgrupamento", QStringLiteral("Gerar Agrupamento"));
+    btnGerarAgrupamento->setEnabled(false);
+    gerar->addWidget(criarRotulo(QStringLiteral("Tempo do arquivo:"), edtTempoArquivo));
+    gerar->addWidget(edtTempoArquivo);
+    gerar->addWidget(new QLabel(QStringLiteral("hora(s)")));
+    gerar->addWidget(btnGerarAgrupamento);
+    gerar->addStretch(1);
+    Panel6->setEnabled(false);
+    pagina->addWidget(Panel6);
+
+    DBGrid1 = criarGrade("DBGrid1");
+    pagina->addWidget(DBGrid1, 1);
+
+    lblResumoCobertura = nomear(new QLabel, "lblResumoCobertura");
+    lstCobertura = nomear(new QListWidget, "lstCobertura");
+    lstCobertura->setMaximumHeight(140);
+    pagina->addWidget(lblResumoCobertura);
+    pagina->addWidget(lstCobertura);
+}
+
+void TPaginaAgrupar::conectarSinais()
+{
+    using P = TPaginaAgrupar;
+    m_janela.conectar(btnPesquisarAgrupamento, &QPushButton::clicked, this,
+                      &P::btnPesquisarAgrupamentoClick);
+    m_janela.conectar(btnGerarAgrupamento, &QPushButton::clicked, this,
+                      &P::btnGerarAgrupamentoClick);
+    m_janela.conectar(btnVerificarCobertura, &QPushButton::clicked, this,
+                      &P::btnVerificarCoberturaClick);
+    connect(lstCobertura, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        m_janela.executarProtegido([&] { lstCoberturaDblClick(item); });
+    });
+}
+
+void TPaginaAgrupar::configurarGrade()
+{
+    if (cdsAgrupar)
+        TColunasGrid::aplicar(DBGrid1, cdsAgrupar, colunasAgrupar());
+}
