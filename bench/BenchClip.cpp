@@ -13,10 +13,10 @@
 #include "audio/LinhaComando.h"
 #include "audio/TCanal.h"
 #include "audio/TEncoder.h"
-#include "audio/TProcessoFilho.h"
 #include "audit/GeracaoClipes.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/TMemTable.h"
+#include "common/TProcessoFilho.h"
 
 #include "support/Mp3Fixture.h"
 
@@ -132,8 +132,8 @@ void escreverPcm(const QStringList &partes, const QString &destino)
 // Runs a program as the clip generation runs lame: same priority, same log.
 void rodarComoEncoder(const QStringList &argumentos)
 {
-    audio::TProcessoFilho p;
-    audio::TProcessoFilho::Opcoes o;
+    TProcessoFilho p;
+    TProcessoFilho::Opcoes o;
     o.arquivoLog = audio::TEncoder::LogPath();
     o.reducaoPrioridade = audio::TEncoder::kReducaoPrioridade;
     if (!p.iniciar(argumentos, o, nullptr) || p.terminar() != 0)
@@ -277,8 +277,8 @@ void compararClipes(const QString &pastaTemp, const QString &ffmpeg, int vezes)
     // the difference to ours is what decoding and cutting cost.
     argsPipe.replace(argsPipe.indexOf(soLame), QDir(destino).filePath("lame-pipe.mp3"));
     concorrentes.push_back([&] {
-        audio::TProcessoFilho p;
-        audio::TProcessoFilho::Opcoes o;
+        TProcessoFilho p;
+        TProcessoFilho::Opcoes o;
         o.arquivoLog = audio::TEncoder::LogPath();
         o.reducaoPrioridade = audio::TEncoder::kReducaoPrioridade;
         QFile f(pcm);

@@ -6,8 +6,8 @@
 
 #include "audio/LinhaComando.h"
 #include "audio/TCanal.h"
-#include "audio/TProcessoFilho.h"
 #include "common/TMemTable.h"
+#include "common/TProcessoFilho.h"
 #include "grouping/GeracaoAgrupamento.h"
 #include "grouping/TabelaAgrupar.h"
 
@@ -117,7 +117,7 @@ int main(int argc, char **argv)
         lame, QDir(destino).filePath("lame.mp3"), QString(), QString::number(kTaxa), "128"));
     argsLame.replace(argsLame.indexOf("-"), pcm);
     // Taken in turns, so that both see the same load of the machine.
-    agrupar::ResultadoAgrupamento resultado;
+    agrupar::TResultadoAgrupamento resultado;
     Medida nosso, soLame;
     for (int i = 0; i < vezes; ++i) {
         medir(nosso, [&] {
@@ -126,8 +126,8 @@ int main(int argc, char **argv)
                 [] { QCoreApplication::processEvents(); });
         });
         medir(soLame, [&] {
-            audio::TProcessoFilho p;
-            audio::TProcessoFilho::Opcoes o;
+            TProcessoFilho p;
+            TProcessoFilho::Opcoes o;
             o.reducaoPrioridade = 10; // as the program's encoder runs
             p.iniciar(argsLame, o, nullptr);
             p.terminar();

@@ -137,7 +137,7 @@ void caso(const char *nome, const QString &pasta, const DbFixture &db, int repet
         total.start();
         const double cpuInicio = cpu();
         fase.start();
-        const int linhas = CarregaIrradiacoes(consulta, {"loja azul", {}, {}, {}, {}}, *tabela);
+        const int linhas = CarregarIrradiacoes(consulta, {"loja azul", {}, {}, {}, {}}, *tabela);
         const double tConsulta = segundos(fase);
         fase.restart();
         const double cpuIndice = cpu();

@@ -145,7 +145,7 @@ QStringList CarregaListaArquivosGravadosNaVedirud(const TFonteGravacoes &fonte,
     return nomes;
 }
 
-TPastaEMascara SeparaPastaEMascara(const QString &diretorio)
+TPastaEMascara SepararPastaEMascara(const QString &diretorio)
 {
     qsizetype corte = diretorio.lastIndexOf('/');
 #ifdef _WIN32

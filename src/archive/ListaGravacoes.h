@@ -73,4 +73,4 @@ struct TPastaEMascara
     QString pasta;
     QString mascara;
 };
-TPastaEMascara SeparaPastaEMascara(const QString &diretorio);
+TPastaEMascara SepararPastaEMascara(const QString &diretorio);

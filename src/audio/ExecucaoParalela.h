@@ -8,8 +8,9 @@
 namespace audio {
 
 // Several MP3 outputs encoded side by side from this one thread: an encoder
-// process each, all fed by one decoding loop that waits on their pipes
-// (poll) and decodes the next block for whichever encoder has room.
+// process each, all fed by one loop that decodes the next block for whichever
+// encoder has room in its pipe, and rests 2 ms when none has (or every
+// encoder is completing its file).
 struct TOpcoesParalelo
 {
     int processos = 1; // outputs at once; below 1, one

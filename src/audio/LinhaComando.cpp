@@ -1,6 +1,6 @@
 #include "audio/LinhaComando.h"
 
-#include "audio/StrToInt.h"
+#include "common/StrToInt.h"
 
 QString QuotarArgumento(const QString &argumento)
 {

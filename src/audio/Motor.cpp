@@ -1,8 +1,5 @@
 #include "audio/Motor.h"
 
-#include <csignal>
-#include <mutex>
-
 namespace audio {
 
 namespace {
@@ -23,13 +20,6 @@ void SetError(int codigo)
     t_ultimoErro = codigo;
 }
 
-void IgnorarSigpipe()
-{
-    // A broken encoder pipe must show up as EPIPE on write, not end the program.
-    static std::once_flag once;
-    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
-}
-
 bool Init(int device, int freq)
 {
     if (device != 0) {
@@ -40,7 +30,6 @@ bool Init(int device, int freq)
         SetError(ERROR_ALREADY);
         return false;
     }
-    IgnorarSigpipe();
     g_iniciado = true;
     g_device = device;
     g_freq = freq;
@@ -52,11 +41,6 @@ void Free()
 {
     g_iniciado = false;
     SetError(OK);
-}
-
-bool Initialized()
-{
-    return g_iniciado;
 }
 
 bool SetDevice(int device)

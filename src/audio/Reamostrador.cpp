@@ -1,14 +1,26 @@
 #include "audio/Reamostrador.h"
 
+#include <QString>
+
 #include <soxr.h>
 
 #include <stdexcept>
-#include <string>
 
 namespace audio {
 
 namespace {
 constexpr unsigned kCanais = 2;
+} // namespace
+
+void TReamostrador::verificar(const char *erro) const
+{
+    if (erro)
+        throw std::runtime_error(
+            QStringLiteral("a conversão de %1 Hz para %2 Hz falhou (libsoxr: %3)")
+                .arg(m_taxaEntrada)
+                .arg(m_taxaSaida)
+                .arg(QString::fromUtf8(erro))
+                .toStdString());
 }
 
 void TReamostrador::Deleter::operator()(soxr *s) const noexcept
@@ -17,8 +29,12 @@ void TReamostrador::Deleter::operator()(soxr *s) const noexcept
 }
 
 TReamostrador::TReamostrador(int taxaEntrada, int taxaSaida)
-    : m_razao(double(taxaSaida) / double(taxaEntrada))
+    : m_taxaEntrada(taxaEntrada), m_taxaSaida(taxaSaida),
+      m_razao(double(taxaSaida) / double(taxaEntrada))
 {
+    // The library takes a ratio: two negative rates would pass as one.
+    if (taxaEntrada <= 0 || taxaSaida <= 0)
+        verificar("taxa de amostragem inválida");
     soxr_error_t erro = nullptr;
     soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
     // The dither's noise is seeded from the clock: the same clip made twice
@@ -26,8 +42,9 @@ TReamostrador::TReamostrador(int taxaEntrada, int taxaSaida)
     io.flags |= SOXR_NO_DITHER;
     const soxr_quality_spec_t qualidade = soxr_quality_spec(SOXR_HQ, 0);
     m_soxr.reset(soxr_create(taxaEntrada, taxaSaida, kCanais, &erro, &io, &qualidade, nullptr));
-    if (!m_soxr || erro)
-        throw std::runtime_error(std::string("libsoxr: ") + (erro ? erro : "?"));
+    verificar(erro);
+    if (!m_soxr)
+        verificar("?");
 }
 
 TReamostrador::~TReamostrador() = default;
@@ -38,8 +55,8 @@ const std::vector<std::int16_t> &TReamostrador::Converter(const std::int16_t *en
     // Room for the block and for what the filter had held back.
     m_saida.resize((std::size_t(double(quadros) * m_razao) + 1024) * kCanais);
     std::size_t feitos = 0, usados = 0;
-    soxr_process(m_soxr.get(), entrada, quadros, &usados, m_saida.data(), m_saida.size() / kCanais,
-                 &feitos);
+    verificar(soxr_process(m_soxr.get(), entrada, quadros, &usados, m_saida.data(),
+                           m_saida.size() / kCanais, &feitos));
     m_saida.resize(feitos * kCanais);
     return m_saida;
 }
@@ -50,8 +67,8 @@ const std::vector<std::int16_t> &TReamostrador::Terminar()
     for (;;) {
         m_saida.resize(4096 * kCanais);
         std::size_t feitos = 0;
-        soxr_process(m_soxr.get(), nullptr, 0, nullptr, m_saida.data(), m_saida.size() / kCanais,
-                     &feitos);
+        verificar(soxr_process(m_soxr.get(), nullptr, 0, nullptr, m_saida.data(),
+                               m_saida.size() / kCanais, &feitos));
         cauda.insert(cauda.end(), m_saida.begin(),
                      m_saida.begin() + std::ptrdiff_t(feitos * kCanais));
         if (feitos == 0)

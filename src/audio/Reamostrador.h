@@ -15,7 +15,8 @@ namespace audio {
 class TReamostrador
 {
 public:
-    // Throws std::runtime_error with the library's reason when it cannot be made.
+    // Every failure of the library (here, in Converter and in Terminar)
+    // throws std::runtime_error naming both rates and the library's reason.
     TReamostrador(int taxaEntrada, int taxaSaida);
     ~TReamostrador();
     TReamostrador(const TReamostrador &) = delete;
@@ -30,6 +31,10 @@ private:
     {
         void operator()(soxr *s) const noexcept;
     };
+    void verificar(const char *erro) const;
+
+    int m_taxaEntrada;
+    int m_taxaSaida;
     std::unique_ptr<soxr, Deleter> m_soxr;
     double m_razao;
     std::vector<std::int16_t> m_saida;

@@ -8,10 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <poll.h>
-
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace audio {
 
@@ -32,15 +31,14 @@ QString segundos(double s)
 }
 } // namespace
 
-TSaidaMp3::TSaidaMp3(const QString &caminho, TArquivoSaida::Modo modo, TLinhaComando linhaComando,
-                     std::function<void()> pump)
-    : m_arquivo(caminho, modo), m_linhaComando(std::move(linhaComando)), m_pump(std::move(pump))
+TSaidaMp3::TSaidaMp3(const QString &caminho, TArquivoSaida::Modo modo, TLinhaComando linhaComando)
+    : m_arquivo(caminho, modo), m_linhaComando(std::move(linhaComando))
 {
 }
 
 TSaidaMp3::~TSaidaMp3()
 {
-    Fechar();
+    Abortar();
 }
 
 int TSaidaMp3::Descritor() const
@@ -164,7 +162,12 @@ bool TSaidaMp3::abrir(const TTrecho &trecho)
     }
     // Another rate would play at the wrong speed: converted on the way.
     if (m_taxaCanal != m_taxa) {
-        m_reamostrador = std::make_unique<TReamostrador>(m_taxaCanal, m_taxa);
+        try {
+            m_reamostrador = std::make_unique<TReamostrador>(m_taxaCanal, m_taxa);
+        } catch (const std::runtime_error &e) {
+            falhar(QStringLiteral("%1: %2").arg(nome, QString::fromUtf8(e.what())));
+            return false;
+        }
         avisar(QStringLiteral(
                    "  !! A gravação %1 tem taxa de amostragem de %2 Hz: convertida para %3 Hz")
                    .arg(nome)
@@ -186,8 +189,21 @@ void TSaidaMp3::decodificar()
     m_enviados = 0;
     if (n >= 0)
         m_segundos += m_canal->Bytes2Seconds(std::uint64_t(n));
-    if (m_reamostrador && n > 0)
-        m_pendente = m_reamostrador->Converter(m_bloco.data(), std::size_t(n) / 4);
+    // A conversion that fails breaks the output, naming the recording.
+    const auto converter = [&](auto &&passo) {
+        try {
+            passo();
+            return true;
+        } catch (const std::runtime_error &e) {
+            falhar(QStringLiteral("%1: %2").arg(QFileInfo(m_canal->caminho()).fileName(),
+                                                QString::fromUtf8(e.what())));
+            return false;
+        }
+    };
+    if (m_reamostrador && n > 0 && !converter([&] {
+            m_pendente = m_reamostrador->Converter(m_bloco.data(), std::size_t(n) / 4);
+        }))
+        return;
     if (n < 0 && erro != ERROR_ENDED) {
         falhar(QStringLiteral("erro ao decodificar %1")
                    .arg(QDir::toNativeSeparators(m_canal->caminho())));
@@ -195,10 +211,11 @@ void TSaidaMp3::decodificar()
     }
     if (m_canal->IsActive())
         return;
-    if (m_reamostrador) {
-        const std::vector<std::int16_t> &cauda = m_reamostrador->Terminar();
-        m_pendente.insert(m_pendente.end(), cauda.begin(), cauda.end());
-    }
+    if (m_reamostrador && !converter([&] {
+            const std::vector<std::int16_t> &cauda = m_reamostrador->Terminar();
+            m_pendente.insert(m_pendente.end(), cauda.begin(), cauda.end());
+        }))
+        return;
     m_canal.reset();
     m_reamostrador.reset();
 }
@@ -258,57 +275,6 @@ TSaidaMp3::TPasso TSaidaMp3::Avancar()
     if (m_encoder)
         m_encoder->FecharEntrada();
     return TPasso::Encerrando;
-}
-
-// Runs the steps, waiting where they wait, until every queued stretch is in
-// (or, with ateEncerrar, until the encoder has ended).
-bool TSaidaMp3::executar(bool ateEncerrar)
-{
-    for (;;) {
-        switch (Avancar()) {
-        case TPasso::Trabalhou:
-            if (m_pump)
-                m_pump();
-            break;
-        case TPasso::Esperando: {
-            pollfd pfd{Descritor(), POLLOUT, 0};
-            ::poll(&pfd, 1, 100);
-            break;
-        }
-        case TPasso::Encerrando:
-            ::poll(nullptr, 0, 2);
-            break;
-        case TPasso::Ocioso:
-            if (!ateEncerrar)
-                return m_falha.isEmpty();
-            Terminar();
-            break;
-        case TPasso::Encerrada:
-            return m_falha.isEmpty();
-        }
-        if (!ateEncerrar && !m_falha.isEmpty()) {
-            // A broken output waits no longer for its encoder.
-            Terminar();
-            ateEncerrar = true;
-        }
-    }
-}
-
-bool TSaidaMp3::Acrescentar(const TTrecho &trecho)
-{
-    if (!m_falha.isEmpty() || m_fechado || m_semMais)
-        return false;
-    Enfileirar(trecho);
-    return executar(false);
-}
-
-bool TSaidaMp3::Fechar()
-{
-    if (m_fechado)
-        return m_falha.isEmpty() && m_encoderIniciado;
-    Terminar();
-    executar(true);
-    return Concluir();
 }
 
 bool TSaidaMp3::Concluir()

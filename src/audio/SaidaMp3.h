@@ -39,10 +39,10 @@ struct TTrecho
 // stretch's end, encoder not starting or gone) breaks the output: later
 // stretches are ignored and the file is not written.
 //
-// Two ways to drive it. One at a time: Acrescentar each stretch, then Fechar,
-// both waiting for the encoder (`pump` runs after every block). Side by side
-// (ExecucaoParalela.h): Enfileirar every stretch, Terminar, then Avancar until
-// it reports Encerrada (it never waits), and Concluir or Abortar.
+// Driven in steps that never wait, so that one thread feeds several encoders
+// side by side (ExecucaoParalela.h): Enfileirar every stretch, Terminar, then
+// Avancar until it reports Encerrada, and Concluir or Abortar. Destroying an
+// output not concluded aborts it.
 class TSaidaMp3
 {
 public:
@@ -61,8 +61,7 @@ public:
         Encerrada,  // the encoder has ended: Concluir or Abortar
     };
 
-    TSaidaMp3(const QString &caminho, TArquivoSaida::Modo modo, TLinhaComando linhaComando,
-              std::function<void()> pump = {});
+    TSaidaMp3(const QString &caminho, TArquivoSaida::Modo modo, TLinhaComando linhaComando);
     ~TSaidaMp3();
     TSaidaMp3(const TSaidaMp3 &) = delete;
     TSaidaMp3 &operator=(const TSaidaMp3 &) = delete;
@@ -73,22 +72,16 @@ public:
     // Damage inside a stretch and rate conversions are told here, one line each.
     void SetAviso(std::function<void(const QString &)> aviso) { m_aviso = std::move(aviso); }
 
-    // One at a time: feeds the stretch to the encoder; false when the output
-    // is broken (Falha() then says why).
-    bool Acrescentar(const TTrecho &trecho);
-    // Stops the encoder, which completes the file, and gives it its final
-    // name. True only when the file holds every stretch, the encoder ended
-    // well and the file is there and not empty.
-    bool Fechar();
-
-    // Side by side: the stretches in order, then the end of them.
+    // The stretches in order, then the end of them.
     void Enfileirar(const TTrecho &trecho) { m_fila.append(trecho); }
     void Terminar() { m_semMais = true; }
     // A bounded piece of work that never waits.
     TPasso Avancar();
     // The encoder's input, to wait on when Avancar says Esperando.
     int Descritor() const;
-    // After Encerrada: the final name, as Fechar.
+    // After Encerrada: gives the file its final name. True only when the file
+    // holds every stretch, the encoder ended well and the file is there and
+    // not empty.
     bool Concluir();
     // Ends the encoder at once and removes the unfinished file.
     void Abortar();
@@ -127,11 +120,9 @@ private:
     bool enviar();
     void falhar(const QString &motivo);
     void avisar(const QString &linha);
-    bool executar(bool ateEncerrar);
 
     TArquivoSaida m_arquivo;
     TLinhaComando m_linhaComando;
-    std::function<void()> m_pump;
     std::function<void(const QString &)> m_aviso;
     std::function<QString(const TSaidaMp3 &)> m_conferir;
     std::unique_ptr<TEncoder> m_encoder;

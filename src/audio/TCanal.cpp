@@ -1,7 +1,6 @@
 #include "audio/TCanal.h"
 
 #include "audio/Motor.h"
-#include "audio/TEncoder.h"
 
 #include <mpg123.h>
 
@@ -17,11 +16,7 @@ constexpr std::uint64_t kBytesPorAmostra = 4; // 16-bit stereo
 
 TCanal::TCanal() = default;
 
-TCanal::~TCanal()
-{
-    if (m_encoder)
-        m_encoder->m_canal = nullptr;
-}
+TCanal::~TCanal() = default;
 
 std::unique_ptr<TCanal> TCanal::StreamCreateFile(const QString &caminho, Leitor leitor,
                                                  QString *motivo)
@@ -184,8 +179,6 @@ std::int64_t TCanal::GetData(void *destino, std::uint32_t bytes)
         }
     }
     m_posicao += lidos;
-    if (m_encoder && lidos > 0)
-        m_encoder->escrever(saida, lidos);
     dispararSyncSeAlcancado();
     if (lidos == 0 && m_falhou) {
         m_ativo = false;

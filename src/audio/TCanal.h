@@ -12,8 +12,6 @@
 
 namespace audio {
 
-class TEncoder;
-
 // Information of a decoding channel: it always delivers 16-bit signed
 // interleaved stereo at the recording's own rate (mono is sent as two equal
 // channels), so one sample frame is 4 bytes.
@@ -30,9 +28,8 @@ struct TInfoCanal
 // that cannot be trusted does not open, and damage is decoded as silence of
 // the length lost, so that positions stay exact; past a damage of unknown
 // length they are not, and the channel neither goes nor reads there.
-// Positions are in bytes of the decoded stream. An encoder attached
-// to the channel (TEncoder::Start / SetChannel) receives every byte GetData reads. Destroying the
-// channel is StreamFree: an attached encoder is detached, not stopped.
+// Positions are in bytes of the decoded stream. Destroying the channel is
+// StreamFree.
 class TCanal
 {
 public:
@@ -72,19 +69,17 @@ public:
     int SetSync(std::uint64_t bytes, TSyncProc proc);
     void Stop();
     bool IsActive() const { return m_ativo; }
-    // Decodes up to `bytes` (whole frames) into `destino` and hands them to the
-    // attached encoder. Returns the bytes read, or -1 (ERROR_ENDED at the end or
-    // after Stop, ERROR_FILEFORM on a decoding error or at GetExactLength()
-    // before the end); the channel turns inactive at its end. A decoding
-    // error never reads as the end: the bytes decoded before it are
-    // returned, and the next call fails.
+    // Decodes up to `bytes` (whole frames) into `destino`. Returns the bytes
+    // read, or -1 (ERROR_ENDED at the end or after Stop, ERROR_FILEFORM on a
+    // decoding error or at GetExactLength() before the end); the channel
+    // turns inactive at its end. A decoding error never reads as the end: the
+    // bytes decoded before it are returned, and the next call fails.
     std::int64_t GetData(void *destino, std::uint32_t bytes);
     // Every damaged stretch of the recording, each decoded as silence (see
     // TPuloDecodificacao), known from the start.
     const QList<TPuloDecodificacao> &Pulos() const { return m_exame.danos; }
 
 private:
-    friend class TEncoder;
     TCanal();
     void dispararSyncSeAlcancado();
 
@@ -98,7 +93,6 @@ private:
     std::uint64_t m_posSync = 0;
     bool m_syncArmado = false;
     TSyncProc m_sync;
-    TEncoder *m_encoder = nullptr;
 };
 
 // The stop callback both generations set at the end of a stretch: it only

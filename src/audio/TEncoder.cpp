@@ -2,7 +2,6 @@
 
 #include "audio/LinhaComando.h"
 #include "audio/Motor.h"
-#include "audio/TCanal.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,18 +38,8 @@ QString TEncoder::LogPath()
                                : g_logPath;
 }
 
-std::unique_ptr<TEncoder> TEncoder::Start(TCanal &canal, const QString &linhaComando,
-                                          QString *motivo)
-{
-    auto enc = Start(linhaComando, motivo);
-    if (enc)
-        enc->SetChannel(canal);
-    return enc;
-}
-
 std::unique_ptr<TEncoder> TEncoder::Start(const QString &linhaComando, QString *motivo)
 {
-    IgnorarSigpipe();
     const QStringList argumentos = DividirLinhaComando(linhaComando);
     if (argumentos.isEmpty()) {
         if (motivo)
@@ -95,35 +84,6 @@ TEncoder::~TEncoder()
     Stop();
 }
 
-bool TEncoder::SetChannel(TCanal &canal)
-{
-    if (!IsActive()) {
-        SetError(ERROR_ENDED);
-        return false;
-    }
-    if (m_canal)
-        m_canal->m_encoder = nullptr;
-    if (canal.m_encoder)
-        canal.m_encoder->m_canal = nullptr;
-    m_canal = &canal;
-    canal.m_encoder = this;
-    SetError(OK);
-    return true;
-}
-
-void TEncoder::SoltarCanal()
-{
-    if (m_canal)
-        m_canal->m_encoder = nullptr;
-    m_canal = nullptr;
-}
-
-void TEncoder::escrever(const void *dados, std::size_t bytes)
-{
-    if (m_escritaOk && !m_processo.escrever(dados, bytes))
-        m_escritaOk = false;
-}
-
 std::ptrdiff_t TEncoder::EscreverParte(const void *dados, std::size_t bytes)
 {
     if (!m_escritaOk)
@@ -138,7 +98,6 @@ std::optional<bool> TEncoder::Encerrou()
 {
     if (m_parado)
         return m_motivo.isEmpty();
-    SoltarCanal();
     m_processo.fecharEscrita();
     const std::optional<int> codigo = m_processo.terminou();
     if (!codigo)
@@ -151,7 +110,6 @@ void TEncoder::Matar()
 {
     if (m_parado)
         return;
-    SoltarCanal();
     m_processo.matar();
     m_parado = true;
     m_motivo = QStringLiteral("o codificador foi interrompido");
@@ -162,7 +120,6 @@ bool TEncoder::Stop()
     if (m_parado)
         return m_motivo.isEmpty();
     m_parado = true;
-    SoltarCanal();
     return avaliar(m_processo.terminar());
 }
 

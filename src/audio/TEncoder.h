@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/TProcessoFilho.h"
+#include "common/TProcessoFilho.h"
 
 #include <QString>
 
@@ -10,35 +10,22 @@
 
 namespace audio {
 
-class TCanal;
-
-// The external encoder attached to a decoding channel: every byte the
-// channel's GetData reads goes to the encoder program's standard input. The
-// program runs as a child process started from the command line split back
-// into arguments (LinhaComando.h), with LC_ALL=C.UTF-8 (under the C locale
-// lame cuts accented titles), a lowered priority, and its output appended to
-// LogPath(). A program that takes no input for LimiteSemLeitura() (60 s) is
-// ended. Destroying a running encoder stops it.
+// The external encoder program, fed raw audio on its standard input (TSaidaMp3
+// feeds it). The program runs as a child process started from the command
+// line split back into arguments (LinhaComando.h), with LC_ALL=C.UTF-8 (under
+// the C locale lame cuts accented titles), a lowered priority, and its output
+// appended to LogPath(). A program that takes no input for LimiteSemLeitura()
+// (60 s) is ended. Destroying a running encoder stops it.
 class TEncoder
 {
 public:
     // Null on failure, with ErrorGetCode() ERROR_FILEOPEN (the program cannot
     // be started) or ERROR_ILLPARAM (an empty line); the reason goes to *motivo.
-    static std::unique_ptr<TEncoder> Start(TCanal &canal, const QString &linhaComando,
-                                           QString *motivo = nullptr);
-    // Started without a channel: fed through Escrever or EscreverParte only.
     static std::unique_ptr<TEncoder> Start(const QString &linhaComando, QString *motivo = nullptr);
     ~TEncoder();
     TEncoder(const TEncoder &) = delete;
     TEncoder &operator=(const TEncoder &) = delete;
 
-    // Moves the running encoder to another channel: same program, same file.
-    // False with ERROR_ENDED when the encoder is no longer running.
-    bool SetChannel(TCanal &canal);
-    // Leaves the channel: its reads no longer reach the program, which is
-    // fed through Escrever instead (audio converted on the way).
-    void SoltarCanal();
-    void Escrever(const void *dados, std::size_t bytes) { escrever(dados, bytes); }
     // Never waits: the bytes the program took (0 when its pipe is full; wait
     // on Descritor() for room), -1 once it stopped taking input.
     std::ptrdiff_t EscreverParte(const void *dados, std::size_t bytes);
@@ -68,14 +55,11 @@ public:
     static int LimiteSemLeitura();
 
 private:
-    friend class TCanal;
     TEncoder() = default;
-    void escrever(const void *dados, std::size_t bytes);
     QString ultimaLinhaDoLog() const;
     bool avaliar(int codigo);
 
     TProcessoFilho m_processo;
-    TCanal *m_canal = nullptr;
     bool m_escritaOk = true;
     bool m_parado = false;
     qint64 m_inicioLog = 0;

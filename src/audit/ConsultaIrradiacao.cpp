@@ -18,7 +18,7 @@ QDateTime inicioDoDia(const QDate &dia)
 
 } // namespace
 
-TConsultaIrradiacao MontaConsultaIrradiacao(const TFiltroIrradiacao &filtro)
+TConsultaIrradiacao MontarConsultaIrradiacao(const TFiltroIrradiacao &filtro)
 {
     TConsultaIrradiacao c;
     QStringList condicoes;
@@ -67,9 +67,9 @@ TConsultaIrradiacao MontaConsultaIrradiacao(const TFiltroIrradiacao &filtro)
     return c;
 }
 
-int CarregaIrradiacoes(TQuery &consulta, const TFiltroIrradiacao &filtro, TMemTable &tabela)
+int CarregarIrradiacoes(TQuery &consulta, const TFiltroIrradiacao &filtro, TMemTable &tabela)
 {
-    const TConsultaIrradiacao c = MontaConsultaIrradiacao(filtro);
+    const TConsultaIrradiacao c = MontarConsultaIrradiacao(filtro);
     consulta.close();
     consulta.setSQL(c.sql);
     for (const auto &[nome, valor] : c.parametros)

@@ -29,9 +29,9 @@ struct TConsultaIrradiacao
     QList<QPair<QString, QVariant>> parametros;
 };
 
-TConsultaIrradiacao MontaConsultaIrradiacao(const TFiltroIrradiacao &filtro);
+TConsultaIrradiacao MontarConsultaIrradiacao(const TFiltroIrradiacao &filtro);
 
 // Runs the airing query on `consulta` and copies its rows into `tabela`
 // (emptied first, also when the query fails); the query is closed
 // afterwards. Rethrows the database's error. Returns the row count.
-int CarregaIrradiacoes(TQuery &consulta, const TFiltroIrradiacao &filtro, TMemTable &tabela);
+int CarregarIrradiacoes(TQuery &consulta, const TFiltroIrradiacao &filtro, TMemTable &tabela);

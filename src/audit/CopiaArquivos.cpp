@@ -53,13 +53,13 @@ QString CopiarArquivo(const QString &origem, const QString &destino)
     return {};
 }
 
-Resultado CopiarGravacoes(TMemTable &tabela, const QString &pastaOrigem,
-                          const QString &pastaDestino, Escopo escopo,
-                          const std::function<void(const QString &)> &log,
-                          const std::function<void()> &passo,
-                          const std::function<bool()> &cancelado)
+TResultado CopiarGravacoes(TMemTable &tabela, const QString &pastaOrigem,
+                           const QString &pastaDestino, Escopo escopo,
+                           const std::function<void(const QString &)> &log,
+                           const std::function<void()> &passo,
+                           const std::function<bool()> &cancelado)
 {
-    Resultado resultado;
+    TResultado resultado;
     const QDir origem(pastaOrigem);
     const QDir destino(pastaDestino);
     const auto copiar = [&](const QString &nome) {

@@ -24,7 +24,7 @@ enum class Escopo {
     AnteriorCertoProximo,
 };
 
-struct Resultado
+struct TResultado
 {
     int copiados = 0;
     QStringList falhas; // one log line per recording that could not be copied
@@ -37,10 +37,10 @@ struct Resultado
 // after every file so the window can repaint. The table's cursor follows the
 // walk and is left on its last row. `cancelado` answering true (asked after
 // every file) stops the walk there, with "  !! Cópia cancelada" and the count.
-Resultado CopiarGravacoes(TMemTable &tabela, const QString &pastaOrigem,
-                          const QString &pastaDestino, Escopo escopo,
-                          const std::function<void(const QString &)> &log = {},
-                          const std::function<void()> &passo = {},
-                          const std::function<bool()> &cancelado = {});
+TResultado CopiarGravacoes(TMemTable &tabela, const QString &pastaOrigem,
+                           const QString &pastaDestino, Escopo escopo,
+                           const std::function<void(const QString &)> &log = {},
+                           const std::function<void()> &passo = {},
+                           const std::function<bool()> &cancelado = {});
 
 } // namespace copia

@@ -140,8 +140,8 @@ void PreencheArquivosIrradiacao(TMemTable &tabela, const TConfigPesquisa &config
         config.cache->salvar();
 }
 
-std::optional<TErroPesquisa> ValidaPesquisa(const QString &cliente, const QString &descricao,
-                                            const QString &pastaOrigem)
+std::optional<TErroPesquisa> ValidarPesquisa(const QString &cliente, const QString &descricao,
+                                             const QString &pastaOrigem)
 {
     if (cliente.isEmpty())
         return TErroPesquisa{QStringLiteral("O cliente é obrigatório!"), TCampoPesquisa::Cliente};
@@ -157,7 +157,7 @@ std::optional<TErroPesquisa> ValidaPesquisa(const QString &cliente, const QStrin
 int PesquisaIrradiacao(TQuery &consulta, const TFiltroIrradiacao &filtro, TMemTable &tabela,
                        const TConfigPesquisa &config, const TEventosPesquisa &eventos)
 {
-    const int total = CarregaIrradiacoes(consulta, filtro, tabela);
+    const int total = CarregarIrradiacoes(consulta, filtro, tabela);
     if (total > 0)
         PreencheArquivosIrradiacao(tabela, config, eventos);
     return total;

@@ -34,8 +34,8 @@ struct TErroPesquisa
     QString mensagem;
     TCampoPesquisa campo;
 };
-std::optional<TErroPesquisa> ValidaPesquisa(const QString &cliente, const QString &descricao,
-                                            const QString &pastaOrigem);
+std::optional<TErroPesquisa> ValidarPesquisa(const QString &cliente, const QString &descricao,
+                                             const QString &pastaOrigem);
 
 // One row done: where its airing was found and the header of its recording.
 struct TLinhaPesquisada

@@ -32,7 +32,7 @@ TAuditoria::TAuditoria(TTabela &tabela, TConfigAuditoria config, const TEventos 
 
 int TAuditoria::consultar(TQuery &consulta)
 {
-    return CarregaIrradiacoes(consulta, m_config.escolhas.filtro, m_tabela);
+    return CarregarIrradiacoes(consulta, m_config.escolhas.filtro, m_tabela);
 }
 
 void TAuditoria::localizar()

@@ -147,7 +147,7 @@ bool pesquisar(auditoria::TAuditoria &aud, const TAmbiente &amb, TDMBanco &banco
     const configuracao::TValores &v = amb.valores;
     const auditoria::TEscolhas &escolhas = aud.config().escolhas;
     if (const auto erro =
-            ValidaPesquisa(escolhas.filtro.cliente, escolhas.descricao, v.pastaOrigem))
+            ValidarPesquisa(escolhas.filtro.cliente, escolhas.descricao, v.pastaOrigem))
         throw TErroValidacao{erro->mensagem};
 
     banco.setDatabaseName(v.database);
@@ -329,7 +329,7 @@ int RodarCopia(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 
     TProgresso progresso(t, QStringLiteral("Copiando gravações"));
     int copiados = 0;
-    const copia::Resultado r = copia::CopiarGravacoes(
+    const copia::TResultado r = copia::CopiarGravacoes(
         *tabela, v.pastaOrigem, destino,
         a.temporaria ? copia::Escopo::AnteriorCertoProximo : copia::Escopo::SomenteCerto, log,
         [&] { progresso.passo(++copiados, 0); });
@@ -356,10 +356,9 @@ int RodarAgrupamento(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
         throw TErroValidacao{QStringLiteral("O tempo do arquivo deve ser maior que zero!")};
     iniciarMotor(t);
     const configuracao::TValores &v = amb.valores;
-    if (v.pastaOrigem.isEmpty() || !QDir(v.pastaOrigem).exists()) {
-        t.erro << QStringLiteral("Pasta de origem dos arquivos de censura inexistente!") << '\n';
-        return FalhaSaida;
-    }
+    if (v.pastaOrigem.isEmpty() || !QDir(v.pastaOrigem).exists())
+        throw TErroValidacao{
+            QStringLiteral("Pasta de origem dos arquivos de censura inexistente!")};
 
     TMemTable tabela(agrupar::CamposAgrupar());
     {
@@ -383,11 +382,11 @@ int RodarAgrupamento(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     TProgresso progresso(t, QStringLiteral("Agrupando gravações"));
     QObject::connect(&tabela, &TMemTable::atualChanged, &tabela,
                      [&](int linha) { progresso.passo(linha + 1, tabela.count()); });
-    const agrupar::OpcoesAgrupamento opcoes{
+    const agrupar::TOpcoesAgrupamento opcoes{
         v.pastaOrigem, a.destino.isEmpty() ? v.pastaDestino : pastaPedida(a.destino), amb.lamePath,
         a.horas, a.processos.value_or(v.processos)};
     const emandamento::TOuvirParada ouvir;
-    const agrupar::ResultadoAgrupamento r = agrupar::GerarAgrupamento(
+    const agrupar::TResultadoAgrupamento r = agrupar::GerarAgrupamento(
         tabela, opcoes, [&t](const QString &linha) { t.saida << linha << '\n'
                                                              << Qt::flush; },
         [] {}, [] { return emandamento::ParadaPedida() != 0; });

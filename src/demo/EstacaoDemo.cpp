@@ -2,9 +2,8 @@
 
 #include "archive/NomeGravacao.h"
 #include "audio/LinhaComando.h"
-#include "audio/Motor.h"
 #include "audio/TEncoder.h"
-#include "audio/TProcessoFilho.h"
+#include "common/TProcessoFilho.h"
 #include "db/ScriptSql.h"
 #include "demo/SinalDemo.h"
 #include "settings/Configuracao.h"
@@ -57,10 +56,10 @@ void gravar(const TGravacao &g, int taxa, const TOpcoesDemo &opcoes)
     const QString linha =
         MontaLinhaComandoEncoder(opcoes.lamePath, g.caminho, NomeEstacao, QString::number(taxa),
                                  QString::number(opcoes.kbps));
-    audio::TProcessoFilho::Opcoes po;
+    TProcessoFilho::Opcoes po;
     po.arquivoLog = audio::TEncoder::LogPath();
     po.ambienteExtra = {QStringLiteral("LC_ALL=C.UTF-8")};
-    audio::TProcessoFilho lame;
+    TProcessoFilho lame;
     QString motivo;
     if (!lame.iniciar(DividirLinhaComando(linha), po, &motivo))
         throw erro(QStringLiteral("o codificador %1 não pôde ser iniciado: %2")
@@ -83,7 +82,6 @@ void gravar(const TGravacao &g, int taxa, const TOpcoesDemo &opcoes)
 // The recordings, `processos` at a time.
 void gravarTodas(const QList<TGravacao> &gravacoes, int taxa, const TOpcoesDemo &opcoes)
 {
-    audio::IgnorarSigpipe();
     std::atomic<int> proxima{0};
     std::mutex mutex;
     int feitas = 0;

@@ -3,8 +3,8 @@
 #include "audio/ExecucaoParalela.h"
 #include "audio/LinhaComando.h"
 #include "audio/SaidaMp3.h"
-#include "audio/StrToInt.h"
 #include "common/ArquivoSaida.h"
+#include "common/StrToInt.h"
 #include "common/TMemTable.h"
 #include "common/U_Funcoes.h"
 #include "grouping/TabelaAgrupar.h"
@@ -41,33 +41,13 @@ int proximoLivre(const QDir &destino, int numero)
     return numero;
 }
 
-} // namespace
-
-QString NomeSaida(int n)
+// Every output, known from the table before any is made. A row whose numbers
+// cannot be read ends the plan there: the table stands on it and its error
+// is kept in `erro`.
+QList<TPlanoSaida> planejarSaidas(TMemTable &cdsAgrupar, const QDir &destino, int limite,
+                                  std::exception_ptr &erro)
 {
-    if (n <= 1)
-        return QStringLiteral("Teste.mp3");
-    return QStringLiteral("Teste_%1.mp3").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupamento &opcoes,
-                                      const std::function<void(const QString &)> &log,
-                                      const std::function<void()> &pump,
-                                      const std::function<bool()> &cancelado)
-{
-    ResultadoAgrupamento resultado;
-    const QDir origem(opcoes.pastaOrigem);
-    const QDir destino(opcoes.pastaDestino);
-    const int limite = opcoes.horas * 60;
-    const auto falha = [&](const QString &linha) {
-        resultado.falhas.append(linha);
-        log(linha);
-    };
-    log(QStringLiteral("# Iniciando geração do agrupamento de arquivos em ") + AgoraParaLog());
-
-    // Every output is known from the table before any is made.
     QList<TPlanoSaida> plano;
-    std::exception_ptr erro;
     int numero = 0;
     int taxaAtual = 0, minutos = 0;
     const auto nova = [&] {
@@ -113,61 +93,103 @@ ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupam
             break;
         }
     }
+    return plano;
+}
+
+// The output of `p` with every recording queued whole (none for an output
+// without recordings).
+audio::TTarefaMp3 prepararSaida(TPlanoSaida &p, const TMemTable &cdsAgrupar, const QDir &origem,
+                                const QString &lamePath)
+{
+    audio::TTarefaMp3 tarefa;
+    if (p.linhas.isEmpty())
+        return tarefa;
+    tarefa.saida = std::make_unique<audio::TSaidaMp3>(
+        p.caminho, TArquivoSaida::Modo::NuncaSubstituir,
+        [lame = lamePath, bitRate = p.bitRate](const QString &arquivo, int taxaLida, bool mono) {
+            return MontaLinhaComandoEncoder(lame, arquivo, QString(), QString::number(taxaLida),
+                                            bitRate, kEncoderAceitaPrioridade, mono);
+        });
+    tarefa.saida->SetAviso([&p](const QString &linha) { p.avisos << linha; });
+    for (const int linha : p.linhas) {
+        audio::TTrecho trecho;
+        trecho.arquivo = origem.filePath(cdsAgrupar.texto(linha, ARQUIVO_CERTO));
+        tarefa.saida->Enfileirar(trecho);
+    }
+    tarefa.saida->Terminar();
+    return tarefa;
+}
+
+// The output's log lines and its name given, once its encoder has ended.
+// False when the output stopped in a recording, which ends the run;
+// `motivoRelatado` keeps that reason so that it is not said twice.
+bool concluirSaida(const TPlanoSaida &p, audio::TSaidaMp3 *saida,
+                   const std::function<void(const QString &)> &log,
+                   TResultadoAgrupamento &resultado, QString &motivoRelatado)
+{
+    const auto falha = [&](const QString &linha) {
+        resultado.falhas.append(linha);
+        log(linha);
+    };
+    for (const QString &aviso : p.avisos)
+        log(aviso);
+    // The encoder's own failure is the output's, not the recording's.
+    const bool parou = saida && saida->FalhouNumTrecho();
+    if (parou) {
+        motivoRelatado = saida->Falha();
+        falha(QStringLiteral("  !! O agrupamento parou em ") + p.nome + QStringLiteral(": ") +
+              motivoRelatado);
+    } else if (!p.avisoFinal.isEmpty()) {
+        log(p.avisoFinal);
+    }
+    log(QStringLiteral("  >> ") + p.nome + QStringLiteral("..."));
+    if (saida && saida->Concluir()) {
+        resultado.arquivos.append(p.caminho);
+    } else if (saida) {
+        // Nothing of a failed output stays under its name.
+        const QString motivo = saida->Falha();
+        QString linha =
+            QStringLiteral("  !! O arquivo ") + p.nome + QStringLiteral(" não foi gravado");
+        if (motivo != motivoRelatado)
+            linha += QStringLiteral(": ") + motivo;
+        falha(linha);
+    }
+    return !parou;
+}
+
+} // namespace
+
+QString NomeSaida(int n)
+{
+    if (n <= 1)
+        return QStringLiteral("Teste.mp3");
+    return QStringLiteral("Teste_%1.mp3").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+TResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const TOpcoesAgrupamento &opcoes,
+                                       const std::function<void(const QString &)> &log,
+                                       const std::function<void()> &pump,
+                                       const std::function<bool()> &cancelado)
+{
+    TResultadoAgrupamento resultado;
+    const QDir origem(opcoes.pastaOrigem);
+    log(QStringLiteral("# Iniciando geração do agrupamento de arquivos em ") + AgoraParaLog());
+    std::exception_ptr erro;
+    QList<TPlanoSaida> plano =
+        planejarSaidas(cdsAgrupar, QDir(opcoes.pastaDestino), opcoes.horas * 60, erro);
 
     QString motivoRelatado;
-    int gerados = 0;
     const auto preparar = [&](int i) {
-        audio::TTarefaMp3 tarefa;
-        TPlanoSaida &p = plano[i];
-        if (p.linhas.isEmpty())
-            return tarefa;
-        tarefa.saida = std::make_unique<audio::TSaidaMp3>(
-            p.caminho, TArquivoSaida::Modo::NuncaSubstituir,
-            [lame = opcoes.lamePath, bitRate = p.bitRate](const QString &arquivo, int taxaLida,
-                                                          bool mono) {
-                return MontaLinhaComandoEncoder(lame, arquivo, QString(), QString::number(taxaLida),
-                                                bitRate, kEncoderAceitaPrioridade, mono);
-            });
-        tarefa.saida->SetAviso([&p](const QString &linha) { p.avisos << linha; });
-        for (const int linha : p.linhas) {
-            audio::TTrecho trecho;
-            trecho.arquivo = origem.filePath(cdsAgrupar.texto(linha, ARQUIVO_CERTO));
-            tarefa.saida->Enfileirar(trecho);
-        }
-        tarefa.saida->Terminar();
-        return tarefa;
+        return prepararSaida(plano[i], cdsAgrupar, origem, opcoes.lamePath);
     };
     const auto concluir = [&](int i, audio::TSaidaMp3 *saida) {
         const TPlanoSaida &p = plano[i];
         if (!p.linhas.isEmpty())
             cdsAgrupar.setAtual(p.linhas.last());
-        for (const QString &aviso : p.avisos)
-            log(aviso);
-        // The encoder's own failure is the output's, not the recording's.
-        const bool parou = saida && saida->FalhouNumTrecho();
-        if (parou) {
-            motivoRelatado = saida->Falha();
-            falha(QStringLiteral("  !! O agrupamento parou em ") + p.nome + QStringLiteral(": ") +
-                  motivoRelatado);
-        } else if (!p.avisoFinal.isEmpty()) {
-            log(p.avisoFinal);
-        }
-        log(QStringLiteral("  >> ") + p.nome + QStringLiteral("..."));
-        if (saida && saida->Concluir()) {
-            resultado.arquivos.append(p.caminho);
-            ++gerados;
-        } else if (saida) {
-            // Nothing of a failed output stays under its name.
-            const QString motivo = saida->Falha();
-            QString linha =
-                QStringLiteral("  !! O arquivo ") + p.nome + QStringLiteral(" não foi gravado");
-            if (motivo != motivoRelatado)
-                linha += QStringLiteral(": ") + motivo;
-            falha(linha);
-        }
+        const bool seguir = concluirSaida(p, saida, log, resultado, motivoRelatado);
         if (pump)
             pump();
-        return !parou;
+        return seguir;
     };
     audio::TOpcoesParalelo paralelo;
     paralelo.processos = audio::ProcessosEfetivos(opcoes.processos);
@@ -178,7 +200,7 @@ ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupam
     if (fim.cancelado) {
         resultado.cancelado = true;
         log(QStringLiteral("  !! Geração cancelada: %1 de %2 arquivos gerados")
-                .arg(gerados)
+                .arg(resultado.arquivos.size())
                 .arg(plano.size()));
     }
     if (!erro && !fim.cancelado)

@@ -14,7 +14,7 @@ namespace agrupar {
 // numbers past the names already in its folder: no output replaces a file.
 QString NomeSaida(int n);
 
-struct OpcoesAgrupamento
+struct TOpcoesAgrupamento
 {
     QString pastaOrigem;
     QString pastaDestino;
@@ -24,7 +24,7 @@ struct OpcoesAgrupamento
     int processos = 1;
 };
 
-struct ResultadoAgrupamento
+struct TResultadoAgrupamento
 {
     QStringList arquivos; // outputs completed, full paths, in order
     QStringList falhas;   // the log lines of outputs not written whole
@@ -46,9 +46,9 @@ struct ResultadoAgrupamento
 // logged. `cancelado` answering true stops the run: outputs finished stay,
 // nothing of the others does, and "  !! Geração cancelada" is logged with the
 // count. After a complete run the table stands on its first row.
-ResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const OpcoesAgrupamento &opcoes,
-                                      const std::function<void(const QString &)> &log,
-                                      const std::function<void()> &pump = {},
-                                      const std::function<bool()> &cancelado = {});
+TResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const TOpcoesAgrupamento &opcoes,
+                                       const std::function<void(const QString &)> &log,
+                                       const std::function<void()> &pump = {},
+                                       const std::function<bool()> &cancelado = {});
 
 } // namespace agrupar

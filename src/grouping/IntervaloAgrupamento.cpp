@@ -38,12 +38,12 @@ std::optional<QDateTime> LerDataHora(const QString &data, const QString &hora)
     return QDateTime(dia, tempo, Qt::UTC);
 }
 
-ResultadoIntervalo ValidarIntervalo(const QString &dataInicial, const QString &horaInicial,
-                                    const QString &dataFinal, const QString &horaFinal)
+TResultadoIntervalo ValidarIntervalo(const QString &dataInicial, const QString &horaInicial,
+                                     const QString &dataFinal, const QString &horaFinal)
 {
     using C = CampoIntervalo;
     const auto falha = [](const char *msg, C foco) {
-        return ResultadoIntervalo{std::nullopt, ErroIntervalo{QString::fromUtf8(msg), foco}};
+        return TResultadoIntervalo{std::nullopt, TErroIntervalo{QString::fromUtf8(msg), foco}};
     };
     if (dataInicial.trimmed().isEmpty() || SemDigitos(dataInicial))
         return falha("A data inicial é obrigatória!", C::DataInicial);
@@ -59,7 +59,7 @@ ResultadoIntervalo ValidarIntervalo(const QString &dataInicial, const QString &h
     const auto fim = LerDataHora(dataFinal, horaFinal);
     if (!fim)
         return falha("A data e hora final inválida!", C::DataFinal);
-    return {Intervalo{*inicio, *fim}, std::nullopt};
+    return {TIntervaloAgrupamento{*inicio, *fim}, std::nullopt};
 }
 
 QString MascaraDaFaixa(const QDateTime &faixa)
@@ -67,9 +67,9 @@ QString MascaraDaFaixa(const QDateTime &faixa)
     return QLatin1Char('*') + faixa.toString(QStringLiteral("ddMMyyHH")) + QStringLiteral("*.mp3");
 }
 
-QList<FaixaHoraria> FaixasDoIntervalo(const QDateTime &inicio, const QDateTime &fim)
+QList<TFaixaHoraria> FaixasDoIntervalo(const QDateTime &inicio, const QDateTime &fim)
 {
-    QList<FaixaHoraria> faixas;
+    QList<TFaixaHoraria> faixas;
     const QDateTime limite = fim.addSecs(-540);
     for (QDateTime faixa = inicio; faixa <= limite; faixa = faixa.addSecs(3600))
         faixas.append({faixa, MascaraDaFaixa(faixa)});

@@ -14,13 +14,13 @@ namespace agrupar {
 // The four fields of the range, in the order they are checked.
 enum class CampoIntervalo { DataInicial, HoraInicial, DataFinal, HoraFinal };
 
-struct ErroIntervalo
+struct TErroIntervalo
 {
     QString mensagem;
     CampoIntervalo foco;
 };
 
-struct Intervalo
+struct TIntervaloAgrupamento
 {
     QDateTime inicio;
     QDateTime fim;
@@ -31,16 +31,16 @@ struct Intervalo
 std::optional<QDateTime> LerDataHora(const QString &data, const QString &hora);
 
 // Checks the four texts in the window's order; the first failure wins.
-struct ResultadoIntervalo
+struct TResultadoIntervalo
 {
-    std::optional<Intervalo> intervalo;
-    std::optional<ErroIntervalo> erro;
+    std::optional<TIntervaloAgrupamento> intervalo;
+    std::optional<TErroIntervalo> erro;
 };
-ResultadoIntervalo ValidarIntervalo(const QString &dataInicial, const QString &horaInicial,
-                                    const QString &dataFinal, const QString &horaFinal);
+TResultadoIntervalo ValidarIntervalo(const QString &dataInicial, const QString &horaInicial,
+                                     const QString &dataFinal, const QString &horaFinal);
 
 // One clock-hour slot of a range and the file mask that lists its recordings.
-struct FaixaHoraria
+struct TFaixaHoraria
 {
     QDateTime inicio;
     QString mascara;
@@ -51,6 +51,6 @@ QString MascaraDaFaixa(const QDateTime &faixa);
 
 // Slots from the start, an hour apart, while not later than the end minus
 // nine minutes: a last hour shorter than that is not worth a file of its own.
-QList<FaixaHoraria> FaixasDoIntervalo(const QDateTime &inicio, const QDateTime &fim);
+QList<TFaixaHoraria> FaixasDoIntervalo(const QDateTime &inicio, const QDateTime &fim);
 
 } // namespace agrupar

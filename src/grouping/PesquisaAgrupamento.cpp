@@ -45,13 +45,13 @@ void AdicionaArquivosAoAgrupamento(TMemTable &cdsAgrupar, const QStringList &nom
 }
 
 void PesquisarAgrupamento(TMemTable &cdsAgrupar, const TFonteGravacoes &fonte,
-                          const Intervalo &intervalo, const FnCabecalho &lerCabecalho,
+                          const TIntervaloAgrupamento &intervalo, const FnCabecalho &lerCabecalho,
                           const std::function<void(const QString &)> &logPesquisa,
                           const std::function<void()> &avancar)
 {
     cdsAgrupar.clear();
     const TLog log = logPesquisa ? TLog(logPesquisa) : TLog([](const QString &) {});
-    for (const FaixaHoraria &faixa : FaixasDoIntervalo(intervalo.inicio, intervalo.fim))
+    for (const TFaixaHoraria &faixa : FaixasDoIntervalo(intervalo.inicio, intervalo.fim))
         AdicionaArquivosAoAgrupamento(
             cdsAgrupar, CarregaListaArquivosGravadosNaVedirud(fonte, faixa.mascara, log),
             lerCabecalho, avancar);

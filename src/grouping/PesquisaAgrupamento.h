@@ -21,13 +21,13 @@ void AdicionaArquivosAoAgrupamento(TMemTable &cdsAgrupar, const QStringList &nom
                                    const FnCabecalho &lerCabecalho,
                                    const std::function<void()> &avancar = {});
 
-struct Intervalo;
+struct TIntervaloAgrupamento;
 
 // The grouping search: empties the table, then lists the recordings of each
 // clock-hour slot of the range from `fonte` (its " > " lines go to
 // `logPesquisa`) and adds them, slots in time order.
 void PesquisarAgrupamento(TMemTable &cdsAgrupar, const TFonteGravacoes &fonte,
-                          const Intervalo &intervalo, const FnCabecalho &lerCabecalho,
+                          const TIntervaloAgrupamento &intervalo, const FnCabecalho &lerCabecalho,
                           const std::function<void(const QString &)> &logPesquisa = {},
                           const std::function<void()> &avancar = {});
 

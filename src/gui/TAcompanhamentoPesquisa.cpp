@@ -52,7 +52,8 @@ void TAcompanhamentoPesquisa::iniciar(auditoria::TEtapa etapa)
 
 void TAcompanhamentoPesquisa::localizada(const TLinhaPesquisada &linha)
 {
-    // The trace of a row reaches the search log in one piece.
+    // A row's trace lines are held until the row is located and then shown
+    // together in the search log (which is cleared when the search ends).
     m_pagina.mLogPesquisa->acrescentar(m_traco.join(QLatin1Char('\n')));
     m_traco.clear();
     // The window's fields hold the last airing located, for the other

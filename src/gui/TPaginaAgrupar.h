@@ -67,7 +67,7 @@ private:
     void criarControles();
     void conectarSinais();
     // The range of the page; on a fault, its warning and focus.
-    std::optional<agrupar::Intervalo> lerIntervaloAgrupar();
+    std::optional<agrupar::TIntervaloAgrupamento> lerIntervaloAgrupar();
 
     TFrmPrincipal &m_janela;
     QProgressBar *m_progressao;

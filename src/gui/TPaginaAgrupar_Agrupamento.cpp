@@ -37,7 +37,7 @@ void TPaginaAgrupar::CriarTabelaAgrupar()
     cdsAgrupar = new TMemTable(agrupar::CamposAgrupar(), this);
 }
 
-std::optional<agrupar::Intervalo> TPaginaAgrupar::lerIntervaloAgrupar()
+std::optional<agrupar::TIntervaloAgrupamento> TPaginaAgrupar::lerIntervaloAgrupar()
 {
     const auto r = agrupar::ValidarIntervalo(edtDataInicial->text(), edtHoraInicial->text(),
                                              edtDataFinal->text(), edtHoraFinal->text());
@@ -97,8 +97,8 @@ void TPaginaAgrupar::btnGerarAgrupamentoClick()
         return;
 
     TFrmPrincipal &j = m_janela;
-    const agrupar::OpcoesAgrupamento opcoes{j.FPastaOrigem, j.FPastaDestino, j.FLamePath,
-                                            edtTempoArquivo->valorAjustado(), j.FProcessos};
+    const agrupar::TOpcoesAgrupamento opcoes{j.FPastaOrigem, j.FPastaDestino, j.FLamePath,
+                                             edtTempoArquivo->valorAjustado(), j.FProcessos};
     audio::SetDevice(j.FDeviceID);
     m_progressao->setValue(0);
     // The page stays still while it runs: a new search would empty the table

@@ -29,7 +29,7 @@ std::shared_ptr<const TFonteGravacoes> fonteDe(const std::shared_ptr<const TIndi
 void TPaginaAuditoria::CarregaListaArquivosGravadosNaVedirud(const QString &ADiretorio,
                                                              QStringList &ALista)
 {
-    const TPastaEMascara alvo = SeparaPastaEMascara(ADiretorio);
+    const TPastaEMascara alvo = SepararPastaEMascara(ADiretorio);
     ALista += ::CarregaListaArquivosGravadosNaVedirud(*fonteDe(FIndicePasta, alvo.pasta),
                                                       alvo.mascara, logDaPesquisa(mLogPesquisa));
     std::stable_sort(ALista.begin(), ALista.end(), VemAntes);

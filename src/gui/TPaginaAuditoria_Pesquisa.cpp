@@ -98,8 +98,8 @@ void TPaginaAuditoria::prepararPesquisa()
 
 bool TPaginaAuditoria::validarSelecao()
 {
-    if (const auto erro =
-            ValidaPesquisa(EdCliente->text(), edtDescricaoArquivo->text(), m_janela.FPastaOrigem)) {
+    if (const auto erro = ValidarPesquisa(EdCliente->text(), edtDescricaoArquivo->text(),
+                                          m_janela.FPastaOrigem)) {
         m_janela.dialogs().warning(kAtencao, erro->mensagem);
         if (erro->campo == TCampoPesquisa::Cliente)
             EdCliente->setFocus();

@@ -45,22 +45,29 @@ const QString kEstilo = QStringLiteral(
     "img{width:100%;max-width:1200px;height:auto}"
     "audio{width:16em}");
 
-} // namespace
+const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
-QString NomeRecursoOnda(int r)
+// How many airings of each outcome the proof holds.
+struct TContagem
 {
-    return QStringLiteral("onda:%1").arg(r + 1);
+    int gerados = 0, falhas = 0, semGravacao = 0;
+};
+
+TContagem contar(const TComprovante &c)
+{
+    TContagem n;
+    for (const TLinha &l : c.linhas)
+        (l.clipe.situacao == TSituacao::Gerado   ? n.gerados
+         : l.clipe.situacao == TSituacao::Falhou ? n.falhas
+                                                 : n.semGravacao)++;
+    return n;
 }
 
-QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino, QSize tamanhoOnda)
+// The document's head, the title and who, what and when, with the counts.
+QString cabecalho(const TComprovante &c, bool pagina, const TContagem &n)
 {
-    using namespace relirradiacao;
-    const TMemTable &t = *c.tabela;
-    const bool pagina = destino == TDestinoHtml::Pagina;
     const TCabecalho &cab = c.cabecalho;
-    const QList<TCampoExtra> extras = CamposExtrasPresentes(t);
     const QString titulo = QStringLiteral("Comprovante de irradiação");
-
     QString h;
     h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
                         "<title>%1 – %2</title>")
@@ -77,29 +84,69 @@ QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino, QSize taman
         item(QStringLiteral("Contrato"), cab.contrato);
     if (!cab.material.isEmpty())
         item(QStringLiteral("Material"), cab.material);
-    const QString formatoData = QStringLiteral("dd/MM/yyyy");
     item(QStringLiteral("Período"),
-         c.de.toString(formatoData) + QStringLiteral(" a ") + c.ate.toString(formatoData));
+         c.de.toString(kFormatoData) + QStringLiteral(" a ") + c.ate.toString(kFormatoData));
     item(QStringLiteral("Gerado em"),
          cab.geradoEm.toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm:ss")));
-    int gerados = 0, falhas = 0, semGravacao = 0;
-    for (const TLinha &l : c.linhas)
-        (l.clipe.situacao == TSituacao::Gerado   ? gerados
-         : l.clipe.situacao == TSituacao::Falhou ? falhas
-                                                 : semGravacao)++;
     h += QStringLiteral("</p>\n<p>%1 irradiações; %2 clipes gerados; %3 clipes que falharam; %4 "
                         "sem gravação.</p>\n")
              .arg(c.linhas.size())
-             .arg(gerados)
-             .arg(falhas)
-             .arg(semGravacao);
+             .arg(n.gerados)
+             .arg(n.falhas)
+             .arg(n.semGravacao);
+    return h;
+}
 
+// Row r's cell of its clip: the name, or the failure, or the missing recording.
+QString celulaClipe(const TComprovante &c, int r)
+{
+    using namespace relirradiacao;
+    const TLinha &l = c.linhas[r];
+    switch (l.clipe.situacao) {
+    case TSituacao::Gerado: {
+        QString h = QStringLiteral("<td>%1").arg(esc(l.clipe.arquivo));
+        if (const QString situacao = SituacaoDoClipe(l); situacao != QStringLiteral("Gerado"))
+            h += QStringLiteral("<br><i>%1</i>").arg(esc(situacao));
+        return h + QStringLiteral("</td>");
+    }
+    case TSituacao::Falhou:
+        return QStringLiteral("<td><span class=\"falha\"><font "
+                              "color=\"#a00000\"><b>FALHOU:</b></font></span> "
+                              "%1<br>%2</td>")
+            .arg(esc(l.clipe.arquivo), esc(l.clipe.motivo));
+    case TSituacao::SemGravacao:
+        break;
+    }
+    return QStringLiteral("<td>Sem gravação (%1)</td>").arg(esc(c.tabela->texto(r, ARQUIVO_CERTO)));
+}
+
+// Row r's player on the web page, at the spot when its place is known.
+QString celulaOuvir(const TLinha &l)
+{
+    QString h = QStringLiteral("<td>");
+    if (l.clipe.situacao == TSituacao::Gerado) {
+        QString src = QString::fromLatin1(QUrl::toPercentEncoding(l.clipe.arquivo));
+        if (const auto inicio = InicioDaAudicao(l))
+            src += QStringLiteral("#t=%1").arg(*inicio);
+        h += QStringLiteral("<audio controls preload=\"none\" src=\"%1\"></audio>").arg(esc(src));
+    }
+    return h + QStringLiteral("</td>");
+}
+
+// The table of airings, one row each.
+QString tabelaIrradiacoes(const TComprovante &c, bool pagina)
+{
+    using namespace relirradiacao;
+    const TMemTable &t = *c.tabela;
+    const QString &material = c.cabecalho.material;
+    const QList<TCampoExtra> extras = CamposExtrasPresentes(t);
+    QString h;
     h += QStringLiteral("<h2>Irradiações</h2>\n<table class=\"irr\" border=\"1\" cellspacing=\"0\" "
                         "cellpadding=\"3\" "
                         "width=\"100%\">\n<tr>");
     QStringList colunas{QStringLiteral("Nº"), QStringLiteral("Data"), QStringLiteral("Break"),
                         QStringLiteral("Horário"), QStringLiteral("Duração")};
-    if (!cab.material.isEmpty())
+    if (!material.isEmpty())
         colunas << QStringLiteral("Material");
     colunas << QStringLiteral("Clipe") << QStringLiteral("SHA-256 (início)");
     for (const TCampoExtra &e : extras)
@@ -114,127 +161,134 @@ QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino, QSize taman
         const TLinha &l = c.linhas[r];
         h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>")
                  .arg(r + 1)
-                 .arg(esc(t.valor(r, HOR_DATA).toDate().toString(formatoData)),
+                 .arg(esc(t.valor(r, HOR_DATA).toDate().toString(kFormatoData)),
                       esc(t.texto(r, HOR_BREAK)), esc(t.texto(r, HOR_HORTOCADO)),
                       esc(t.texto(r, COM_TEMPO)));
-        if (!cab.material.isEmpty())
-            h += QStringLiteral("<td>%1</td>").arg(esc(cab.material));
-        switch (l.clipe.situacao) {
-        case TSituacao::Gerado:
-            h += QStringLiteral("<td>%1").arg(esc(l.clipe.arquivo));
-            if (const QString situacao = SituacaoDoClipe(l); situacao != QStringLiteral("Gerado"))
-                h += QStringLiteral("<br><i>%1</i>").arg(esc(situacao));
-            h += QStringLiteral("</td>");
-            break;
-        case TSituacao::Falhou:
-            h += QStringLiteral("<td><span class=\"falha\"><font "
-                                "color=\"#a00000\"><b>FALHOU:</b></font></span> "
-                                "%1<br>%2</td>")
-                     .arg(esc(l.clipe.arquivo), esc(l.clipe.motivo));
-            break;
-        case TSituacao::SemGravacao:
-            h += QStringLiteral("<td>Sem gravação (%1)</td>").arg(esc(t.texto(r, ARQUIVO_CERTO)));
-            break;
-        }
+        if (!material.isEmpty())
+            h += QStringLiteral("<td>%1</td>").arg(esc(material));
+        h += celulaClipe(c, r);
         h += QStringLiteral("<td class=\"hash\"><tt>%1</tt></td>")
                  .arg(QString::fromLatin1(l.sha256.left(16)));
         for (const TCampoExtra &e : extras)
             h += QStringLiteral("<td>%1</td>").arg(esc(t.texto(r, e.campo)));
-        if (pagina) {
-            h += QStringLiteral("<td>");
-            if (l.clipe.situacao == TSituacao::Gerado) {
-                QString src = QString::fromLatin1(QUrl::toPercentEncoding(l.clipe.arquivo));
-                if (const auto inicio = InicioDaAudicao(l))
-                    src += QStringLiteral("#t=%1").arg(*inicio);
-                h += QStringLiteral("<audio controls preload=\"none\" src=\"%1\"></audio>")
-                         .arg(esc(src));
-            }
-            h += QStringLiteral("</td>");
-        }
+        if (pagina)
+            h += celulaOuvir(l);
         h += QStringLiteral("</tr>\n");
     }
     h += QStringLiteral("</table>\n");
-
-    if (gerados > 0) {
-        h += QStringLiteral("<h2>Clipes</h2>\n");
-        for (int r = 0; r < t.count(); ++r) {
-            const TLinha &l = c.linhas[r];
-            if (l.clipe.situacao != TSituacao::Gerado)
-                continue;
-            h += QStringLiteral(
-                     "<div class=\"clipe\"><p><b>%1. %2</b><br>\nSHA-256: <tt>%3</tt><br>\n")
-                     .arg(r + 1)
-                     .arg(esc(l.clipe.arquivo), QString::fromLatin1(l.sha256));
-            if (l.spotInicio && l.spotFim)
-                h += QStringLiteral("Spot %1 de %2 a %3 do clipe (área destacada).</p>\n")
-                         .arg(l.spotMedido ? QStringLiteral("medido no áudio,")
-                                           : QStringLiteral("registrado às ") +
-                                                 esc(t.texto(r, HOR_HORTOCADO)) + u',')
-                         .arg(segundosNoClipe(*l.spotInicio), segundosNoClipe(*l.spotFim));
-            else
-                h += QStringLiteral("</p>\n");
-            if (!l.onda.isNull())
-                h += QStringLiteral("<img src=\"%1\" alt=\"Forma de onda do clipe %2\"%3>\n")
-                         .arg(pagina ? dataPng(l.onda) : NomeRecursoOnda(r))
-                         .arg(r + 1)
-                         .arg(tamanhoOnda.isValid() ? QStringLiteral(" width=\"%1\" height=\"%2\"")
-                                                          .arg(tamanhoOnda.width())
-                                                          .arg(tamanhoOnda.height())
-                                                    : QString());
-            h += QStringLiteral("</div>\n");
-        }
-    }
-
-    if (falhas + semGravacao > 0) {
-        h += QStringLiteral("<h2>Irradiações sem clipe</h2>\n<p>\n");
-        for (int r = 0; r < t.count(); ++r) {
-            const TLinha &l = c.linhas[r];
-            if (l.clipe.situacao == TSituacao::Gerado)
-                continue;
-            // The clip's name on a line of its own, so that it is never broken.
-            h += QStringLiteral("%1. %2 %3 – ")
-                     .arg(r + 1)
-                     .arg(esc(t.valor(r, HOR_DATA).toDate().toString(formatoData)),
-                          esc(t.texto(r, HOR_HORTOCADO)));
-            if (l.clipe.situacao == TSituacao::Falhou)
-                h += QStringLiteral("<b>FALHOU</b> (%1):<br>\n%2<br>\n")
-                         .arg(esc(l.clipe.motivo), esc(l.clipe.arquivo));
-            else
-                h += QStringLiteral("sem gravação (%1)<br>\n").arg(esc(t.texto(r, ARQUIVO_CERTO)));
-        }
-        h += QStringLiteral("</p>\n");
-    }
-
-    if (c.cobertura) {
-        h += QStringLiteral("<h2>Cobertura do arquivo</h2>\n<p>%1.</p>\n")
-                 .arg(esc(cobertura::TextoResumo(c.cobertura->resumo)));
-        if (c.cobertura->achados.isEmpty()) {
-            h += QStringLiteral("<p>O arquivo do período está completo: nenhuma lacuna, "
-                                "sobreposição ou gravação com defeito.</p>\n");
-        } else {
-            h += QStringLiteral("<table class=\"irr\" border=\"1\" cellspacing=\"0\" "
-                                "cellpadding=\"3\" width=\"100%\">\n<tr>");
-            for (const char *col : {"Tipo", "Início", "Fim", "Arquivos", "Detalhe"})
-                h += QStringLiteral("<th>%1</th>").arg(esc(QString::fromUtf8(col)));
-            h += QStringLiteral("</tr>\n");
-            for (const cobertura::TAchado &a : c.cobertura->achados)
-                h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>"
-                                    "</tr>\n")
-                         .arg(esc(cobertura::NomeDoTipo(a.tipo)),
-                              esc(cobertura::TextoDataHora(a.inicio)),
-                              esc(cobertura::TextoDataHora(a.fim)),
-                              esc(a.arquivos.join(QStringLiteral(" | "))), esc(a.detalhe));
-            h += QStringLiteral("</table>\n");
-        }
-    }
-
-    h += QStringLiteral(
-             "<p><i>A lista %1.sha256, na mesma pasta, traz o SHA-256 de cada clipe e deste "
-             "comprovante; confira com <tt>sha256sum -c</tt> ou <tt>zelta-verudurar-cli "
-             "verify</tt>.</i></p>\n")
-             .arg(esc(c.raiz));
-    h += QStringLiteral("</body></html>\n");
     return h;
+}
+
+// A section per clip made: its hash, where the spot is and its picture.
+QString secaoClipes(const TComprovante &c, bool pagina, QSize tamanhoOnda)
+{
+    using namespace relirradiacao;
+    const TMemTable &t = *c.tabela;
+    QString h = QStringLiteral("<h2>Clipes</h2>\n");
+    for (int r = 0; r < t.count(); ++r) {
+        const TLinha &l = c.linhas[r];
+        if (l.clipe.situacao != TSituacao::Gerado)
+            continue;
+        h += QStringLiteral("<div class=\"clipe\"><p><b>%1. %2</b><br>\nSHA-256: <tt>%3</tt><br>\n")
+                 .arg(r + 1)
+                 .arg(esc(l.clipe.arquivo), QString::fromLatin1(l.sha256));
+        if (l.spotInicio && l.spotFim)
+            h += QStringLiteral("Spot %1 de %2 a %3 do clipe (área destacada).</p>\n")
+                     .arg(l.spotMedido ? QStringLiteral("medido no áudio,")
+                                       : QStringLiteral("registrado às ") +
+                                             esc(t.texto(r, HOR_HORTOCADO)) + u',')
+                     .arg(segundosNoClipe(*l.spotInicio), segundosNoClipe(*l.spotFim));
+        else
+            h += QStringLiteral("</p>\n");
+        if (!l.onda.isNull())
+            h += QStringLiteral("<img src=\"%1\" alt=\"Forma de onda do clipe %2\"%3>\n")
+                     .arg(pagina ? dataPng(l.onda) : NomeRecursoOnda(r))
+                     .arg(r + 1)
+                     .arg(tamanhoOnda.isValid() ? QStringLiteral(" width=\"%1\" height=\"%2\"")
+                                                      .arg(tamanhoOnda.width())
+                                                      .arg(tamanhoOnda.height())
+                                                : QString());
+        h += QStringLiteral("</div>\n");
+    }
+    return h;
+}
+
+// The airings without a clip, each with its reason.
+QString secaoSemClipe(const TComprovante &c)
+{
+    using namespace relirradiacao;
+    const TMemTable &t = *c.tabela;
+    QString h = QStringLiteral("<h2>Irradiações sem clipe</h2>\n<p>\n");
+    for (int r = 0; r < t.count(); ++r) {
+        const TLinha &l = c.linhas[r];
+        if (l.clipe.situacao == TSituacao::Gerado)
+            continue;
+        // The clip's name on a line of its own, so that it is never broken.
+        h += QStringLiteral("%1. %2 %3 – ")
+                 .arg(r + 1)
+                 .arg(esc(t.valor(r, HOR_DATA).toDate().toString(kFormatoData)),
+                      esc(t.texto(r, HOR_HORTOCADO)));
+        if (l.clipe.situacao == TSituacao::Falhou)
+            h += QStringLiteral("<b>FALHOU</b> (%1):<br>\n%2<br>\n")
+                     .arg(esc(l.clipe.motivo), esc(l.clipe.arquivo));
+        else
+            h += QStringLiteral("sem gravação (%1)<br>\n").arg(esc(t.texto(r, ARQUIVO_CERTO)));
+    }
+    return h + QStringLiteral("</p>\n");
+}
+
+// The archive's coverage over the period: its summary and what it found.
+QString secaoCobertura(const cobertura::TResultado &cob)
+{
+    QString h = QStringLiteral("<h2>Cobertura do arquivo</h2>\n<p>%1.</p>\n")
+                    .arg(esc(cobertura::TextoResumo(cob.resumo)));
+    if (cob.achados.isEmpty())
+        return h + QStringLiteral("<p>O arquivo do período está completo: nenhuma lacuna, "
+                                  "sobreposição ou gravação com defeito.</p>\n");
+    h += QStringLiteral("<table class=\"irr\" border=\"1\" cellspacing=\"0\" "
+                        "cellpadding=\"3\" width=\"100%\">\n<tr>");
+    for (const char *col : {"Tipo", "Início", "Fim", "Arquivos", "Detalhe"})
+        h += QStringLiteral("<th>%1</th>").arg(esc(QString::fromUtf8(col)));
+    h += QStringLiteral("</tr>\n");
+    for (const cobertura::TAchado &a : cob.achados)
+        h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>"
+                            "</tr>\n")
+                 .arg(esc(cobertura::NomeDoTipo(a.tipo)), esc(cobertura::TextoDataHora(a.inicio)),
+                      esc(cobertura::TextoDataHora(a.fim)),
+                      esc(a.arquivos.join(QStringLiteral(" | "))), esc(a.detalhe));
+    return h + QStringLiteral("</table>\n");
+}
+
+// How to check the set, and the document's end.
+QString rodape(const TComprovante &c)
+{
+    return QStringLiteral(
+               "<p><i>A lista %1.sha256, na mesma pasta, traz o SHA-256 de cada clipe e deste "
+               "comprovante; confira com <tt>sha256sum -c</tt> ou <tt>zelta-verudurar-cli "
+               "verify</tt>.</i></p>\n")
+               .arg(esc(c.raiz)) +
+           QStringLiteral("</body></html>\n");
+}
+
+} // namespace
+
+QString NomeRecursoOnda(int r)
+{
+    return QStringLiteral("onda:%1").arg(r + 1);
+}
+
+QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino, QSize tamanhoOnda)
+{
+    const bool pagina = destino == TDestinoHtml::Pagina;
+    const TContagem n = contar(c);
+    QString h = cabecalho(c, pagina, n) + tabelaIrradiacoes(c, pagina);
+    if (n.gerados > 0)
+        h += secaoClipes(c, pagina, tamanhoOnda);
+    if (n.falhas + n.semGravacao > 0)
+        h += secaoSemClipe(c);
+    if (c.cobertura)
+        h += secaoCobertura(*c.cobertura);
+    return h + rodape(c);
 }
 
 } // namespace comprovante

@@ -135,10 +135,10 @@ TEST(ListaGravacoes, IndexAnswersLikeAFreshListing)
 
 TEST(ListaGravacoes, SplitsFolderAndMask)
 {
-    const auto a = SeparaPastaEMascara("/dados/audio/010316*a010316*.mp3");
+    const auto a = SepararPastaEMascara("/dados/audio/010316*a010316*.mp3");
     EXPECT_EQ(a.pasta, "/dados/audio");
     EXPECT_EQ(a.mascara, "010316*a010316*.mp3");
-    const auto b = SeparaPastaEMascara("*.mp3");
+    const auto b = SepararPastaEMascara("*.mp3");
     EXPECT_EQ(b.pasta, "");
     EXPECT_EQ(b.mascara, "*.mp3");
 }

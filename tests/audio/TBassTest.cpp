@@ -65,7 +65,7 @@ TEST(TBassTest, EngineStartRefusedShowsOneBoxAndStillCountsAsStarted)
 
     TBass::IniciarMotor(dialogs, 0); // already marked: nothing is tried again
     EXPECT_EQ(dialogs.shown().size(), 1);
-    EXPECT_FALSE(audio::Initialized());
+    EXPECT_FALSE(audio::SetDevice(0)); // the engine is not started
 }
 
 TEST(TBassTest, EngineStartsOnTheNoSoundDeviceOnce)
@@ -75,7 +75,6 @@ TEST(TBassTest, EngineStartsOnTheNoSoundDeviceOnce)
     TBass::IniciarMotor(dialogs);
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_TRUE(TBass::GetBASSCarregada());
-    EXPECT_TRUE(audio::Initialized());
     EXPECT_EQ(audio::GetConfig(audio::CONFIG_BUFFER), audio::GetInfo().minbuf + 1);
     EXPECT_TRUE(audio::SetDevice(0));
 }

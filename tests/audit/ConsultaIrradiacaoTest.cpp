@@ -73,7 +73,7 @@ protected:
     QList<int> codigos(const TFiltroIrradiacao &filtro)
     {
         TQuery consulta(banco);
-        CarregaIrradiacoes(consulta, filtro, *tabela);
+        CarregarIrradiacoes(consulta, filtro, *tabela);
         EXPECT_FALSE(consulta.isOpen());
         QList<int> lista;
         for (int i = 0; i < tabela->count(); ++i)
@@ -138,7 +138,7 @@ TEST_F(ConsultaIrradiacao, CopiesTheSevenQueryFieldsAndLeavesTheCursorOnTheFirst
 
 TEST_F(ConsultaIrradiacao, SelectionValuesAreBoundNeverPastedIntoTheStatement)
 {
-    const TConsultaIrradiacao c = MontaConsultaIrradiacao(
+    const TConsultaIrradiacao c = MontarConsultaIrradiacao(
         {"O'Brien", "Spot'; --", "10", QDate(2016, 3, 1), QDate(2016, 3, 2)});
     EXPECT_FALSE(c.sql.contains("O'Brien"));
     EXPECT_FALSE(c.sql.contains("Spot"));
@@ -157,7 +157,7 @@ TEST_F(ConsultaIrradiacao, AQueryThatFailsEmptiesTheTableClosesTheQueryAndRethro
     semBanco.setDatabaseName(db.folder() + "/nao-existe.fdb");
     TQuery consulta(semBanco);
     try {
-        CarregaIrradiacoes(consulta, {"Loja d'Azul", {}, {}, {}, {}}, *tabela);
+        CarregarIrradiacoes(consulta, {"Loja d'Azul", {}, {}, {}, {}}, *tabela);
         FAIL() << "no error";
     } catch (const TErroBanco &e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("nao-existe.fdb")) << e.what();

@@ -257,8 +257,6 @@ class CliGrupoVazio : public CliTest, public ::testing::WithParamInterface<CasoG
 // Nothing written is no success.
 TEST_P(CliGrupoVazio, GivesStatusOneAndSaysWhy)
 {
-    if (QString(GetParam().nome) == "MissingSourceFolder")
-        QDir(origem).removeRecursively();
     const TExecucao r = rodar(GetParam().args);
     EXPECT_EQ(r.status, 1) << r.saida.toStdString();
     EXPECT_TRUE(r.erro.startsWith(QString::fromUtf8(GetParam().mensagem))) << r.erro.toStdString();
@@ -266,11 +264,7 @@ TEST_P(CliGrupoVazio, GivesStatusOneAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Tabela, CliGrupoVazio,
-    ::testing::Values(CasoGrupoVazio{"MissingSourceFolder",
-                                     {"group", "--from", "01/03/2016 14:00", "--to",
-                                      "01/03/2016 15:00", "--hours", "1"},
-                                     "Pasta de origem dos arquivos de censura inexistente!"},
-                      CasoGrupoVazio{"EmptyRange",
+    ::testing::Values(CasoGrupoVazio{"EmptyRange",
                                      {"group", "--from", "02/03/2016 14:00", "--to",
                                       "02/03/2016 15:00", "--hours", "1"},
                                      "Nenhuma gravação no intervalo"},
@@ -279,6 +273,31 @@ INSTANTIATE_TEST_SUITE_P(
                                       "01/03/2016 14:00", "--hours", "1"},
                                      "Nenhuma gravação no intervalo"}),
     [](const auto &info) { return std::string(info.param.nome); });
+
+class CliPastaOrigemInexistente : public CliTest, public ::testing::WithParamInterface<QStringList>
+{
+};
+
+// One message, one status: a missing source folder is a settings error that
+// every command reports as a usage error, with the usage text.
+TEST_P(CliPastaOrigemInexistente, GivesTheUsageStatusWithTheSameMessage)
+{
+    QDir(origem).removeRecursively();
+    const TExecucao r = rodar(GetParam());
+    EXPECT_EQ(r.status, 2) << r.erro.toStdString();
+    EXPECT_TRUE(r.erro.startsWith("Pasta de origem dos arquivos de censura inexistente!\n\n"))
+        << r.erro.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, CliPastaOrigemInexistente,
+    ::testing::Values(QStringList{"search", "--client", "João Calçados", "--description", "x"},
+                      QStringList{"audit", "--client", "João Calçados", "--description", "x"},
+                      QStringList{"group", "--from", "01/03/2016 14:00", "--to", "01/03/2016 15:00",
+                                  "--hours", "1"},
+                      QStringList{"coverage", "--from", "01/03/2016 14:00", "--to",
+                                  "01/03/2016 15:00"}),
+    [](const auto &info) { return info.param.first().toStdString(); });
 
 // SIGTERM while an encoder is writing: the program ends its encoder and
 // reaps it, and leaves no file in the destination, not even a temporary one.

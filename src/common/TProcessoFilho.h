@@ -9,14 +9,14 @@
 #include <cstddef>
 #include <optional>
 
-namespace audio {
-
 // A child program fed through a pipe on its standard input, started from an
 // argument vector (never through a shell). The write end of the pipe is
 // close-on-exec, so no other child inherits it and the program sees the end
 // of its input as soon as we close it. The child is always reaped: by
 // terminar() or, failing that, by the destructor. While it runs it is
 // registered for a signal handler to end (EmAndamento.h).
+//
+// The encoders are such children (audio/TEncoder.h); so is the demo's lame.
 class TProcessoFilho
 {
 public:
@@ -70,4 +70,6 @@ private:
     std::chrono::steady_clock::time_point m_ultimaEscrita{};
 };
 
-} // namespace audio
+// SIGPIPE ignored, once per process: a child that closed its input shows up
+// as EPIPE on the write instead of ending the program. iniciar calls it.
+void IgnorarSigpipe();

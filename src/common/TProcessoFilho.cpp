@@ -1,10 +1,11 @@
-#include "audio/TProcessoFilho.h"
+#include "common/TProcessoFilho.h"
 
 #include "common/EmAndamento.h"
 
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,12 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
 extern char **environ;
-
-namespace audio {
 
 namespace {
 
@@ -64,6 +64,12 @@ std::vector<char *> ponteiros(std::vector<std::string> &textos)
 
 } // namespace
 
+void IgnorarSigpipe()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
+
 TProcessoFilho::~TProcessoFilho()
 {
     terminar();
@@ -78,6 +84,7 @@ bool TProcessoFilho::iniciar(const QStringList &argumentos, const Opcoes &opcoes
     };
     if (m_pid > 0)
         return falha(QStringLiteral("processo já iniciado"));
+    IgnorarSigpipe();
     if (argumentos.isEmpty() || argumentos.first().isEmpty())
         return falha(QStringLiteral("linha de comando sem programa"));
 
@@ -253,5 +260,3 @@ void TProcessoFilho::matar()
         ::kill(m_pid, SIGKILL);
     terminar();
 }
-
-} // namespace audio

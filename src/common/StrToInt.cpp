@@ -1,4 +1,4 @@
-#include "audio/StrToInt.h"
+#include "common/StrToInt.h"
 
 #include <limits>
 #include <stdexcept>

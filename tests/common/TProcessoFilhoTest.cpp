@@ -1,5 +1,4 @@
-#include "audio/TProcessoFilho.h"
-#include "audio/Motor.h"
+#include "common/TProcessoFilho.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +10,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-using audio::TProcessoFilho;
 
 namespace {
 
@@ -37,11 +34,7 @@ bool reapado(pid_t pid)
 class TProcessoFilhoTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        audio::IgnorarSigpipe();
-        opcoes.arquivoLog = dir.filePath(QStringLiteral("filho.log"));
-    }
+    void SetUp() override { opcoes.arquivoLog = dir.filePath(QStringLiteral("filho.log")); }
     QTemporaryDir dir;
     TProcessoFilho::Opcoes opcoes;
 };
