@@ -66,7 +66,4 @@ TLeitura LerArgumentos(const QStringList &args);
 // when one is named, else the program's, which lists the commands.
 QString TextoAjuda(const TComando *comando);
 
-// Range of the grouping page's hours spin box.
-inline constexpr int HorasMaximo = 1440;
-
 } // namespace cli

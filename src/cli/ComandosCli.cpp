@@ -5,21 +5,21 @@
 #include "archive/ListaGravacoes.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
-#include "audio/CaminhoEncoder.h"
 #include "audio/TBass.h"
-#include "audio/TEncoder.h"
 #include "audit/CopiaArquivos.h"
 #include "audit/GeracaoClipes.h"
 #include "audit/ModeloIrradiacoes.h"
 #include "audit/PesquisaIrradiacao.h"
 #include "audit/TabelaRelIrradiacao.h"
+#include "auditoria/AmbientePrograma.h"
+#include "auditoria/ConfigAuditoria.h"
+#include "auditoria/TAuditoria.h"
 #include "cli/SaidaTabela.h"
 #include "cli/TComando.h"
 #include "common/EmAndamento.h"
 #include "common/TMemTable.h"
 #include "common/TempoAritmetica.h"
 #include "conferencia/ConferenciaIrradiacao.h"
-#include "conferencia/ConferenciaTabela.h"
 #include "db/NomeRadio.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
@@ -27,18 +27,17 @@
 #include "grouping/IntervaloAgrupamento.h"
 #include "grouping/PesquisaAgrupamento.h"
 #include "grouping/TabelaAgrupar.h"
-#include "proof/Comprovante.h"
 #include "proof/ListaSha256.h"
 #include "settings/Configuracao.h"
 #include "settings/IniFile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace cli {
 
@@ -65,16 +64,91 @@ void iniciarMotor(TTerminal &t)
     TBass::IniciarMotor(dialogos);
 }
 
-// The search of the audit page, with its checks and its messages. Null when
+// The audit page's selection and choices as the command line gives them.
+// --before/--after replace the minutes as the page's spin boxes do: the
+// seconds change, nothing else.
+auditoria::TEscolhas escolhasDe(const TArgumentos &a)
+{
+    auditoria::TEscolhas e;
+    e.filtro = a.filtro;
+    e.descricao = a.descricao;
+    e.contrato = a.filtro.codContrato;
+    e.conferir = a.conferir;
+    e.comprovante = !a.semComprovante;
+    if (a.minutosAntes)
+        e.segundosAntes = *a.minutosAntes * 60;
+    if (a.minutosDepois)
+        e.segundosDepois = *a.minutosDepois * 60;
+    e.processos = a.processos;
+    return e;
+}
+
+// The audit's events on a terminal: a progress count per stage on standard
+// error, the log on standard output, a signal stops the clips, and no question
+// is asked (the answer is yes).
+class TEventosTerminal
+{
+public:
+    explicit TEventosTerminal(TTerminal &t) : m_terminal(t)
+    {
+        e.inicioEtapa = [this](auditoria::TEtapa etapa) {
+            m_progresso.emplace(m_terminal, rotulo(etapa));
+            // Ctrl+C or SIGTERM cancels the clips; at any other moment it ends
+            // the program at once.
+            if (etapa == auditoria::TEtapa::Clipes)
+                m_ouvir.emplace();
+        };
+        e.fimEtapa = [this](auditoria::TEtapa) {
+            m_ouvir.reset();
+            m_progresso.reset();
+        };
+        e.linhaPesquisada = [this](const TLinhaPesquisada &l) { passo(l.linha, l.total); };
+        e.progresso = [this](auditoria::TEtapa, int linha, int total) { passo(linha, total); };
+        e.log = [this](const QString &linha) { m_terminal.saida << linha << '\n' << Qt::flush; };
+        e.aviso = [this](const QString &linha) { m_terminal.erro << linha << '\n'; };
+        e.pump = [] {};
+        e.cancelado = [] { return emandamento::ParadaPedida() != 0; };
+    }
+
+    auditoria::TEventos e;
+
+private:
+    static QString rotulo(auditoria::TEtapa etapa)
+    {
+        switch (etapa) {
+        case auditoria::TEtapa::Pesquisa:
+            return QStringLiteral("Pesquisando irradiações");
+        case auditoria::TEtapa::Conferencia:
+            return QStringLiteral("Conferindo no áudio");
+        case auditoria::TEtapa::Clipes:
+            break;
+        }
+        return QStringLiteral("Gerando clipes");
+    }
+
+    void passo(int linha, int total)
+    {
+        if (m_progresso)
+            m_progresso->passo(linha + 1, total);
+    }
+
+    TTerminal &m_terminal;
+    std::optional<TProgresso> m_progresso;
+    std::optional<emandamento::TOuvirParada> m_ouvir;
+};
+
+// The search of the audit page, with its checks and its messages. False when
 // the database could not be reached (the window's message is printed). A row
 // that stops the search is named on standard error; *linhasProntas then
-// counts the rows before it (else all of them).
-std::unique_ptr<TModeloIrradiacoes> pesquisar(const TArgumentos &a, const TAmbiente &amb,
-                                              TDMBanco &banco, TTerminal &t,
-                                              int *linhasProntas = nullptr)
+// counts the rows before it (else all of them), or without linhasProntas the
+// search fails.
+bool pesquisar(auditoria::TAuditoria &aud, const TAmbiente &amb, TDMBanco &banco, TTerminal &t,
+               int *linhasProntas = nullptr)
 {
     const configuracao::TValores &v = amb.valores;
-    if (const auto erro = ValidarPesquisa(a.filtro.cliente, a.descricao, v.pastaOrigem))
+    const auditoria::TEscolhas &escolhas = aud.config().escolhas;
+    if (const auto erro =
+            ValidarPesquisa(escolhas.filtro.cliente, escolhas.descricao, v.pastaOrigem))
         throw TErroValidacao{erro->mensagem};
 
     banco.setDatabaseName(v.database);
@@ -85,40 +159,28 @@ std::unique_ptr<TModeloIrradiacoes> pesquisar(const TArgumentos &a, const TAmbie
         t.erro << QStringLiteral("Não foi possível conectar com o banco de dados do zelta play!")
                << '\n'
                << QString::fromUtf8(e.what()) << '\n';
-        return nullptr;
+        return false;
     }
 
-    std::unique_ptr<TModeloIrradiacoes> tabela(relirradiacao::novaTabela());
+    const TModeloIrradiacoes &tabela = aud.tabela();
     TQuery consulta(banco);
     consulta.setCamposObrigatorios(relirradiacao::camposDaConsulta());
-    TProgresso progresso(t, QStringLiteral("Pesquisando irradiações"));
-    TEventosPesquisa eventos;
-    eventos.linhaPronta = [&](const TLinhaPesquisada &l) { progresso.passo(l.linha + 1, l.total); };
     try {
-        PesquisaIrradiacao(consulta, a.filtro, *tabela,
-                           {v.pastaOrigem, v.fatorPrecisao, v.zevevurezPadrao}, eventos);
+        if (aud.consultar(consulta) > 0)
+            aud.localizar();
     } catch (const TErroConversao &e) {
         t.erro << QString::fromUtf8(e.what()) << '\n';
         if (!linhasProntas)
-            return nullptr;
-        *linhasProntas = tabela->atual();
-        return tabela;
+            return false;
+        *linhasProntas = tabela.atual();
+        return true;
     }
-    if (a.conferir) {
-        TProgresso conferindo(t, QStringLiteral("Conferindo no áudio"));
-        TQuery qryMaterial(banco);
-        conferencia::ConferirTabela(
-            *tabela, {v.pastaOrigem, v.pastaMateriais, v.fatorPrecisao, v.toleranciaConferencia},
-            [&](int prc) { return conferencia::LerArquivoDoMaterial(qryMaterial, prc); },
-            [&](int linha, int total) { conferindo.passo(linha + 1, total); },
-            [&](const QString &linha) { t.erro << linha << '\n'; });
-    }
+    aud.conferir(banco);
     // The rows are read: the embedded database is free for others from here.
-    consulta.close();
     banco.disconnect();
     if (linhasProntas)
-        *linhasProntas = tabela->count();
-    return tabela;
+        *linhasProntas = tabela.count();
+    return true;
 }
 
 // Without --verify the output stays as it was: the check's fields are left out.
@@ -146,11 +208,22 @@ QStringList linhasNaoEncontradas(const TModeloIrradiacoes &tabela)
     return linhas;
 }
 
+// One line per airing without a recording, hence without a clip, for standard error.
+QStringList linhasSemClipe(const TModeloIrradiacoes &tabela)
+{
+    QStringList linhas;
+    for (const Irradiacao &irradiacao : tabela.irradiacoes())
+        if (irradiacao.gravacao && !irradiacao.temGravacao())
+            linhas << QStringLiteral("Sem clipe: irradiação %1: %2")
+                          .arg(DescricaoIrradiacao(irradiacao), relirradiacao::SEM_GRAVACAO);
+    return linhas;
+}
+
 } // namespace
 
 TAmbiente CarregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel)
 {
-    const configuracao::TPastas pastas = configuracao::criarPastasDeTrabalho(pastaExecutavel);
+    const auditoria::TAmbiente programa = auditoria::PrepararAmbiente(pastaExecutavel);
     QString arquivo = pastaExecutavel + QLatin1String(configuracao::NomeArquivo);
     if (!a.configuracao.isEmpty()) {
         // A file named by the user is never made up: a typing error would
@@ -160,27 +233,19 @@ TAmbiente CarregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel)
             throw TErroValidacao{
                 QStringLiteral("Arquivo de configuração inexistente: %1").arg(arquivo)};
     }
-    const std::unique_ptr<IniFile> ini = configuracao::abrir(arquivo, pastas.destino);
-    TAmbiente amb{configuracao::carregar(*ini), pastas.temp, CaminhoEncoder(pastaExecutavel)};
-    // The encoder's messages stay in the program's own folder.
-    audio::TEncoder::SetLogPath(QDir(pastas.temp).filePath(QStringLiteral("ZeltaEncoder.log")));
-    configuracao::TValores &v = amb.valores;
-    TCacheDuracoes::UsarArquivoDoPrograma(TCacheDuracoes::ArquivoEm(pastas.temp));
-    // --before/--after (minutes, checked against the settings' range) replace
-    // the settings' seconds for this run only; the settings file is not written.
-    if (a.minutosAntes)
-        v.tempoAntes = *a.minutosAntes * 60;
-    if (a.minutosDepois)
-        v.tempoDepois = *a.minutosDepois * 60;
-    return amb;
+    const std::unique_ptr<IniFile> ini = configuracao::abrir(arquivo, programa.pastaDestino);
+    return {configuracao::carregar(*ini), programa.pastaTemp, programa.lamePath};
 }
 
 int RodarPesquisa(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     TDMBanco banco;
     int prontas = 0;
-    const auto tabela = pesquisar(a, amb, banco, t, &prontas);
-    if (!tabela)
+    const std::unique_ptr<TModeloIrradiacoes> tabela(relirradiacao::novaTabela());
+    TEventosTerminal eventos(t);
+    auditoria::TAuditoria aud(
+        *tabela, auditoria::Configurar(amb.valores, escolhasDe(a), amb.lamePath), eventos.e);
+    if (!pesquisar(aud, amb, banco, t, &prontas))
         return FalhaSaida;
     // After a row that stopped the search, the rows before it, as the window keeps them.
     const QList<QString> omitidos = camposOmitidos(a);
@@ -193,72 +258,40 @@ int RodarAuditoria(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     iniciarMotor(t);
     TDMBanco banco;
-    const auto tabela = pesquisar(a, amb, banco, t);
-    if (!tabela)
+    const std::unique_ptr<TModeloIrradiacoes> tabela(relirradiacao::novaTabela());
+    TEventosTerminal eventos(t);
+    auditoria::TAuditoria aud(
+        *tabela, auditoria::Configurar(amb.valores, escolhasDe(a), amb.lamePath), eventos.e);
+    if (!pesquisar(aud, amb, banco, t))
         return FalhaSaida;
-    const configuracao::TValores &v = amb.valores;
-
-    clipes::TConfig config;
-    config.pastaOrigem = v.pastaOrigem;
-    config.pastaDestino = a.destino.isEmpty() ? v.pastaDestino : pastaPedida(a.destino);
-    config.lamePath = amb.lamePath;
-    config.macro = v.macro;
-    config.descricao = a.descricao;
+    clipes::TConfig &config = aud.config().clipes;
+    if (!a.destino.isEmpty())
+        config.pastaDestino = pastaPedida(a.destino);
     {
         TQuery qryTemp(banco);
         config.titulo = LerNomeRadio(qryTemp);
     }
     // Clips take minutes to hours: the database is not held meanwhile.
     banco.disconnect();
-    config.tempoAntes = v.tempoAntes;
-    config.tempoDepois = v.tempoDepois;
-    config.fatorPrecisao = v.fatorPrecisao;
-    config.clipeNoInicioMedido = v.clipeNoInicioMedido;
-    config.processos = a.processos.value_or(v.processos);
 
-    TProgresso progresso(t, QStringLiteral("Gerando clipes"));
-    QObject::connect(tabela.get(), &TModeloIrradiacoes::atualChanged, tabela.get(),
-                     [&](int linha) { progresso.passo(linha + 1, tabela->count()); });
-    clipes::TEventos eventos;
-    eventos.log = [&t](const QString &linha) { t.saida << linha << '\n' << Qt::flush; };
-    eventos.pump = [] {};
-    eventos.cancelado = [] { return emandamento::ParadaPedida() != 0; };
+    if (!aud.confirmarGeracao())
+        return FalhaSaida;
     t.saida << clipes::LinhaInicioGeracao() << '\n';
-    const clipes::TResumo resumo = [&] {
-        const emandamento::TOuvirParada ouvir;
-        return clipes::GerarClipes(*tabela, config, eventos);
-    }();
-    if (resumo.cancelado) {
-        // A stopped run proves nothing of the airings it did not reach: no proof.
-        t.saida << clipes::LinhaFimGeracao() << '\n';
-        return 128 + emandamento::ParadaPedida();
-    }
-    QStringList falhas = resumo.linhasFalha;
-    if (!a.semComprovante) {
-        const comprovante::TCabecalho cabecalho{config.titulo,        a.filtro.cliente,
-                                                a.filtro.codContrato, a.filtro.material,
-                                                a.descricao,          QDateTime::currentDateTime(),
-                                                config.pastaOrigem};
-        falhas +=
-            comprovante::GravarComprovante(*tabela, cabecalho, config.pastaDestino, eventos.log)
-                .falhas;
-    }
+    const auditoria::TResultadoGeracao r = aud.gerar();
     t.saida << clipes::LinhaFimGeracao() << '\n';
-    for (const QString &falha : falhas)
+    if (r.resumo.cancelado)
+        return 128 + emandamento::ParadaPedida();
+    for (const QString &falha : r.falhas)
         t.erro << falha.trimmed() << '\n';
     // An airing without a recording has no clip either: that is no success.
-    int semClipe = 0;
-    for (const Irradiacao &irradiacao : tabela->irradiacoes())
-        if (irradiacao.gravacao && !irradiacao.temGravacao()) {
-            ++semClipe;
-            t.erro << QStringLiteral("Sem clipe: irradiação %1: %2")
-                          .arg(DescricaoIrradiacao(irradiacao), relirradiacao::SEM_GRAVACAO)
-                   << '\n';
-        }
+    const QStringList semClipe = linhasSemClipe(*tabela);
+    for (const QString &linha : semClipe)
+        t.erro << linha << '\n';
     const QStringList naoEncontradas = linhasNaoEncontradas(*tabela);
     for (const QString &linha : naoEncontradas)
         t.erro << linha << '\n';
-    return falhas.isEmpty() && semClipe == 0 && naoEncontradas.isEmpty() ? Feito : FalhaSaida;
+    return r.falhas.isEmpty() && semClipe.isEmpty() && naoEncontradas.isEmpty() ? Feito
+                                                                                : FalhaSaida;
 }
 
 // Every file of a SHA-256 list checked: 1 when one changed or is missing,
@@ -279,8 +312,11 @@ int RodarConferencia(const TArgumentos &a, TTerminal &t)
 int RodarCopia(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
 {
     TDMBanco banco;
-    const auto tabela = pesquisar(a, amb, banco, t);
-    if (!tabela)
+    const std::unique_ptr<TModeloIrradiacoes> tabela(relirradiacao::novaTabela());
+    TEventosTerminal eventos(t);
+    auditoria::TAuditoria aud(
+        *tabela, auditoria::Configurar(amb.valores, escolhasDe(a), amb.lamePath), eventos.e);
+    if (!pesquisar(aud, amb, banco, t))
         return FalhaSaida;
     const configuracao::TValores &v = amb.valores;
     const QString destino = a.temporaria ? amb.pastaTemp : pastaPedida(a.destino);
@@ -339,7 +375,7 @@ int RodarAgrupamento(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
         return FalhaSaida;
     }
     TProgresso progresso(t, QStringLiteral("Agrupando gravações"));
-    QObject::connect(&tabela, &TMemTable::atualChanged, &tabela,
+    QObject::connect(&tabela, &TModeloIrradiacoes::atualChanged, &tabela,
                      [&](int linha) { progresso.passo(linha + 1, tabela.count()); });
     const agrupar::TOpcoesAgrupamento opcoes{
         v.pastaOrigem, a.destino.isEmpty() ? v.pastaDestino : pastaPedida(a.destino), amb.lamePath,

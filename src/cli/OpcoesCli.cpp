@@ -112,11 +112,24 @@ QString ErroValor(const QString &opcao, const QString &valor, const QString &esp
     return QStringLiteral("%1: valor inválido \"%2\" (esperado %3)").arg(opcao, valor, esperado);
 }
 
-std::optional<int> LerInteiro(const QString &texto, int minimo, int maximo)
+std::optional<int> LerInteiro(const QString &texto, configuracao::TFaixa faixa)
 {
     bool ok = false;
     const int n = texto.toInt(&ok);
-    return ok && n >= minimo && n <= maximo ? std::optional(n) : std::nullopt;
+    return ok && faixa.contem(n) ? std::optional(n) : std::nullopt;
+}
+
+TOpcao OpcaoNumero(const QCommandLineOption &opcao, configuracao::TFaixa faixa,
+                   const QString &esperado, std::function<void(TArgumentos &, int)> guardar)
+{
+    const QString nome = QStringLiteral("--") + opcao.names().constFirst();
+    return {opcao, [=](TArgumentos &a, const QString &v) {
+                const auto n = LerInteiro(v, faixa);
+                if (!n)
+                    return ErroValor(nome, v, esperado.arg(faixa.minimo).arg(faixa.maximo));
+                guardar(a, *n);
+                return QString();
+            }};
 }
 
 TOpcao OpcaoTexto(const QString &nome, const QString &valor, const QString &ajuda,
@@ -149,7 +162,7 @@ QList<TOpcao> OpcoesSelecao()
         {opcao(QStringLiteral("contract"), QStringLiteral("só as irradiações deste contrato"),
                QStringLiteral("CÓDIGO")),
          [](TArgumentos &a, const QString &v) {
-             if (!LerInteiro(v, 0, std::numeric_limits<int>::max()))
+             if (!LerInteiro(v, {0, std::numeric_limits<int>::max()}))
                  return ErroValor(QStringLiteral("--contract"), v,
                                   QStringLiteral("o código do contrato"));
              a.filtro.codContrato = v;
@@ -169,22 +182,15 @@ TOpcao OpcaoFimSelecao(const QString &nome)
 TOpcao OpcaoMinutos(const QString &nome, const QString &quando,
                     std::optional<int> TArgumentos::*campo)
 {
+    using configuracao::FaixaMinutos;
     const QString ajuda = QStringLiteral("os minutos %1 de cada irradiação (de %2 a %3;\n"
                                          "padrão: a configuração)")
                               .arg(quando)
-                              .arg(configuracao::MinutosMinimo)
-                              .arg(configuracao::MinutosMaximo);
-    return {
-        opcao(nome, ajuda, QStringLiteral("MIN")), [nome, campo](TArgumentos &a, const QString &v) {
-            const auto n = LerInteiro(v, configuracao::MinutosMinimo, configuracao::MinutosMaximo);
-            if (!n)
-                return ErroValor(QStringLiteral("--") + nome, v,
-                                 QStringLiteral("minutos de %1 a %2")
-                                     .arg(configuracao::MinutosMinimo)
-                                     .arg(configuracao::MinutosMaximo));
-            a.*campo = n;
-            return QString();
-        }};
+                              .arg(FaixaMinutos.minimo)
+                              .arg(FaixaMinutos.maximo);
+    return OpcaoNumero(opcao(nome, ajuda, QStringLiteral("MIN")), FaixaMinutos,
+                       QStringLiteral("minutos de %1 a %2"),
+                       [campo](TArgumentos &a, int n) { a.*campo = n; });
 }
 
 QList<TOpcao> OpcoesPeriodo()
@@ -214,20 +220,12 @@ TOpcao OpcaoDestino(const QString &doQue)
 
 TOpcao OpcaoProcessos()
 {
-    return {
-        opcao(QStringLiteral("jobs"),
-              QStringLiteral("quantos codificadores ao mesmo tempo (0: um por núcleo;\n"
-                             "padrão: Processos da configuração)"),
-              QStringLiteral("N")),
-        [](TArgumentos &a, const QString &v) {
-            const auto n = LerInteiro(v, 0, configuracao::ProcessosMaximo);
-            if (!n)
-                return ErroValor(
-                    QStringLiteral("--jobs"), v,
-                    QStringLiteral("de 0 (um por núcleo) a %1").arg(configuracao::ProcessosMaximo));
-            a.processos = n;
-            return QString();
-        }};
+    return OpcaoNumero(opcao(QStringLiteral("jobs"),
+                             QStringLiteral("quantos codificadores ao mesmo tempo (0: um por "
+                                            "núcleo;\npadrão: Processos da configuração)"),
+                             QStringLiteral("N")),
+                       configuracao::FaixaProcessos, QStringLiteral("de %1 (um por núcleo) a %2"),
+                       [](TArgumentos &a, int n) { a.processos = n; });
 }
 
 TOpcao OpcaoConfiguracao()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ArgumentosCli.h"
+#include "settings/Configuracao.h"
 
 #include <QCommandLineOption>
 #include <QList>
@@ -26,7 +27,11 @@ struct TOpcao
 };
 
 // A whole number within the range, else none.
-std::optional<int> LerInteiro(const QString &texto, int minimo, int maximo);
+std::optional<int> LerInteiro(const QString &texto, configuracao::TFaixa faixa);
+// An option of a whole number within its range from the settings; `esperado`
+// says what is expected, with the range's bounds as %1 and %2.
+TOpcao OpcaoNumero(const QCommandLineOption &opcao, configuracao::TFaixa faixa,
+                   const QString &esperado, std::function<void(TArgumentos &, int)> guardar);
 QString ErroValor(const QString &opcao, const QString &valor, const QString &esperado);
 
 TOpcao OpcaoTexto(const QString &nome, const QString &valor, const QString &ajuda,
@@ -36,7 +41,7 @@ TOpcao OpcaoFlag(const QString &nome, const QString &ajuda, bool TArgumentos::*c
 QList<TOpcao> OpcoesSelecao();
 // The period's end of a selection, DD/MM/YYYY, under the name given (--to or --until).
 TOpcao OpcaoFimSelecao(const QString &nome);
-// The audit page's minutes (10 to 1440) `quando` ("antes", "depois") each airing.
+// The audit page's minutes (configuracao::FaixaMinutos) `quando` ("antes", "depois") each airing.
 TOpcao OpcaoMinutos(const QString &nome, const QString &quando,
                     std::optional<int> TArgumentos::*campo);
 // search and audit --verify: check each airing in the recorded audio.

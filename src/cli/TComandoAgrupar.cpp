@@ -1,6 +1,8 @@
 #include "cli/TComandoAgrupar.h"
 
 #include "cli/ComandosCli.h"
+#include "cli/OpcoesCli.h"
+#include "settings/Configuracao.h"
 
 namespace cli {
 
@@ -14,20 +16,14 @@ TComandoAgrupar::TComandoAgrupar()
                    "130 (Ctrl+C) ou 143 (SIGTERM).\n"),
                OpcoesPeriodo() +
                    QList<TOpcao>{
-                       {QCommandLineOption(QStringLiteral("hours"),
-                                           QStringLiteral("as horas de cada arquivo (obrigatório)"),
-                                           QStringLiteral("N")),
-                        [](TArgumentos &a, const QString &v) {
-                            const auto n = LerInteiro(v, 0, HorasMaximo);
-                            if (!n)
-                                return ErroValor(
-                                    QStringLiteral("--hours"), v,
-                                    QStringLiteral("horas de 0 a %1").arg(HorasMaximo));
-                            a.horas = *n;
-                            return QString();
-                        }},
-                       OpcaoDestino(QStringLiteral("dos arquivos")),
-                       OpcaoProcessos()})
+                       OpcaoNumero(QCommandLineOption(QStringLiteral("hours"),
+                                                      QStringLiteral("as horas de cada arquivo "
+                                                                     "(obrigatório)"),
+                                                      QStringLiteral("N")),
+                                   configuracao::FaixaHorasAgrupamento,
+                                   QStringLiteral("horas de %1 a %2"),
+                                   [](TArgumentos &a, int n) { a.horas = n; }),
+                       OpcaoDestino(QStringLiteral("dos arquivos")), OpcaoProcessos()})
 {
 }
 

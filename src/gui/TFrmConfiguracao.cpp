@@ -36,9 +36,9 @@ QLineEdit *edit(const char *nome)
     return e;
 }
 
-TSpinEdit *spin(const char *nome, int minimo, int maximo, int passo, int valor)
+TSpinEdit *spin(const char *nome, configuracao::TFaixa faixa, int passo, int valor)
 {
-    auto *s = new TSpinEdit(minimo, maximo, passo, valor);
+    auto *s = new TSpinEdit(faixa.minimo, faixa.maximo, passo, valor);
     s->setObjectName(QLatin1String(nome));
     return s;
 }
@@ -54,13 +54,13 @@ TFrmConfiguracao::TFrmConfiguracao(IniFile &ini, const QString &zevevurezPadrao,
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     edPastaOrigem = edit("edPastaOrigem");
-    edTempoGravacao = spin("edTempoGravacao", 10, 60, 5, 10);
+    edTempoGravacao = spin("edTempoGravacao", configuracao::FaixaTempoGravacao, 5, 10);
     edBancoDados = edit("edBancoDados");
     edPastaDestino = edit("edPastaDestino");
     edMacro = edit("edMacro");
-    edTempoAntes = spin("edTempoAntes", 10, 60, 5, 10);
-    edTempoDepois = spin("edTempoDepois", 10, 60, 5, 10);
-    edFatorPrecisao = spin("edFatorPrecisao", -1200000, 1200000, 1, 0);
+    edTempoAntes = spin("edTempoAntes", configuracao::FaixaMinutosDialogo, 5, 10);
+    edTempoDepois = spin("edTempoDepois", configuracao::FaixaMinutosDialogo, 5, 10);
+    edFatorPrecisao = spin("edFatorPrecisao", configuracao::FaixaFatorPrecisao, 1, 0);
     // Its minimum is no value to fall back on: 14 days earlier than played.
     edFatorPrecisao->setVazioMantemValor(true);
     ckPadrao = new QCheckBox(QStringLiteral("Verudurar padrão"));
@@ -69,15 +69,15 @@ TFrmConfiguracao::TFrmConfiguracao(IniFile &ini, const QString &zevevurezPadrao,
     ckPadrao->setToolTip(QStringLiteral("Verudurar padrão (desmarcada) adiciona segundos do "
                                         "comercial para tentar aproximar do ponto tocado..."));
     edPastaMateriais = edit("edPastaMateriais");
-    edToleranciaConferencia =
-        spin("edToleranciaConferencia", 0, 3600, 5, configuracao::ToleranciaConferenciaPadrao);
+    edToleranciaConferencia = spin("edToleranciaConferencia", configuracao::FaixaTolerancia, 5,
+                                   configuracao::ToleranciaConferenciaPadrao);
     ckClipeNoInicioMedido = new QCheckBox(QStringLiteral("Clipe no início medido"));
     ckClipeNoInicioMedido->setObjectName(QStringLiteral("ckClipeNoInicioMedido"));
     ckClipeNoInicioMedido->setToolTip(QStringLiteral(
         "Com a conferência no áudio, o clipe de uma irradiação confirmada fica em volta do "
         "início medido em vez da hora registrada"));
     edProcessos =
-        spin("edProcessos", 0, configuracao::ProcessosMaximo, 1, configuracao::ProcessosPadrao);
+        spin("edProcessos", configuracao::FaixaProcessos, 1, configuracao::ProcessosPadrao);
     edProcessos->setToolTip(QStringLiteral(
         "Quantos arquivos são codificados ao mesmo tempo; 0: um por núcleo do processador"));
     btnSalvar = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QString());

@@ -2,12 +2,10 @@
 // of the main window.
 #include "gui/TFrmPrincipal.h"
 
-#include "archive/CacheDuracoes.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
-#include "audio/CaminhoEncoder.h"
-#include "audio/TEncoder.h"
 #include "audit/ModeloIrradiacoes.h"
+#include "auditoria/AmbientePrograma.h"
 #include "common/Dialogs.h"
 #include "common/TMemTable.h"
 #include "db/NomeRadio.h"
@@ -21,7 +19,6 @@
 #include "settings/IniFile.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -32,19 +29,14 @@ void TFrmPrincipal::FormCreate()
     // window still opens with what was set before it.
     executarProtegido([this] {
         FBufferSize = 5000;
-        FLamePath = CaminhoEncoder(m_exeDir);
+        // The working folders, the encoder's log and the length cache, as the
+        // command line sets them up.
+        const auditoria::TAmbiente ambiente = auditoria::PrepararAmbiente(m_exeDir);
+        FLamePath = ambiente.lamePath;
+        FPastaDestino = ambiente.pastaDestino;
+        FPastaTemp = ambiente.pastaTemp;
         IniciarMotorAudio(); // reports its own failures and never stops the sequence
         FDeviceID = 0;
-        FMPEG = std::make_unique<TMPEGaudio>();
-
-        const configuracao::TPastas pastas = configuracao::criarPastasDeTrabalho(m_exeDir);
-        FPastaDestino = pastas.destino;
-        FPastaTemp = pastas.temp;
-        // The encoder's messages stay in the program's own folder.
-        audio::TEncoder::SetLogPath(QDir(FPastaTemp).filePath(QStringLiteral("ZeltaEncoder.log")));
-        // Lengths of recordings without an Info frame, kept between runs; the
-        // reader made above is made again to use them.
-        TCacheDuracoes::UsarArquivoDoPrograma(TCacheDuracoes::ArquivoEm(FPastaTemp));
         FMPEG = std::make_unique<TMPEGaudio>();
 
         const QString arquivo = m_exeDir + QLatin1String(configuracao::NomeArquivo);

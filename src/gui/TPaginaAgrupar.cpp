@@ -8,6 +8,7 @@
 #include "gui/TFrmPrincipal.h"
 #include "gui/TMaskEdit.h"
 #include "gui/TSpinEdit.h"
+#include "settings/Configuracao.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -82,7 +83,10 @@ void TPaginaAgrupar::criarControles()
 
     Panel6 = criarPainel("Panel6");
     auto *gerar = new QHBoxLayout(Panel6);
-    edtTempoArquivo = nomear(new TSpinEdit(0, 1440, 1, 1), "edtTempoArquivo");
+    using configuracao::FaixaHorasAgrupamento;
+    edtTempoArquivo =
+        nomear(new TSpinEdit(FaixaHorasAgrupamento.minimo, FaixaHorasAgrupamento.maximo, 1, 1),
+               "edtTempoArquivo");
     btnGerarAgrupamento = criarBotao("btnGerarAgrupamento", QStringLiteral("Gerar Agrupamento"));
     btnGerarAgrupamento->setEnabled(false);
     gerar->addWidget(criarRotulo(QStringLiteral("Tempo do arquivo:"), edtTempoArquivo));

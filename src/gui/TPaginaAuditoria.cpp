@@ -134,13 +134,13 @@ QWidget *TPaginaAuditoria::criarPainelGerar()
 {
     pnGerar = criarPainel("pnGerar");
     auto *gerar = new QHBoxLayout(pnGerar);
-    using configuracao::MinutosMaximo, configuracao::MinutosMinimo;
-    edTempoAntes =
-        nomear(new TSpinEdit(MinutosMinimo, MinutosMaximo, 5, configuracao::TempoAntesPadrao),
-               "edTempoAntes");
-    edTempoDepois =
-        nomear(new TSpinEdit(MinutosMinimo, MinutosMaximo, 5, configuracao::TempoDepoisPadrao),
-               "edTempoDepois");
+    using configuracao::FaixaMinutos;
+    edTempoAntes = nomear(
+        new TSpinEdit(FaixaMinutos.minimo, FaixaMinutos.maximo, 5, configuracao::TempoAntesPadrao),
+        "edTempoAntes");
+    edTempoDepois = nomear(
+        new TSpinEdit(FaixaMinutos.minimo, FaixaMinutos.maximo, 5, configuracao::TempoDepoisPadrao),
+        "edTempoDepois");
     edTempoAntes->setEnabled(false);
     edTempoDepois->setEnabled(false);
     btnCopiarArquivos = criarBotao("btnCopiarArquivos", QStringLiteral("Copiar arquivos"));

@@ -24,7 +24,9 @@ class TMemTable;
 class TModeloIrradiacoes;
 class TQuery;
 class TSpinEdit;
-struct TFiltroIrradiacao;
+namespace auditoria {
+struct TConfigAuditoria;
+}
 
 // The audit page ("Verudurar", object name tabZevevurez): the selection of
 // client, material and contract, the airing search and its check in the
@@ -123,6 +125,9 @@ public:
 
     // ---- Airing audit (TPaginaAuditoria_Pesquisa, _Geracao, _Copia.cpp) ----
     void CriarTabelaRelIrradiacao();
+    // The audit of the page's selection on the window's settings, for the
+    // core's entry point the command line calls too.
+    auditoria::TConfigAuditoria configAuditoria() const;
     void btnPesquisarClick();
     // Keeps the box in the settings ("Conferir Audio"), written at once.
     void ckConferirAudioClick();
@@ -156,13 +161,8 @@ private:
     void prepararPesquisa();
     // The selection's fault, if any, shown with the focus on its field.
     bool validarSelecao();
-    TFiltroIrradiacao lerFiltro() const;
     // Holds the selection as searched until "Limpar".
     void fixarSelecao();
-    // Locates every airing of the table, showing the rows as they are ready.
-    void localizarIrradiacoes();
-    // The check in the audio; the warnings of the materials go to avisos.
-    void conferirNoAudio(QStringList &avisos);
     void mostrarResultado(const QStringList &avisos);
 
     TFrmPrincipal &m_janela;

@@ -4,17 +4,16 @@
 #include "audio/Motor.h"
 #include "audit/GeracaoClipes.h"
 #include "audit/ModeloIrradiacoes.h"
+#include "auditoria/TAuditoria.h"
 #include "common/Dialogs.h"
-#include "conferencia/ConferenciaTabela.h"
+#include "common/TMemTable.h"
 #include "gui/TFrmPrincipal.h"
 #include "gui/TPaginaAgrupar.h"
 #include "gui/TSpinEdit.h"
 #include "gui/TTrabalhoLongo.h"
-#include "proof/Comprovante.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -29,16 +28,17 @@ void TPaginaAuditoria::btnGerarClick()
             QStringLiteral("Confirmação!"),
             QStringLiteral("Deseja iniciar a geração da auditoria para o cliente selecionado?")))
         return;
-    // Clips of airings the check did not hear prove nothing: the user says
-    // once more that they are wanted.
-    if (const int naoEncontradas = conferencia::ContarNaoEncontradas(*cdsRelIrradiacao);
-        naoEncontradas > 0 &&
-        !j.dialogs().question(
-            QStringLiteral("Confirmação!"),
-            (naoEncontradas == 1 ? QStringLiteral("1 irradiação não foi encontrada no áudio.")
-                                 : QStringLiteral("%1 irradiações não foram encontradas no áudio.")
-                                       .arg(naoEncontradas)) +
-                QStringLiteral(" Deseja gerar a auditoria mesmo assim?")))
+    auditoria::TEventos eventos;
+    eventos.perguntar = [&j](const QString &titulo, const QString &texto) {
+        return j.dialogs().question(titulo, texto);
+    };
+    // The row being processed is highlighted as the clips finish.
+    eventos.progresso = [this](auditoria::TEtapa, int linha, int) { Grid->selectRow(linha); };
+    eventos.log = [this](const QString &linha) { mLog->appendPlainText(linha); };
+    eventos.pump = [] { QCoreApplication::processEvents(); };
+    eventos.cancelado = [&j] { return j.FCancelar; };
+    auditoria::TAuditoria aud(*cdsRelIrradiacao, configAuditoria(), eventos);
+    if (!aud.confirmarGeracao())
         return;
     audio::SetDevice(j.FDeviceID);
     // Whatever stays enabled (the other page, the settings menu) could pull
@@ -51,18 +51,14 @@ void TPaginaAuditoria::btnGerarClick()
     j.FCancelar = false;
     trabalho.habilitarDurante(j.btnCancelar);
 
-    // The row being processed is highlighted as the table's current row moves.
     const auto comportamento = Grid->selectionBehavior();
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    const auto realce = connect(cdsRelIrradiacao, &TModeloIrradiacoes::atualChanged, Grid,
-                                [this](int linha) { Grid->selectRow(linha); });
     Grid->viewport()->update();
 
     Progressao->setValue(0);
     mLog->appendPlainText(clipes::LinhaInicioGeracao());
 
     const auto fechar = [&] {
-        disconnect(realce);
         Grid->setSelectionBehavior(comportamento);
         mLog->appendPlainText(clipes::LinhaFimGeracao());
         if (!j.FCancelar)
@@ -81,37 +77,6 @@ void TPaginaAuditoria::btnGerarClick()
         j.update();
         QCoreApplication::processEvents();
     };
-
-    clipes::TConfig config;
-    config.pastaOrigem = j.FPastaOrigem;
-    config.pastaDestino = j.FPastaDestino;
-    config.lamePath = j.FLamePath;
-    config.macro = j.FMacro;
-    config.descricao = edtDescricaoArquivo->text();
-    config.titulo = j.FNomeRadio;
-    config.tempoAntes = j.FTempoAntes;
-    config.tempoDepois = j.FTempoDepois;
-    config.fatorPrecisao = j.FFatorPrecisao;
-    config.clipeNoInicioMedido = j.FClipeNoInicioMedido;
-    config.processos = j.FProcessos;
-    clipes::TEventos eventos;
-    eventos.log = [this](const QString &linha) { mLog->appendPlainText(linha); };
-    eventos.pump = [] { QCoreApplication::processEvents(); };
-    eventos.cancelado = [&j] { return j.FCancelar; };
-
-    trabalho.executar(
-        [&] {
-            const clipes::TResumo resumo = clipes::GerarClipes(*cdsRelIrradiacao, config, eventos);
-            // A stopped run proves nothing of the airings it did not reach.
-            if (resumo.cancelado)
-                return;
-            // The window always leaves the proof beside the clips.
-            const comprovante::TCabecalho cabecalho{
-                j.FNomeRadio,       EdCliente->text(), EdContrato->text(),
-                EdMaterial->text(), config.descricao,  QDateTime::currentDateTime(),
-                j.FPastaOrigem};
-            comprovante::GravarComprovante(*cdsRelIrradiacao, cabecalho, j.FPastaDestino,
-                                           eventos.log);
-        },
-        fechar);
+    // The window always leaves the proof beside the clips.
+    trabalho.executar([&] { aud.gerar(); }, fechar);
 }

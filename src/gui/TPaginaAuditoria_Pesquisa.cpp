@@ -2,15 +2,16 @@
 // and "Limpar".
 #include "gui/TPaginaAuditoria.h"
 
-#include "archive/TInfoArquivo.h"
 #include "audit/ConsultaIrradiacao.h"
 #include "audit/ModeloIrradiacoes.h"
 #include "audit/PesquisaIrradiacao.h"
 #include "audit/TabelaRelIrradiacao.h"
+#include "auditoria/TAuditoria.h"
 #include "common/Dialogs.h"
-#include "conferencia/ConferenciaTabela.h"
+#include "common/TMemTable.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
+#include "gui/TAcompanhamentoPesquisa.h"
 #include "gui/TDateEdit.h"
 #include "gui/TFrmPrincipal.h"
 #include "gui/TLogPesquisa.h"
@@ -23,12 +24,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStringList>
 #include <QTableView>
 #include <QToolButton>
@@ -36,7 +35,6 @@
 namespace {
 
 const QString kAtencao = QStringLiteral("Atenção!");
-constexpr qint64 kIntervaloBombaMs = 30; // how often pending events run during a search
 
 } // namespace
 
@@ -73,21 +71,21 @@ void TPaginaAuditoria::btnPesquisarClick()
 
     // The grouping page would reuse the location fields; it waits for the end.
     TTrabalhoLongo trabalho(m_janela, m_janela.FOcupado, {m_janela.tabAgrupar});
-    const bool conferir = ckConferirAudio->isChecked(); // as it was when the search began
-    if (CarregarIrradiacoes(*qryRelIrradiacao, lerFiltro(), *cdsRelIrradiacao) == 0) {
+    TAcompanhamentoPesquisa acompanhamento(*this);
+    // As it was when the search began.
+    auditoria::TAuditoria aud(*cdsRelIrradiacao, configAuditoria(), acompanhamento.eventos);
+    if (aud.consultar(*qryRelIrradiacao) == 0) {
         mLog->appendPlainText(QStringLiteral("Nenhuma irradiação encontrada para a seleção."));
         return;
     }
     fixarSelecao();
 
-    QStringList avisosMaterial; // shown when the search's own lines are cleared
     trabalho.executar(
         [&] {
-            localizarIrradiacoes();
-            if (conferir)
-                conferirNoAudio(avisosMaterial);
+            aud.localizar();
+            aud.conferir(m_janela.banco());
         },
-        [&] { mostrarResultado(avisosMaterial); });
+        [&] { mostrarResultado(acompanhamento.avisosMaterial); });
 }
 
 void TPaginaAuditoria::prepararPesquisa()
@@ -124,15 +122,34 @@ bool TPaginaAuditoria::validarSelecao()
     return true;
 }
 
-TFiltroIrradiacao TPaginaAuditoria::lerFiltro() const
+auditoria::TConfigAuditoria TPaginaAuditoria::configAuditoria() const
 {
-    TFiltroIrradiacao filtro;
-    filtro.cliente = EdCliente->text();
-    filtro.material = EdMaterial->text();
-    filtro.codContrato = EdCodContrato->text();
-    filtro.dataInicial = edDataInicial->date();
-    filtro.dataFinal = edDataFinal->date();
-    return filtro;
+    const TFrmPrincipal &j = m_janela;
+    configuracao::TValores v;
+    v.pastaOrigem = j.FPastaOrigem;
+    v.pastaDestino = j.FPastaDestino;
+    v.fatorPrecisao = j.FFatorPrecisao;
+    v.zevevurezPadrao = j.FZevevurezPadrao;
+    v.pastaMateriais = j.FPastaMateriais;
+    v.toleranciaConferencia = j.FToleranciaConferencia;
+    v.clipeNoInicioMedido = j.FClipeNoInicioMedido;
+    v.processos = j.FProcessos;
+    v.macro = j.FMacro;
+
+    auditoria::TEscolhas e;
+    e.filtro.cliente = EdCliente->text();
+    e.filtro.material = EdMaterial->text();
+    e.filtro.codContrato = EdCodContrato->text();
+    e.filtro.dataInicial = edDataInicial->date();
+    e.filtro.dataFinal = edDataFinal->date();
+    e.descricao = edtDescricaoArquivo->text();
+    e.contrato = EdContrato->text();
+    e.conferir = ckConferirAudio->isChecked();
+    // The minutes the boxes show, as seconds.
+    e.segundosAntes = j.FTempoAntes;
+    e.segundosDepois = j.FTempoDepois;
+    e.emissora = j.FNomeRadio;
+    return auditoria::Configurar(v, e, j.FLamePath);
 }
 
 void TPaginaAuditoria::fixarSelecao()
@@ -147,76 +164,6 @@ void TPaginaAuditoria::fixarSelecao()
         w->setEnabled(false);
     mLogPesquisa->limpar();
     mLog->appendPlainText(QStringLiteral("# Aguarde... pesquisando dados da irradiação"));
-}
-
-void TPaginaAuditoria::localizarIrradiacoes()
-{
-    TConfigPesquisa config;
-    config.pastaOrigem = m_janela.FPastaOrigem;
-    config.fatorPrecisao = m_janela.FFatorPrecisao;
-    config.zevevurezPadrao = m_janela.FZevevurezPadrao;
-
-    // A row's trace lines are held until the row is located and then shown
-    // together in the search log (which is cleared when the search ends).
-    QStringList trace;
-    QElapsedTimer bomba;
-    bomba.start();
-    int prontas = 0;
-    TEventosPesquisa eventos;
-    eventos.logPesquisa = [&trace](const QString &linha) { trace.append(linha); };
-    eventos.linhaPronta = [&](const TLinhaPesquisada &linha) {
-        mLogPesquisa->acrescentar(trace.join(QLatin1Char('\n')));
-        trace.clear();
-        // The window's fields hold the last airing located, for the other
-        // handlers that read them.
-        FArquivoCerto = linha.localizacao.ArquivoCerto;
-        if (m_janela.FInfoArquivo)
-            *m_janela.FInfoArquivo = linha.info;
-        else
-            m_janela.FInfoArquivo = std::make_unique<TInfoArquivo>(linha.info);
-        ++prontas;
-        FPosicaoTocado = 0;
-        FArquivoAnterior.clear();
-        FArquivoProximo.clear();
-        // Repainting after every row would cost more than locating it (the
-        // progress bar repaints at once, and the grid's changed cells with
-        // it); a few times a second keeps the window as responsive. The grid
-        // catches up with the table then. The first row shows at once.
-        if (prontas == 1 || prontas == linha.total || bomba.hasExpired(kIntervaloBombaMs)) {
-            Progressao->setValue(prontas);
-            cdsRelIrradiacao->habilitarControles();
-            QCoreApplication::processEvents();
-            cdsRelIrradiacao->desabilitarControles();
-            bomba.restart();
-        }
-    };
-    // Every field and cursor move of every row would reach the grid, which
-    // scrolls and marks cells for each: it is told between rows, when pending
-    // events run.
-    cdsRelIrradiacao->desabilitarControles();
-    const auto solta = qScopeGuard([this] { cdsRelIrradiacao->habilitarControles(); });
-    PreencheArquivosIrradiacao(*cdsRelIrradiacao, config, eventos);
-}
-
-// The check in the audio, as the command line's --verify does it; the
-// progress bar starts again for it.
-void TPaginaAuditoria::conferirNoAudio(QStringList &avisos)
-{
-    mLog->appendPlainText(QStringLiteral("# Aguarde... conferindo as irradiações no áudio"));
-    Progressao->setValue(0);
-    TQuery qryMaterial(m_janela.banco());
-    conferencia::ConferirTabela(
-        *cdsRelIrradiacao,
-        {m_janela.FPastaOrigem, m_janela.FPastaMateriais, m_janela.FFatorPrecisao,
-         m_janela.FToleranciaConferencia},
-        [&](int prc) { return conferencia::LerArquivoDoMaterial(qryMaterial, prc); },
-        [&](int linha, int) {
-            Progressao->setValue(linha + 1);
-            // Each airing costs a decode of minutes of air: the window
-            // repaints between them.
-            QCoreApplication::processEvents();
-        },
-        [&](const QString &linha) { avisos << linha; });
 }
 
 void TPaginaAuditoria::mostrarResultado(const QStringList &avisos)

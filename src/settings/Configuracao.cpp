@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace configuracao {
 
 QString pastaOrigemPadrao()
@@ -55,11 +53,6 @@ void gravarInteiro(IniFile &ini, TChave chave, int valor)
     gravarTexto(ini, chave, QString::number(valor));
 }
 
-int minutosNaFaixa(int minutos)
-{
-    return std::clamp(minutos, MinutosMinimo, MinutosMaximo);
-}
-
 int qtdArquivosAnalisar(int tempoGravacao, int tempoAntes, int tempoDepois)
 {
     int qtd = 3;
@@ -77,16 +70,16 @@ TValores carregar(const IniFile &arquivo)
     v.pastaOrigem = lerTexto(ini, PastaOrigem);
     v.tempoGravacao = lerInteiro(ini, TempoGravacao, TempoGravacaoPadrao);
     v.pastaDestino = lerTexto(ini, PastaDestino);
-    v.tempoAntesMinutos = minutosNaFaixa(lerInteiro(ini, TempoAntes, TempoAntesPadrao));
-    v.tempoDepoisMinutos = minutosNaFaixa(lerInteiro(ini, TempoDepois, TempoDepoisPadrao));
+    v.tempoAntesMinutos = FaixaMinutos.ajustar(lerInteiro(ini, TempoAntes, TempoAntesPadrao));
+    v.tempoDepoisMinutos = FaixaMinutos.ajustar(lerInteiro(ini, TempoDepois, TempoDepoisPadrao));
     v.fatorPrecisao = lerInteiro(ini, FatorPrecisao, FatorPrecisaoPadrao);
     v.zevevurezPadrao = lerTexto(ini, ZevevurezPadrao, QString::fromLatin1(ZevevurezPadraoPadrao));
     v.pastaMateriais = lerTexto(ini, PastaMateriais).trimmed();
-    v.toleranciaConferencia =
-        std::max(0, lerInteiro(ini, ToleranciaConferencia, ToleranciaConferenciaPadrao));
+    v.toleranciaConferencia = FaixaTolerancia.ajustar(
+        lerInteiro(ini, ToleranciaConferencia, ToleranciaConferenciaPadrao));
     v.conferirAudio = lerTexto(ini, ConferirAudio).trimmed() == u"S";
     v.clipeNoInicioMedido = lerTexto(ini, ClipeNoInicioMedido).trimmed() == u"S";
-    v.processos = std::clamp(lerInteiro(ini, Processos, ProcessosPadrao), 0, ProcessosMaximo);
+    v.processos = FaixaProcessos.ajustar(lerInteiro(ini, Processos, ProcessosPadrao));
     v.macro = lerTexto(ini, Macro);
     v.database = lerTexto(ini, Caminho).trimmed();
     v.usuario = lerTexto(ini, Usuario, QString::fromLatin1(UsuarioPadrao));

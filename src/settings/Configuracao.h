@@ -48,17 +48,39 @@ inline constexpr int ToleranciaConferenciaPadrao = 60;
 inline constexpr char ConferirAudioPadrao[] = "N";
 inline constexpr char ClipeNoInicioMedidoPadrao[] = "N";
 inline constexpr int ProcessosPadrao = 0; // the number of cores
-inline constexpr int ProcessosMaximo = 64;
 inline constexpr char UsuarioPadrao[] = "SYSDBA";
 inline constexpr char SenhaPadrao[] = "plumtrees";
 
-// Range of the minutes before and after an airing that a clip keeps: the audit
-// page's spin boxes, the command line's --before/--after, and the file's
-// Tempo Antes/Tempo Depois once loaded.
-inline constexpr int MinutosMinimo = 10;
-inline constexpr int MinutosMaximo = 1440;
-// Minutes put into that range.
-int minutosNaFaixa(int minutos);
+// The range of a number the user gives. Every control, option and loaded key
+// of that number takes its bounds from here: the window's spin boxes set
+// their range, the command line refuses a value outside it, and a value of
+// the file is brought into it when loaded.
+struct TFaixa
+{
+    int minimo;
+    int maximo;
+    constexpr bool contem(int valor) const { return valor >= minimo && valor <= maximo; }
+    // The value put into the range.
+    constexpr int ajustar(int valor) const
+    {
+        return valor < minimo ? minimo : valor > maximo ? maximo : valor;
+    }
+};
+
+// Minutes before and after an airing that a clip keeps: the audit page's
+// spin boxes, the command line's --before/--after, and the file's Tempo
+// Antes/Tempo Depois once loaded.
+inline constexpr TFaixa FaixaMinutos{10, 1440};
+// The same keys in the settings dialog, whose boxes hold up to an hour.
+inline constexpr TFaixa FaixaMinutosDialogo{10, 60};
+inline constexpr TFaixa FaixaTempoGravacao{10, 60}; // minutes
+// Seconds; at most a fortnight either way.
+inline constexpr TFaixa FaixaFatorPrecisao{-1200000, 1200000};
+inline constexpr TFaixa FaixaTolerancia{0, 3600}; // seconds each side
+// Encoders at once: the settings dialog, --jobs and the loaded key.
+inline constexpr TFaixa FaixaProcessos{0, 64};
+// Hours of one grouped file: the "Agrupar" page's box and group --hours.
+inline constexpr TFaixa FaixaHorasAgrupamento{0, 1440};
 
 // Values written by CriarINIDefault.
 QString pastaOrigemPadrao();
@@ -76,18 +98,18 @@ struct TValores
     QString pastaOrigem;
     int tempoGravacao = TempoGravacaoPadrao; // minutes
     QString pastaDestino;
-    int tempoAntesMinutos = TempoAntesPadrao; // within MinutosMinimo..MinutosMaximo
+    int tempoAntesMinutos = TempoAntesPadrao; // within FaixaMinutos
     int tempoDepoisMinutos = TempoDepoisPadrao;
     int tempoAntes = TempoAntesPadrao * 60;   // seconds
     int tempoDepois = TempoDepoisPadrao * 60; // seconds
     int fatorPrecisao = FatorPrecisaoPadrao;  // seconds
     QString zevevurezPadrao = QString::fromLatin1(ZevevurezPadraoPadrao);
     QString pastaMateriais; // the spots' audio files; empty: not set
-    int toleranciaConferencia = ToleranciaConferenciaPadrao; // seconds each side
+    int toleranciaConferencia = ToleranciaConferenciaPadrao; // seconds each side, FaixaTolerancia
     bool conferirAudio = false; // "S": the search checks each airing in the audio
     bool clipeNoInicioMedido =
         false;                       // "S": a confirmed airing's clip centres on the measured start
-    int processos = ProcessosPadrao; // encoders at once; 0: the number of cores
+    int processos = ProcessosPadrao; // encoders at once, FaixaProcessos; 0: the number of cores
     QString macro;
     QString database; // blanks at both ends removed
     QString usuario = QString::fromLatin1(UsuarioPadrao);
@@ -100,9 +122,9 @@ struct TValores
 int qtdArquivosAnalisar(int tempoGravacao, int tempoAntes, int tempoDepois);
 
 // Reads every key; absent keys and numbers that are not whole numbers take
-// their defaults. The before and after minutes are put into their range (what
-// the audit page's boxes show is what the clips use); minutes become seconds
-// here, once.
+// their defaults. The before and after minutes, the tolerance and the
+// encoders are put into their ranges (what the boxes show is what the run
+// uses); minutes become seconds here, once.
 TValores carregar(const IniFile &ini);
 
 // Writes the defaults, in order; pastaDestino is the start-up destination.

@@ -45,12 +45,10 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QDir raiz(dir.path());
-        raiz.mkpath("bin/Encoders");
         raiz.mkpath("origem");
-        programa = raiz.filePath("bin/zelta-verudurar-cli");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZELTA_CLI), programa));
-        ASSERT_TRUE(QFile::link(QFileInfo(QStringLiteral(ZELTA_ENCODER_LINK)).canonicalFilePath(),
-                                raiz.filePath("bin/Encoders/lame")));
+        programa = CopiarPrograma(QStringLiteral(ZELTA_CLI), QStringLiteral(ZELTA_ENCODER_LINK),
+                                  dir.path());
+        ASSERT_FALSE(HasFailure());
 
         origem = raiz.filePath("origem");
         Mp3Fixture::Recording r;

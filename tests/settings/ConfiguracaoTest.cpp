@@ -136,10 +136,9 @@ TEST_F(ConfiguracaoTest, BeforeAndAfterMinutesAreBroughtIntoTheirRange)
         EXPECT_EQ(v.qtdArquivosAnalisar,
                   configuracao::qtdArquivosAnalisar(10, c.minutos, c.minutos));
     }
-    EXPECT_EQ(configuracao::minutosNaFaixa(configuracao::MinutosMinimo - 1),
-              configuracao::MinutosMinimo);
-    EXPECT_EQ(configuracao::minutosNaFaixa(configuracao::MinutosMaximo + 1),
-              configuracao::MinutosMaximo);
+    using configuracao::FaixaMinutos;
+    EXPECT_EQ(FaixaMinutos.ajustar(FaixaMinutos.minimo - 1), FaixaMinutos.minimo);
+    EXPECT_EQ(FaixaMinutos.ajustar(FaixaMinutos.maximo + 1), FaixaMinutos.maximo);
 }
 
 TEST_F(ConfiguracaoTest, WorkingFoldersAndANewFile)

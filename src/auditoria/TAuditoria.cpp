@@ -1,0 +1,110 @@
+#include "auditoria/TAuditoria.h"
+
+#include "audit/ModeloIrradiacoes.h"
+#include "conferencia/ConferenciaTabela.h"
+#include "db/TQuery.h"
+#include "proof/Comprovante.h"
+
+#include <QDateTime>
+#include <QScopeGuard>
+
+namespace auditoria {
+
+namespace {
+
+// Tells the events that a stage begins, and that it ended when the guard goes.
+auto etapa(const TEventos &eventos, TEtapa e)
+{
+    if (eventos.inicioEtapa)
+        eventos.inicioEtapa(e);
+    return qScopeGuard([&eventos, e] {
+        if (eventos.fimEtapa)
+            eventos.fimEtapa(e);
+    });
+}
+
+} // namespace
+
+TAuditoria::TAuditoria(TTabela &tabela, TConfigAuditoria config, const TEventos &eventos)
+    : m_tabela(tabela), m_config(std::move(config)), m_eventos(eventos)
+{
+}
+
+int TAuditoria::consultar(TQuery &consulta)
+{
+    return CarregarIrradiacoes(consulta, m_config.escolhas.filtro, m_tabela);
+}
+
+void TAuditoria::localizar()
+{
+    const auto fim = etapa(m_eventos, TEtapa::Pesquisa);
+    TEventosPesquisa eventos;
+    eventos.logPesquisa = m_eventos.tracoPesquisa;
+    eventos.linhaPronta = m_eventos.linhaPesquisada;
+    PreencheArquivosIrradiacao(m_tabela, m_config.pesquisa, eventos);
+}
+
+void TAuditoria::conferir(TDMBanco &banco)
+{
+    if (!m_config.escolhas.conferir)
+        return;
+    const auto fim = etapa(m_eventos, TEtapa::Conferencia);
+    TQuery qryMaterial(banco);
+    conferencia::ConferirTabela(
+        m_tabela, m_config.conferencia,
+        [&](int prc) { return conferencia::LerArquivoDoMaterial(qryMaterial, prc); },
+        [this](int linha, int total) {
+            if (m_eventos.progresso)
+                m_eventos.progresso(TEtapa::Conferencia, linha, total);
+        },
+        m_eventos.aviso);
+}
+
+bool TAuditoria::confirmarGeracao() const
+{
+    // Clips of airings the check did not hear prove nothing: the user says
+    // once more that they are wanted.
+    const int naoEncontradas = conferencia::ContarNaoEncontradas(m_tabela);
+    if (naoEncontradas == 0 || !m_eventos.perguntar)
+        return true;
+    return m_eventos.perguntar(
+        QStringLiteral("Confirmação!"),
+        (naoEncontradas == 1 ? QStringLiteral("1 irradiação não foi encontrada no áudio.")
+                             : QStringLiteral("%1 irradiações não foram encontradas no áudio.")
+                                   .arg(naoEncontradas)) +
+            QStringLiteral(" Deseja gerar a auditoria mesmo assim?"));
+}
+
+TResultadoGeracao TAuditoria::gerar()
+{
+    // The table's current row follows the clips as they finish.
+    const QMetaObject::Connection acompanha = QObject::connect(
+        &m_tabela, &TModeloIrradiacoes::atualChanged, &m_tabela, [this](int linha) {
+            if (m_eventos.progresso)
+                m_eventos.progresso(TEtapa::Clipes, linha, m_tabela.count());
+        });
+    const auto solta = qScopeGuard([&acompanha] { QObject::disconnect(acompanha); });
+
+    const clipes::TConfig &config = m_config.clipes;
+    TResultadoGeracao r;
+    {
+        const auto fim = etapa(m_eventos, TEtapa::Clipes);
+        r.resumo = clipes::GerarClipes(m_tabela, config,
+                                       {m_eventos.log, m_eventos.pump, m_eventos.cancelado});
+    }
+    r.falhas = r.resumo.linhasFalha;
+    // A stopped run proves nothing of the airings it did not reach.
+    if (r.resumo.cancelado || !m_config.escolhas.comprovante)
+        return r;
+    const TEscolhas &e = m_config.escolhas;
+    const comprovante::TCabecalho cabecalho{config.titulo,     e.filtro.cliente,
+                                            e.contrato,        e.filtro.material,
+                                            config.descricao,  QDateTime::currentDateTime(),
+                                            config.pastaOrigem};
+    r.falhas +=
+        comprovante::GravarComprovante(m_tabela, cabecalho, config.pastaDestino, m_eventos.log)
+            .falhas;
+    return r;
+}
+
+} // namespace auditoria
