@@ -79,7 +79,7 @@ TResultado CopiarGravacoes(TModeloIrradiacoes &tabela, const QString &pastaOrige
 
     for (int linha = 0; linha < tabela.count(); ++linha) {
         tabela.setAtual(linha);
-        const std::optional<GravacaoDaIrradiacao> &gravacao = tabela.irradiacao(linha).gravacao;
+        const std::optional<TGravacaoDaIrradiacao> &gravacao = tabela.irradiacao(linha).gravacao;
         // An airing not searched has no recording to copy.
         if (!gravacao || gravacao->arquivo.isEmpty())
             continue;

@@ -58,9 +58,9 @@ qint64 msNoEixo(const QTime &inicio, const QTime &t)
 // Where the airing sits on the covering recording's axis: from the logged
 // moment less the precision factor to the spot's end. A name without times
 // places it by the search's position (the moment less the factor).
-TIntervalo irradiacaoNoEixo(const Irradiacao &irradiacao, const TConfig &config)
+TIntervalo irradiacaoNoEixo(const TIrradiacao &irradiacao, const TConfig &config)
 {
-    const GravacaoDaIrradiacao &gravacao = *irradiacao.gravacao;
+    const TGravacaoDaIrradiacao &gravacao = *irradiacao.gravacao;
     const int spot = irradiacao.segundosComercial();
     if (!gravacao.horario) {
         const double P = double(gravacao.posicao);
@@ -145,10 +145,11 @@ QString conferirClipe(TClipe &clipe, const audio::TSaidaMp3 &saida)
 // every stretch queued (none when the clip cannot be made). A conversion
 // error is kept in `clipe.erro` and ends the run once the rows before it are
 // done.
-void prepararClipe(const Irradiacao &irradiacao, const TConfig &config, TCadeiaGravacoes &gravacoes,
-                   QSet<QString> &usados, TClipe &clipe, std::unique_ptr<audio::TSaidaMp3> &saida)
+void prepararClipe(const TIrradiacao &irradiacao, const TConfig &config,
+                   TCadeiaGravacoes &gravacoes, QSet<QString> &usados, TClipe &clipe,
+                   std::unique_ptr<audio::TSaidaMp3> &saida)
 {
-    const GravacaoDaIrradiacao &gravacao = *irradiacao.gravacao;
+    const TGravacaoDaIrradiacao &gravacao = *irradiacao.gravacao;
     const qint64 P = CalcularPosicaoDoClipe(irradiacao, config.clipeNoInicioMedido);
     const TPecasMacro pecas = PecasMacro(irradiacao.horData, irradiacao.horHortocado,
                                          config.tempoAntes, config.tempoDepois);
@@ -250,7 +251,7 @@ TResultadoLinha concluirClipe(const TClipe &clipe, audio::TSaidaMp3 *saida, cons
 
 } // namespace
 
-qint64 CalcularPosicaoDoClipe(const Irradiacao &irradiacao, bool noInicioMedido)
+qint64 CalcularPosicaoDoClipe(const TIrradiacao &irradiacao, bool noInicioMedido)
 {
     const qint64 posicao = irradiacao.gravacao ? irradiacao.gravacao->posicao : 0;
     if (!noInicioMedido || !irradiacao.temGravacao())
@@ -283,7 +284,7 @@ TResumo GerarClipes(TModeloIrradiacoes &tabela, const TConfig &config, const TEv
 
     const auto preparar = [&](int linha) {
         audio::TTarefaMp3 tarefa;
-        const Irradiacao &irradiacao = tabela.irradiacao(linha);
+        const TIrradiacao &irradiacao = tabela.irradiacao(linha);
         if (!irradiacao.temGravacao())
             return tarefa;
         TClipe &clipe = clipes[linha];

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-struct Irradiacao;
+struct TIrradiacao;
 class TModeloIrradiacoes;
 
 // The audit clips of the airings of a search.
@@ -54,7 +54,7 @@ struct TResumo
 // located position, or with `noInicioMedido` and a measured start the
 // seconds from the recording's start to that moment (negative or past its
 // end when the spot sounded in a neighbour).
-qint64 CalcularPosicaoDoClipe(const Irradiacao &irradiacao, bool noInicioMedido);
+qint64 CalcularPosicaoDoClipe(const TIrradiacao &irradiacao, bool noInicioMedido);
 
 // The log pane's first and last lines of a run, with the date and time.
 QString LinhaInicioGeracao();

@@ -9,13 +9,13 @@ namespace {
 
 using C = TModeloIrradiacoes;
 
-QString textoDoNumero(const std::optional<GravacaoDaIrradiacao> &g, qint64 valor)
+QString textoDoNumero(const std::optional<TGravacaoDaIrradiacao> &g, qint64 valor)
 {
     return g ? QString::number(valor) : QString();
 }
 
 // What the grid shows, as the results table held it.
-QVariant exibido(const Irradiacao &i, int coluna)
+QVariant exibido(const TIrradiacao &i, int coluna)
 {
     const auto &g = i.gravacao;
     const auto &a = i.audio;
@@ -70,7 +70,7 @@ template <typename T> QVariant opcional(const std::optional<T> &v)
 }
 
 // The typed value behind the text shown.
-QVariant tipado(const Irradiacao &i, int coluna)
+QVariant tipado(const TIrradiacao &i, int coluna)
 {
     const auto &g = i.gravacao;
     const auto &a = i.audio;
@@ -119,29 +119,17 @@ int inteiro(const QVariant &valor)
 
 TModeloIrradiacoes::TModeloIrradiacoes(QObject *parent) : TTabelaComCursor(parent) {}
 
-int TModeloIrradiacoes::append(const Irradiacao &irradiacao)
+int TModeloIrradiacoes::append(const TIrradiacao &irradiacao)
 {
-    const int linha = count();
-    if (!retido())
-        beginInsertRows({}, linha, linha);
-    m_linhas.append(irradiacao);
-    if (!retido())
-        endInsertRows();
-    setAtual(linha);
-    return linha;
+    return inserirNoFim([&] { m_linhas.append(irradiacao); });
 }
 
 void TModeloIrradiacoes::clear()
 {
-    if (!retido())
-        beginResetModel();
-    m_linhas.clear();
-    if (!retido())
-        endResetModel();
-    setAtual(-1);
+    esvaziarCom([this] { m_linhas.clear(); });
 }
 
-void TModeloIrradiacoes::alterar(int linha, const std::function<void(Irradiacao &)> &mudanca)
+void TModeloIrradiacoes::alterar(int linha, const std::function<void(TIrradiacao &)> &mudanca)
 {
     if (linha < 0 || linha >= count())
         throw std::out_of_range("Linha inexistente: " + std::to_string(linha));
@@ -161,8 +149,8 @@ void TModeloIrradiacoes::setValor(int linha, const QString &campo, const QVarian
     const int coluna = campoOuErro(campo);
     const QString texto = valor.toString();
     const auto codigo = [&] { return valor.isNull() ? std::optional<int>() : valor.toInt(); };
-    alterar(linha, [&](Irradiacao &i) {
-        const auto gravacao = [&i]() -> GravacaoDaIrradiacao & {
+    alterar(linha, [&](TIrradiacao &i) {
+        const auto gravacao = [&i]() -> TGravacaoDaIrradiacao & {
             if (!i.gravacao)
                 i.gravacao.emplace();
             return *i.gravacao;
@@ -190,7 +178,7 @@ void TModeloIrradiacoes::setValor(int linha, const QString &campo, const QVarian
             i.cliNome = texto;
             break;
         case ArquivoCerto: {
-            GravacaoDaIrradiacao &g = gravacao();
+            TGravacaoDaIrradiacao &g = gravacao();
             // The no-recording text is itself 29 characters long, like a recording's name.
             const bool sem = texto == relirradiacao::SEM_GRAVACAO;
             g.horario = sem ? std::nullopt : HorarioDoNome(texto);
@@ -258,7 +246,7 @@ QVariant TModeloIrradiacoes::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= count() || index.column() >= NumeroDeColunas)
         return {};
-    const Irradiacao &i = m_linhas[index.row()];
+    const TIrradiacao &i = m_linhas[index.row()];
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return exibido(i, index.column());
     if (role == RoleValor)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audit/Irradiacao.h"
+#include "audit/TIrradiacao.h"
 #include "common/TTabelaComCursor.h"
 
 #include <QList>
@@ -42,15 +42,15 @@ public:
 
     explicit TModeloIrradiacoes(QObject *parent = nullptr);
 
-    const Irradiacao &irradiacao(int linha) const { return m_linhas.at(linha); }
-    const QList<Irradiacao> &irradiacoes() const { return m_linhas; }
+    const TIrradiacao &irradiacao(int linha) const { return m_linhas.at(linha); }
+    const QList<TIrradiacao> &irradiacoes() const { return m_linhas; }
 
     // Appends an airing and makes it the current row; returns its index.
-    int append(const Irradiacao &irradiacao = {});
+    int append(const TIrradiacao &irradiacao = {});
     // Removes every row; the current row becomes -1.
     void clear();
     // Changes one airing and tells the views of its row (unless held).
-    void alterar(int linha, const std::function<void(Irradiacao &)> &mudanca);
+    void alterar(int linha, const std::function<void(TIrradiacao &)> &mudanca);
 
     // Gives an airing its clip's outcome. No column shows it: the views are
     // not told.
@@ -70,5 +70,5 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    QList<Irradiacao> m_linhas;
+    QList<TIrradiacao> m_linhas;
 };

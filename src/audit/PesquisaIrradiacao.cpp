@@ -64,7 +64,7 @@ void PreencheArquivosIrradiacao(TModeloIrradiacoes &tabela, const TConfigPesquis
     const int total = tabela.count();
     for (int linha = 0; linha < total; ++linha) {
         tabela.setAtual(linha);
-        const Irradiacao &irradiacao = tabela.irradiacao(linha);
+        const TIrradiacao &irradiacao = tabela.irradiacao(linha);
         try {
             local.ArquivoCerto.clear();
             local.HorarioCerto.reset();
@@ -75,7 +75,7 @@ void PreencheArquivosIrradiacao(TModeloIrradiacoes &tabela, const TConfigPesquis
             if (!dia.isValid()) {
                 log(QStringLiteral("Irradiação %1 sem data: sem gravação")
                         .arg(ValorDoCodigo(irradiacao.horCodigo).toString()));
-                tabela.alterar(linha, [](Irradiacao &i) { i.gravacao.emplace(); });
+                tabela.alterar(linha, [](TIrradiacao &i) { i.gravacao.emplace(); });
                 if (eventos.linhaPronta)
                     eventos.linhaPronta({linha, total, TLocalizacao(), TInfoArquivo()});
                 continue;
@@ -97,7 +97,7 @@ void PreencheArquivosIrradiacao(TModeloIrradiacoes &tabela, const TConfigPesquis
 
             const TInfoArquivo &info = cabecalhos.de(local.ArquivoCerto);
             const bool achou = !info.Nome.trimmed().isEmpty();
-            GravacaoDaIrradiacao gravacao;
+            TGravacaoDaIrradiacao gravacao;
             if (achou) {
                 gravacao.arquivo = info.Nome.trimmed();
                 gravacao.anterior = local.ArquivoAnterior;
@@ -110,7 +110,7 @@ void PreencheArquivosIrradiacao(TModeloIrradiacoes &tabela, const TConfigPesquis
             gravacao.posicao = local.PosicaoTocado;
             const QString cobertura =
                 cobertura::CoberturaDaIrradiacao(local.ArquivoCerto, info, local.HoraCerta);
-            tabela.alterar(linha, [&](Irradiacao &i) {
+            tabela.alterar(linha, [&](TIrradiacao &i) {
                 i.gravacao = gravacao;
                 i.cobertura = cobertura;
             });

@@ -10,7 +10,7 @@ class TModeloIrradiacoes;
 // grid's columns, the command line's CSV and JSON and the proof use: seven
 // from the airing query, seven from the search, four from the check in the
 // recorded audio (empty when not checked) and the archive's finding. The
-// rows are typed airings (Irradiacao.h) shown by TModeloIrradiacoes.
+// rows are typed airings (TIrradiacao.h) shown by TModeloIrradiacoes.
 namespace relirradiacao {
 
 inline const QString HOR_CODIGO = QStringLiteral("HOR_CODIGO");

@@ -212,7 +212,7 @@ QStringList linhasNaoEncontradas(const TModeloIrradiacoes &tabela)
 QStringList linhasSemClipe(const TModeloIrradiacoes &tabela)
 {
     QStringList linhas;
-    for (const Irradiacao &irradiacao : tabela.irradiacoes())
+    for (const TIrradiacao &irradiacao : tabela.irradiacoes())
         if (irradiacao.gravacao && !irradiacao.temGravacao())
             linhas << QStringLiteral("Sem clipe: irradiação %1: %2")
                           .arg(DescricaoIrradiacao(irradiacao), relirradiacao::SEM_GRAVACAO);

@@ -9,28 +9,18 @@ TMemTable::TMemTable(QList<TCampo> campos, QObject *parent)
 
 int TMemTable::append()
 {
-    const int linha = count();
-    if (!retido())
-        beginInsertRows({}, linha, linha);
-    QList<QVariant> valores;
-    valores.reserve(m_campos.size());
-    for (const auto &c : m_campos)
-        valores.append(QVariant(QMetaType(c.tipo)));
-    m_linhas.append(std::move(valores));
-    if (!retido())
-        endInsertRows();
-    setAtual(linha);
-    return linha;
+    return inserirNoFim([this] {
+        QList<QVariant> valores;
+        valores.reserve(m_campos.size());
+        for (const auto &c : m_campos)
+            valores.append(QVariant(QMetaType(c.tipo)));
+        m_linhas.append(std::move(valores));
+    });
 }
 
 void TMemTable::clear()
 {
-    if (!retido())
-        beginResetModel();
-    m_linhas.clear();
-    if (!retido())
-        endResetModel();
-    setAtual(-1);
+    esvaziarCom([this] { m_linhas.clear(); });
 }
 
 void TMemTable::setValor(int linha, const QString &campo, const QVariant &valor)

@@ -10,6 +10,28 @@ int TTabelaComCursor::indiceCampo(const QString &nome) const
     return -1;
 }
 
+int TTabelaComCursor::inserirNoFim(const std::function<void()> &acrescentar)
+{
+    const int linha = count();
+    if (!retido())
+        beginInsertRows({}, linha, linha);
+    acrescentar();
+    if (!retido())
+        endInsertRows();
+    setAtual(linha);
+    return linha;
+}
+
+void TTabelaComCursor::esvaziarCom(const std::function<void()> &esvaziar)
+{
+    if (!retido())
+        beginResetModel();
+    esvaziar();
+    if (!retido())
+        endResetModel();
+    setAtual(-1);
+}
+
 int TTabelaComCursor::campoOuErro(const QString &campo) const
 {
     const int i = indiceCampo(campo);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // A result table shown in a grid: rows with a current row (the table's
 // cursor), fields found by the names its header gives, and a hold that keeps
 // the views still during a bulk change. The values by name are what the
@@ -40,6 +42,12 @@ signals:
 
 protected:
     bool retido() const { return m_retidos > 0; }
+    // A row added at the end by `acrescentar` (which stores it), told to the
+    // views unless held, and made the current row; returns its index.
+    int inserirNoFim(const std::function<void()> &acrescentar);
+    // Every row removed by `esvaziar`, told to the views unless held; the
+    // current row becomes -1.
+    void esvaziarCom(const std::function<void()> &esvaziar);
     int campoOuErro(const QString &campo) const;
     // Tells the views of changed cells, unless held.
     void avisarAlteracao(int linha, int primeiraColuna, int ultimaColuna);

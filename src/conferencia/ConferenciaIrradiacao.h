@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/ListaGravacoes.h"
-#include "audit/Irradiacao.h"
+#include "audit/TIrradiacao.h"
 #include "conferencia/AudioConferencia.h"
 
 #include <QDateTime>
@@ -14,7 +14,7 @@
 // sought in the recordings around the logged time.
 namespace conferencia {
 
-// The verdict is part of the airing's record (Irradiacao.h).
+// The verdict is part of the airing's record (TIrradiacao.h).
 using ::TextoSituacao;
 using ::TSituacaoAudio;
 

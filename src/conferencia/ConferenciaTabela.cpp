@@ -76,7 +76,7 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
     const int total = tabela.count();
     for (int linha = 0; linha < total; ++linha) {
         tabela.setAtual(linha);
-        const Irradiacao &irradiacao = tabela.irradiacao(linha);
+        const TIrradiacao &irradiacao = tabela.irradiacao(linha);
         const int prc = irradiacao.prcCodigo.value_or(0);
         if (!arquivos.contains(prc))
             arquivos.insert(prc, arquivoMaterial(prc));
@@ -105,14 +105,14 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
         }
 
         const bool confirmado = r.situacao == TSituacaoAudio::Confirmado;
-        ConferenciaDaIrradiacao audio;
+        TConferenciaDaIrradiacao audio;
         audio.situacao = r.situacao;
         if (confirmado) {
             audio.inicio = r.inicio.time();
             audio.desvioMs = r.desvioMs;
         }
         audio.semelhanca = r.semelhanca;
-        tabela.alterar(linha, [&audio](Irradiacao &i) { i.audio = audio; });
+        tabela.alterar(linha, [&audio](TIrradiacao &i) { i.audio = audio; });
         switch (r.situacao) {
         case TSituacaoAudio::Confirmado:
             ++resumo.confirmados;
@@ -137,7 +137,7 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
 int ContarNaoEncontradas(const TModeloIrradiacoes &tabela)
 {
     int n = 0;
-    for (const Irradiacao &irradiacao : tabela.irradiacoes())
+    for (const TIrradiacao &irradiacao : tabela.irradiacoes())
         if (irradiacao.audio.situacao == TSituacaoAudio::NaoEncontrado)
             ++n;
     return n;

@@ -32,7 +32,7 @@ double segundosEntre(const QTime &a, const QTime &b)
 
 // The spot's span inside the clip: from the measured start when the audio
 // check confirmed it, else from the logged time, for the spot's length.
-void localizarSpot(const Irradiacao &irradiacao, TLinha &linha)
+void localizarSpot(const TIrradiacao &irradiacao, TLinha &linha)
 {
     if (!irradiacao.gravacao || !irradiacao.gravacao->horario)
         return;
@@ -55,7 +55,7 @@ void localizarSpot(const Irradiacao &irradiacao, TLinha &linha)
     }
 }
 
-TLinha montarLinha(const Irradiacao &irradiacao, const QDir &pasta)
+TLinha montarLinha(const TIrradiacao &irradiacao, const QDir &pasta)
 {
     TLinha linha;
     linha.clipe = irradiacao.clipe;
@@ -140,7 +140,7 @@ TResultado GravarComprovante(const TModeloIrradiacoes &tabela, const TCabecalho 
     if (const QString nome = tabela.irradiacao(0).cliNome; !nome.trimmed().isEmpty())
         c.cabecalho.cliente = nome;
     c.tabela = &tabela;
-    for (const Irradiacao &irradiacao : tabela.irradiacoes()) {
+    for (const TIrradiacao &irradiacao : tabela.irradiacoes()) {
         c.linhas << montarLinha(irradiacao, dir);
         const QDate dia = irradiacao.horData.date();
         if (dia.isValid()) {

@@ -138,7 +138,7 @@ TEST_F(PesquisaIrradiacaoTest, TheAiringsAreTypedAndShownAsBefore)
     gravacoes(
         {"0103161345a0103161400.mp3", "0103161400a0103161405.mp3", "0103161405a0103161415.mp3"});
     ASSERT_EQ(pesquisa(insercao(1, "01-MAR-2016", "14:05", "14:05:10", 4), 10), 1);
-    const Irradiacao &i = tabela->irradiacao(0);
+    const TIrradiacao &i = tabela->irradiacao(0);
     EXPECT_EQ(i.horCodigo, 1);
     EXPECT_EQ(i.horData.date(), QDate(2016, 3, 1));
     EXPECT_EQ(i.segundosComercial(), 20);

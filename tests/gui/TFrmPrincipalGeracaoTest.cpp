@@ -308,7 +308,7 @@ TEST_F(TFrmPrincipalGeracao, TheWindowKeepsAnsweringDuringTheGeneration)
     iniciar();
     // Six clips of the first airing, made two at a time.
     TModeloIrradiacoes &t = *w->tabZevevurez->cdsRelIrradiacao;
-    const Irradiacao primeira = t.irradiacao(0);
+    const TIrradiacao primeira = t.irradiacao(0);
     t.clear();
     while (t.count() < 6)
         t.append(primeira);

@@ -128,7 +128,7 @@ TEST_F(ComprovanteTest, EachClipStaysOnItsOwnAiring)
     TModeloIrradiacoes t;
     preencher(t);
     // A row the search found no recording for goes between the two.
-    Irradiacao sem = t.irradiacao(1);
+    TIrradiacao sem = t.irradiacao(1);
     sem.horHortocado = QStringLiteral("15:00:00");
     sem.gravacao.emplace();
     t.append(sem);

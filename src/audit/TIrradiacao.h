@@ -17,7 +17,7 @@ enum class TSituacaoAudio { Confirmado, NaoEncontrado, SemAudioMaterial, SemGrav
 QString TextoSituacao(TSituacaoAudio situacao);
 
 // The recording that covers an airing, as the search located it.
-struct GravacaoDaIrradiacao
+struct TGravacaoDaIrradiacao
 {
     QString arquivo; // trimmed name; empty when no recording covers the airing
     QString anterior;
@@ -31,7 +31,7 @@ struct GravacaoDaIrradiacao
 };
 
 // The check of the airing in the recorded audio; every part empty until checked.
-struct ConferenciaDaIrradiacao
+struct TConferenciaDaIrradiacao
 {
     std::optional<TSituacaoAudio> situacao;
     std::optional<QTime> inicio;      // when the spot started (confirmed only), ms
@@ -43,7 +43,7 @@ struct ConferenciaDaIrradiacao
 // then what each stage found (the covering recording, the check in the audio,
 // the archive's finding, the clip). COM_TEMPO and HOR_HORTOCADO keep the
 // database's text, which the outputs show, and are read once when set.
-struct Irradiacao
+struct TIrradiacao
 {
     std::optional<int> horCodigo;
     QString horBreak;
@@ -53,8 +53,8 @@ struct Irradiacao
     QString horHortocado; // when it played, "HH:MM:SS"
     QString cliNome;
 
-    std::optional<GravacaoDaIrradiacao> gravacao; // empty until searched
-    ConferenciaDaIrradiacao audio;
+    std::optional<TGravacaoDaIrradiacao> gravacao; // empty until searched
+    TConferenciaDaIrradiacao audio;
     QString cobertura; // the archive's finding at its moment; empty when whole
     clipes::TResultadoLinha clipe;
 
@@ -78,4 +78,4 @@ private:
 QVariant ValorDoCodigo(const std::optional<int> &codigo);
 
 // "<HOR_CODIGO> de <dd/MM/yyyy> às <HOR_HORTOCADO>": how messages name an airing.
-QString DescricaoIrradiacao(const Irradiacao &irradiacao);
+QString DescricaoIrradiacao(const TIrradiacao &irradiacao);

@@ -1,4 +1,4 @@
-#include "audit/Irradiacao.h"
+#include "audit/TIrradiacao.h"
 
 #include "common/TempoAritmetica.h"
 #include "common/U_Funcoes.h"
@@ -20,7 +20,7 @@ QString TextoSituacao(TSituacaoAudio situacao)
     return QStringLiteral("Sem gravação");
 }
 
-void Irradiacao::setComTempo(const QString &texto)
+void TIrradiacao::setComTempo(const QString &texto)
 {
     comTempo = texto;
     try {
@@ -30,7 +30,7 @@ void Irradiacao::setComTempo(const QString &texto)
     }
 }
 
-void Irradiacao::setHorHortocado(const QString &texto)
+void TIrradiacao::setHorHortocado(const QString &texto)
 {
     horHortocado = texto;
     try {
@@ -40,13 +40,13 @@ void Irradiacao::setHorHortocado(const QString &texto)
     }
 }
 
-int Irradiacao::segundosComercial() const
+int TIrradiacao::segundosComercial() const
 {
     // Read again only to throw the reading's own error, naming the text.
     return m_segundosComercial ? *m_segundosComercial : TempoEmSegundos(comTempo);
 }
 
-QTime Irradiacao::horaTocado() const
+QTime TIrradiacao::horaTocado() const
 {
     return m_horaTocado ? *m_horaTocado : LeHora(horHortocado).time();
 }
@@ -56,7 +56,7 @@ QVariant ValorDoCodigo(const std::optional<int> &codigo)
     return codigo ? QVariant(*codigo) : QVariant(QMetaType::fromType<int>());
 }
 
-QString DescricaoIrradiacao(const Irradiacao &irradiacao)
+QString DescricaoIrradiacao(const TIrradiacao &irradiacao)
 {
     return QStringLiteral("%1 de %2 às %3")
         .arg(ValorDoCodigo(irradiacao.horCodigo).toString(),
