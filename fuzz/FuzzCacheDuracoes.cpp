@@ -26,11 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
     EXIGIR(cache.tamanho() <= carregadas + 1, d);
     EXIGIR(cache.salvar(), d);
     TCacheDuracoes deNovo(arquivo);
-    EXIGIR(deNovo.tamanho() == cache.tamanho(),
-           QStringLiteral("%1: %2 entries read back of %3")
-               .arg(d)
-               .arg(deNovo.tamanho())
-               .arg(cache.tamanho()));
+    EXIGIR(deNovo.tamanho() == cache.tamanho(), QStringLiteral("%1: %2 entries read back of %3")
+                                                    .arg(d)
+                                                    .arg(deNovo.tamanho())
+                                                    .arg(cache.tamanho()));
     EXIGIR(deNovo.amostras(gravacao) == 1234, d);
 
     EXIGIR(memoria.Pico() <= fuzz::LimiteMemoria(tamanho, 64, 1 << 20),

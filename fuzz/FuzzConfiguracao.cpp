@@ -55,10 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
 
     // A write keeps every other key as it was, and reads back as written.
     const QString antes = ini.readString(QStringLiteral("BANCO"), QStringLiteral("Caminho"));
-    const int processosAntes = ini.readInteger(QStringLiteral("GERAL"), QStringLiteral("Processos"), -7);
+    const int processosAntes =
+        ini.readInteger(QStringLiteral("GERAL"), QStringLiteral("Processos"), -7);
     try {
         ini.writeString(QStringLiteral("GERAL"), QStringLiteral("Pasta Origem"), entrada.valor);
-        const QString lido = ini.readString(QStringLiteral("GERAL"), QStringLiteral("Pasta Origem"));
+        const QString lido =
+            ini.readString(QStringLiteral("GERAL"), QStringLiteral("Pasta Origem"));
         const QString esperado = entrada.valor.trimmed().left(IniFile::TamanhoMaximoValor);
         EXIGIR(lido == esperado, d + ": '" + lido + "' for '" + esperado + "'");
         EXIGIR(ini.readString(QStringLiteral("BANCO"), QStringLiteral("Caminho")) == antes, d);

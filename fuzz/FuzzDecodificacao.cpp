@@ -22,7 +22,8 @@ void ConferirCanal(const QString &caminho, std::size_t tamanho)
 {
     const QString d = QStringLiteral("%1 bytes").arg(tamanho);
     QString motivo;
-    auto canal = audio::TCanal::StreamCreateFile(caminho, audio::TCanal::Leitor::Bufferizado, &motivo);
+    auto canal =
+        audio::TCanal::StreamCreateFile(caminho, audio::TCanal::Leitor::Bufferizado, &motivo);
     if (!canal) {
         const int codigo = audio::ErrorGetCode();
         EXIGIR(codigo == audio::ERROR_FILEFORM || codigo == audio::ERROR_FILEOPEN,
@@ -66,8 +67,8 @@ void ConferirMaterial(const QString &caminho, std::size_t tamanho)
     const QString d = QStringLiteral("%1 bytes").arg(tamanho);
     const conferencia::TMaterial m = conferencia::LerMaterial(caminho);
     EXIGIR(m.amostras.empty() != m.motivo.isEmpty(), d + ": " + m.motivo);
-    EXIGIR(m.amostras.size() <= std::size_t(conferencia::SegundosMaximosMaterial) *
-                                     conferencia::TaxaConferencia,
+    EXIGIR(m.amostras.size() <=
+               std::size_t(conferencia::SegundosMaximosMaterial) * conferencia::TaxaConferencia,
            d);
     for (const float a : m.amostras)
         EXIGIR(std::isfinite(a), d);

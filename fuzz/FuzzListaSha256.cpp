@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
         for (const sha256::TItem &item : *itens)
             texto += sha256::Linha(item).toUtf8();
         const QString copia = fuzz::GravarArquivo(
-            QStringLiteral("copia.sha256"), reinterpret_cast<const std::uint8_t *>(texto.constData()),
-            std::size_t(texto.size()));
+            QStringLiteral("copia.sha256"),
+            reinterpret_cast<const std::uint8_t *>(texto.constData()), std::size_t(texto.size()));
         QString erroCopia;
         const auto deNovo = sha256::Ler(copia, erroCopia);
         EXIGIR(deNovo.has_value(), d + ": " + erroCopia);

@@ -19,9 +19,9 @@ void ConferirNome(const QString &nome)
             EXIGIR(horario->inicio.isValid() && horario->fim.isValid(), nome);
     } catch (const TErroConversao &e) {
         EXIGIR(doLayout, nome);
-        // what() is a C string: a NUL in the name ends it there.
-        const QString ate = nome.left(nome.indexOf(QChar(0)));
-        EXIGIR(QString::fromUtf8(e.what()).contains(ate), nome);
+        // what() is a C string: a NUL (in the time or the name) ends it there.
+        if (!nome.contains(QChar(0)))
+            EXIGIR(QString::fromUtf8(e.what()).contains(nome), nome);
     }
 
     EXIGIR(CarimboInicial(nome).isEmpty() != doLayout, nome);

@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
     fuzz::TMedidaMemoria memoria;
 
     for (qsizetype i = 0; i + 4 <= bytes.size(); ++i) {
-        const auto q = mpeg::LerCabecalho(reinterpret_cast<const unsigned char *>(bytes.data() + i));
+        const auto q =
+            mpeg::LerCabecalho(reinterpret_cast<const unsigned char *>(bytes.data() + i));
         if (!q)
             continue;
         EXIGIR(q->tamanho >= 4 && q->tamanho <= 2881, QString::number(q->tamanho));

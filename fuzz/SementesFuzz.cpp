@@ -89,16 +89,43 @@ void Mp3(const QString &saida, const QString &trabalho)
         Mp3Fixture::Recording r;
     };
     const TCaso casos[] = {
-        {"cbr-info.mp3", {.start = inicio, .seconds = 0.3, .sampleRate = 8000, .channels = 1,
-                          .bitRate = 8, .name = "a.mp3"}},
-        {"cbr-sem-info.mp3", {.start = inicio, .seconds = 0.3, .sampleRate = 22050,
-                              .channels = 1, .bitRate = 32, .name = "b.mp3", .infoTag = false}},
-        {"vbr.mp3", {.start = inicio, .seconds = 0.3, .sampleRate = 11025, .channels = 2,
-                     .vbr = true, .name = "c.mp3"}},
-        {"id3.mp3", {.start = inicio, .seconds = 0.2, .sampleRate = 16000, .channels = 1,
-                     .bitRate = 16, .name = "d.mp3", .id3v2Bytes = 64}},
-        {"estereo.mp3", {.start = inicio, .seconds = 0.15, .sampleRate = 44100, .channels = 2,
-                         .bitRate = 32, .name = "e.mp3"}},
+        {"cbr-info.mp3",
+         {.start = inicio,
+          .seconds = 0.3,
+          .sampleRate = 8000,
+          .channels = 1,
+          .bitRate = 8,
+          .name = "a.mp3"}},
+        {"cbr-sem-info.mp3",
+         {.start = inicio,
+          .seconds = 0.3,
+          .sampleRate = 22050,
+          .channels = 1,
+          .bitRate = 32,
+          .name = "b.mp3",
+          .infoTag = false}},
+        {"vbr.mp3",
+         {.start = inicio,
+          .seconds = 0.3,
+          .sampleRate = 11025,
+          .channels = 2,
+          .vbr = true,
+          .name = "c.mp3"}},
+        {"id3.mp3",
+         {.start = inicio,
+          .seconds = 0.2,
+          .sampleRate = 16000,
+          .channels = 1,
+          .bitRate = 16,
+          .name = "d.mp3",
+          .id3v2Bytes = 64}},
+        {"estereo.mp3",
+         {.start = inicio,
+          .seconds = 0.15,
+          .sampleRate = 44100,
+          .channels = 2,
+          .bitRate = 32,
+          .name = "e.mp3"}},
     };
     for (const TCaso &c : casos) {
         const QByteArray mp3 = Ler(fx.write(c.r));
@@ -126,8 +153,10 @@ void Wavs(const QString &saida)
 void Nomes(const QString &saida)
 {
     const QDateTime inicio({2016, 3, 1}, {23, 55, 30}, Qt::UTC);
-    Gravar(saida, "25.txt", NomeGravacao(inicio, inicio.addSecs(600), TLayoutNome::Minutos25).toUtf8());
-    Gravar(saida, "29.txt", NomeGravacao(inicio, inicio.addSecs(600), TLayoutNome::Segundos29).toUtf8());
+    Gravar(saida, "25.txt",
+           NomeGravacao(inicio, inicio.addSecs(600), TLayoutNome::Minutos25).toUtf8());
+    Gravar(saida, "29.txt",
+           NomeGravacao(inicio, inicio.addSecs(600), TLayoutNome::Segundos29).toUtf8());
     Gravar(saida, "hora-ruim.txt", QByteArray("010316256100a0103162610.mp3"));
     Gravar(saida, "outro.txt", QByteArray("gravacao.mp3"));
 }
@@ -139,8 +168,9 @@ void Configuracoes(const QString &saida)
            "Tolerancia Conferencia=99999\r\nProcessos=-3\r\n; comentario\r\n[MACRO]\r\n"
            "Macro=%lame% -b 128\r\n[BANCO]\r\nCaminho= localhost:/dados/radio.fdb \r\n"
            "Usuario=SYSDBA\r\n");
-    Gravar(saida, "cp1252.ini", Bytes("[geral]\rpasta origem=S\xE3o Paulo\\\xC1udio\r"
-                                      "tempo depois=abc\r\0valor\xE7\xE3o"));
+    Gravar(saida, "cp1252.ini",
+           Bytes("[geral]\rpasta origem=S\xE3o Paulo\\\xC1udio\r"
+                 "tempo depois=abc\r\0valor\xE7\xE3o"));
     Gravar(saida, "utf8.ini",
            Bytes("\xEF\xBB\xBF[GERAL]\nPasta Materiais=/m\xC3\xBAsica\n[BANCO]\n"
                  "Caminho=x\n\0 espa\xC3\xA7o "));
