@@ -22,7 +22,7 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec build/bin/zelta-verudurar "$@"
 fi
 
-cliente="Padaria Pão Dourado"
+cliente="Loja Azul Modas"
 echo
 echo "Sem tela: auditoria de \"$cliente\" na estação de demonstração, pela linha de comando."
 status=0

@@ -30,8 +30,8 @@ private:
     int m_maximo;
     std::uint64_t m_porColuna = 256; // frames per column
     QList<float> m_colunas;
-    int m_atual = 0;                // peak of the column under way, 0..32768
-    std::uint64_t m_naColuna = 0;   // frames in it
+    int m_atual = 0;              // peak of the column under way, 0..32768
+    std::uint64_t m_naColuna = 0; // frames in it
     std::uint64_t m_frames = 0;
 };
 

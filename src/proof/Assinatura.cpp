@@ -92,8 +92,8 @@ std::optional<TChave> TChave::CarregarOuCriar(const QString &caminho, QString &e
         TChave chave(gerada);
         TBio bio(BIO_new(BIO_s_mem()), &BIO_free);
         QByteArray pem;
-        if (bio && PEM_write_bio_PrivateKey(bio.get(), gerada, nullptr, nullptr, 0, nullptr,
-                                            nullptr) == 1)
+        if (bio &&
+            PEM_write_bio_PrivateKey(bio.get(), gerada, nullptr, nullptr, 0, nullptr, nullptr) == 1)
             pem = textoDoBio(bio.get());
         QFile arquivo;
         const bool gravou =
@@ -144,8 +144,7 @@ QByteArray TChave::assinar(const QByteArray &dados) const
     // Ed25519 hashes inside: the digest is given as none.
     const TContexto ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     size_t tamanho = 0;
-    if (!ctx ||
-        EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, m_chave.get()) != 1 ||
+    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, m_chave.get()) != 1 ||
         EVP_DigestSign(ctx.get(), nullptr, &tamanho,
                        reinterpret_cast<const unsigned char *>(dados.constData()),
                        size_t(dados.size())) != 1)
@@ -162,8 +161,7 @@ QByteArray TChave::assinar(const QByteArray &dados) const
 bool TChave::confere(const QByteArray &dados, const QByteArray &assinatura) const
 {
     const TContexto ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    return ctx &&
-           EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, m_chave.get()) == 1 &&
+    return ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, m_chave.get()) == 1 &&
            EVP_DigestVerify(ctx.get(),
                             reinterpret_cast<const unsigned char *>(assinatura.constData()),
                             size_t(assinatura.size()),

@@ -275,8 +275,9 @@ QString rodape(const TComprovante &c)
 {
     return QStringLiteral(
                "<p><i>A lista %1.sha256, na mesma pasta, traz o SHA-256 de cada clipe e deste "
-               "comprovante; confira com <tt>sha256sum -c</tt> ou <tt>zelta-verudurar-cli "
-               "verify</tt>.</i></p>\n")
+               "comprovante; confira na pasta com um destes comandos:</i></p>\n"
+               // Unbroken lines: a command cut at its hyphen would not be typed right.
+               "<pre>sha256sum -c \"%1.sha256\"\nzelta-verudurar-cli verify \"%1.sha256\"</pre>\n")
                .arg(esc(c.raiz)) +
            (c.impressaoChave.isEmpty()
                 ? QString()
