@@ -537,7 +537,7 @@ TEST_F(CliTestComprovante, ASecondRunKeepsTheFirstSetAndNumbersItsOwn)
     }
 }
 
-TEST_F(CliTestComprovante, VerifyNamesAClipThatChangedOrIsGone)
+TEST_F(CliTestComprovante, VerifyChecksTheSignatureAndNamesAClipThatChangedOrIsGone)
 {
     const QString destino = pasta("clipes");
     auditar(destino);
@@ -547,35 +547,8 @@ TEST_F(CliTestComprovante, VerifyNamesAClipThatChangedOrIsGone)
     EXPECT_EQ(r.erro, "");
     EXPECT_TRUE(r.saida.startsWith("4 de 4 arquivos conferem")) << r.saida.toStdString();
 
-    const QString clipe = QDir(destino).filePath(kBom);
-    {
-        QFile f(clipe);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.seek(1000);
-        char c = 0;
-        f.getChar(&c);
-        f.seek(1000);
-        f.putChar(char(c ^ 1));
-    }
-    r = rodar({"verify", lista}, false);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.erro, "Arquivo alterado: " + kBom + "\n");
-
-    ASSERT_TRUE(QFile::remove(clipe));
-    r = rodar({"verify", lista}, false);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.erro, "Arquivo ausente ou ilegível: " + kBom + "\n");
-}
-
-// The list's signature: verify says which key signed it, and a list or a
-// signature changed by one byte is refused even when every file matches.
-TEST_F(CliTestComprovante, VerifyChecksTheListsSignatureAndNamesTheKey)
-{
-    const QString destino = pasta("clipes");
-    auditar(destino);
-    const QString lista = QDir(destino).filePath(kRaiz + ".sha256");
-    TExecucao r = rodar({"verify", lista}, false);
-    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    // The list's signature: verify says which key signed it, and a list or a
+    // signature changed by one byte is refused even when every file matches.
     static const QRegularExpression valida(
         QStringLiteral("\nAssinatura válida, da chave ([0-9a-f]{4} ){15}[0-9a-f]{4}\n$"));
     EXPECT_TRUE(valida.match(r.saida).hasMatch()) << r.saida.toStdString();
@@ -608,6 +581,25 @@ TEST_F(CliTestComprovante, VerifyChecksTheListsSignatureAndNamesTheKey)
         f.write(original);
         f.close();
     }
+
+    const QString clipe = QDir(destino).filePath(kBom);
+    {
+        QFile f(clipe);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(1000);
+        char c = 0;
+        f.getChar(&c);
+        f.seek(1000);
+        f.putChar(char(c ^ 1));
+    }
+    r = rodar({"verify", lista}, false);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.erro, "Arquivo alterado: " + kBom + "\n");
+
+    ASSERT_TRUE(QFile::remove(clipe));
+    r = rodar({"verify", lista}, false);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.erro, "Arquivo ausente ou ilegível: " + kBom + "\n");
 }
 
 struct CasoListaRuim
