@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -373,7 +374,10 @@ void compararBuscas(const QString &pastaTemp)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The proof's PDF needs fonts, hence a GUI application, but no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QString ffmpeg, trabalho;
     int vezes = 3;
     const QStringList args = app.arguments();

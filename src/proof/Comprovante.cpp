@@ -86,15 +86,6 @@ TLinha montarLinha(const TIrradiacao &irradiacao, const QDir &pasta, const TCabe
 
 } // namespace
 
-QList<TCampoExtra> CamposExtrasPresentes(const TTabelaComCursor &tabela)
-{
-    QList<TCampoExtra> presentes;
-    for (const TCampoExtra &c : CamposExtras)
-        if (tabela.indiceCampo(c.campo) >= 0)
-            presentes << c;
-    return presentes;
-}
-
 QString ResultadoDaIrradiacao(const TIrradiacao &irradiacao, const TLinha &linha)
 {
     switch (linha.clipe.situacao) {

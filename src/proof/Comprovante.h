@@ -16,7 +16,6 @@
 #include <optional>
 
 class TModeloIrradiacoes;
-class TTabelaComCursor;
 
 // The proof of airing an audit leaves beside its clips: <stem>.pdf, .html,
 // .csv and .sha256, signed (.sha256.sig, .pub.pem); NomeComprovante.h for the stem.
@@ -40,19 +39,6 @@ struct TCabecalho
     // list is not signed.
     QString chaveAssinatura{};
 };
-
-// Fields a search may add after the fourteen, shown when the table has them.
-struct TCampoExtra
-{
-    QString campo;
-    QString titulo;
-};
-inline const QList<TCampoExtra> CamposExtras{
-    {QStringLiteral("AUDIO_SITUACAO"), QStringLiteral("Conferência do áudio")},
-    {QStringLiteral("AUDIO_INICIO"), QStringLiteral("Início medido")},
-    {QStringLiteral("COBERTURA"), QStringLiteral("Cobertura")},
-};
-QList<TCampoExtra> CamposExtrasPresentes(const TTabelaComCursor &tabela);
 
 // One airing as the proof shows it.
 struct TLinha

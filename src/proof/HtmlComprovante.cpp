@@ -123,40 +123,43 @@ struct TColuna
 QList<TColuna> colunasIrradiacoes(const TComprovante &c, bool pagina)
 {
     using namespace relirradiacao;
-    const TModeloIrradiacoes &t = *c.tabela;
+    // The cells outlive this call: they hold pointers, never references to locals.
+    const TModeloIrradiacoes *t = c.tabela;
+    const TComprovante *p = &c;
     QList<TColuna> todas{
         {QStringLiteral("Nº"), [](int r) { return QString::number(r + 1); }, true},
         {QStringLiteral("Data"),
-         [&t](int r) { return esc(t.valor(r, HOR_DATA).toDate().toString(kFormatoData)); }, true},
-        {QStringLiteral("Horário"), [&t](int r) { return esc(t.texto(r, HOR_HORTOCADO)); }, true},
-        {QStringLiteral("Break"), [&t](int r) { return esc(t.texto(r, HOR_BREAK)); }, true},
-        {QStringLiteral("Duração"), [&t](int r) { return esc(t.texto(r, COM_TEMPO)); }, true},
+         [t](int r) { return esc(t->valor(r, HOR_DATA).toDate().toString(kFormatoData)); }, true},
+        {QStringLiteral("Horário"), [t](int r) { return esc(t->texto(r, HOR_HORTOCADO)); }, true},
+        {QStringLiteral("Break"), [t](int r) { return esc(t->texto(r, HOR_BREAK)); }, true},
+        {QStringLiteral("Duração"), [t](int r) { return esc(t->texto(r, COM_TEMPO)); }, true},
         {QStringLiteral("Resultado"),
-         [&c](int r) {
-             const QString texto = esc(ResultadoDaIrradiacao(c.tabela->irradiacao(r), c.linhas[r]));
-             return c.linhas[r].clipe.situacao == TSituacao::Falhou
+         [p](int r) {
+             const QString texto =
+                 esc(ResultadoDaIrradiacao(p->tabela->irradiacao(r), p->linhas[r]));
+             return p->linhas[r].clipe.situacao == TSituacao::Falhou
                         ? QStringLiteral("<font color=\"#a00000\">%1</font>").arg(texto)
                         : texto;
          }},
         {QStringLiteral("Clipe"),
-         [&c](int r) {
-             return c.linhas[r].clipe.situacao == TSituacao::Gerado ? QString::number(r + 1)
-                                                                    : QString();
+         [p](int r) {
+             return p->linhas[r].clipe.situacao == TSituacao::Gerado ? QString::number(r + 1)
+                                                                     : QString();
          },
          true},
         {QStringLiteral("Cobertura da janela"),
-         [&c](int r) {
-             const TLinha &l = c.linhas[r];
-             return c.cobertura && l.janela
-                        ? esc(TextoCoberturaDaJanela(*l.janela, c.cobertura->achados))
+         [p](int r) {
+             const TLinha &l = p->linhas[r];
+             return p->cobertura && l.janela
+                        ? esc(TextoCoberturaDaJanela(*l.janela, p->cobertura->achados))
                         : QString();
          }},
     };
     if (pagina)
-        todas.append({QStringLiteral("Ouvir"), [&c](int r) { return celulaOuvir(c.linhas[r]); }});
+        todas.append({QStringLiteral("Ouvir"), [p](int r) { return celulaOuvir(p->linhas[r]); }});
     QList<TColuna> colunas;
     for (const TColuna &col : todas)
-        for (int r = 0; r < t.count(); ++r)
+        for (int r = 0; r < t->count(); ++r)
             if (!col.celula(r).isEmpty()) {
                 colunas << col;
                 break;

@@ -98,7 +98,7 @@ protected:
     QStringList linhasComprovante() const
     {
         QStringList linhas;
-        for (const char *ext : {".pdf", ".html", ".csv", ".sha256"})
+        for (const char *ext : {".pdf", ".html", ".csv", ".sha256", ".sha256.sig", ".pub.pem"})
             linhas << QStringLiteral("  >> ") + kRaiz + ext + QStringLiteral("...");
         return linhas;
     }
@@ -235,7 +235,9 @@ TEST_F(TFrmPrincipalGeracao, ConferirComprovanteChecksTheChosenListAndNamesAChan
     w->ConferirComprovante->trigger();
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_EQ(dialogs.shown()[1].kind, "information");
-    EXPECT_EQ(dialogs.shown()[1].text, "4 de 4 arquivos conferem com a lista " + lista);
+    EXPECT_TRUE(dialogs.shown()[1].text.startsWith("4 de 4 arquivos conferem com a lista " + lista +
+                                                   ".\n\nAssinatura válida, da chave "))
+        << dialogs.shown()[1].text.toStdString();
 
     const QString clipe = QDir(w->FPastaDestino).filePath(clipes().first());
     {
