@@ -12,17 +12,16 @@ namespace {
 // A mark shared by the material and the recording.
 struct TPar
 {
-    float gravacao; // frame of the triplet's first peak in the recording
-    float material; // and in the material
+    float gravacao;  // frame of the triplet's first peak in the recording
+    float material;  // and in the material
     float andamento; // the gap in the material over the gap in the recording
 };
 
 constexpr double PassoAndamento = 0.005;
-constexpr int PassosAndamento =
-    int((AndamentoMaximo - AndamentoMinimo) / PassoAndamento + 0.5) + 1;
+constexpr int PassosAndamento = int((AndamentoMaximo - AndamentoMinimo) / PassoAndamento + 0.5) + 1;
 // A gap is known to a frame either side: its tempo to about this much.
 constexpr double FolgaAndamento = 0.04;
-constexpr int LarguraCaixa = 3;      // frames of start per vote's box
+constexpr int LarguraCaixa = 3;        // frames of start per vote's box
 constexpr float ToleranciaQuadros = 3; // a mark agrees within this many frames
 // Fewer agreeing marks than this, or than this share of the material's, is chance.
 constexpr int MinimoPares = 12;
@@ -41,8 +40,10 @@ std::vector<TPar> pares(const std::vector<TMarca> &m, const std::vector<TMarca> 
             ++j;
         } else {
             const std::uint32_t h = i->hash;
-            const auto fimI = std::find_if(i, m.end(), [h](const TMarca &x) { return x.hash != h; });
-            const auto fimJ = std::find_if(j, g.end(), [h](const TMarca &x) { return x.hash != h; });
+            const auto fimI =
+                std::find_if(i, m.end(), [h](const TMarca &x) { return x.hash != h; });
+            const auto fimJ =
+                std::find_if(j, g.end(), [h](const TMarca &x) { return x.hash != h; });
             // A hash common in both (a steady tone) says little: bounded.
             if ((fimI - i) * (fimJ - j) <= 64)
                 for (auto a = i; a != fimI; ++a)
@@ -126,6 +127,27 @@ double SegundosOuvidos(const std::vector<bool> &trechos, double segundos)
     return std::min(segundos, ouvidos * SegundosTrecho);
 }
 
+void Estender(TSoando &s, const TMaterialImpressao &material, const std::vector<TMarca> &gravacao,
+              double inicio)
+{
+    if (material.marcas.empty() || s.trechos.empty())
+        return;
+    const std::vector<TPar> p = pares(material.marcas, gravacao);
+    const TReta reta{inicio * TaxaImpressao / PassoQuadro, s.andamento};
+    const std::vector<std::size_t> quais = concordantes(p, reta, ToleranciaQuadros);
+    // A couple of chance pairs on the line say nothing.
+    if (int(quais.size()) < MinimoPares / 3)
+        return;
+    const double quadrosPorTrecho = SegundosTrecho * TaxaImpressao / PassoQuadro;
+    const int trechos = int(s.trechos.size());
+    for (const std::size_t q : quais)
+        s.trechos[std::size_t(std::clamp(int(p[q].material / quadrosPorTrecho), 0, trechos - 1))] =
+            true;
+    s.semelhanca =
+        std::min(1.0, s.semelhanca + double(quais.size()) / double(material.marcas.size()));
+    s.ouvidos = SegundosOuvidos(s.trechos, material.segundos);
+}
+
 std::vector<TSoando> Procurar(const TMaterialImpressao &material,
                               const std::vector<TMarca> &gravacao)
 {
@@ -148,8 +170,8 @@ std::vector<TSoando> Procurar(const TMaterialImpressao &material,
                 const double a = AndamentoMinimo + k * PassoAndamento;
                 if (std::abs(a - par.andamento) > FolgaAndamento)
                     continue;
-                const auto caixa = std::int64_t(std::floor(
-                    (par.gravacao - par.material / a) / LarguraCaixa));
+                const auto caixa =
+                    std::int64_t(std::floor((par.gravacao - par.material / a) / LarguraCaixa));
                 const std::int64_t chave = caixa * PassosAndamento + k;
                 const int v = ++votos[chave];
                 if (v > maisVotos) {
@@ -159,8 +181,9 @@ std::vector<TSoando> Procurar(const TMaterialImpressao &material,
             }
         if (maisVotos < minimo / 2)
             break;
-        const std::int64_t caixa = melhor >= 0 ? melhor / PassosAndamento
-                                               : -((-melhor + PassosAndamento - 1) / PassosAndamento);
+        const std::int64_t caixa = melhor >= 0
+                                       ? melhor / PassosAndamento
+                                       : -((-melhor + PassosAndamento - 1) / PassosAndamento);
         const int k = int(melhor - caixa * PassosAndamento);
         TReta reta{(double(caixa) + 0.5) * LarguraCaixa, AndamentoMinimo + k * PassoAndamento};
         std::vector<std::size_t> quais = concordantes(p, reta, 2 * ToleranciaQuadros);
@@ -176,8 +199,8 @@ std::vector<TSoando> Procurar(const TMaterialImpressao &material,
         s.andamento = reta.andamento;
         s.trechos.assign(std::size_t(trechos), false);
         for (const std::size_t q : quais)
-            s.trechos[std::size_t(std::clamp(int(p[q].material / quadrosPorTrecho), 0,
-                                             trechos - 1))] = true;
+            s.trechos[std::size_t(
+                std::clamp(int(p[q].material / quadrosPorTrecho), 0, trechos - 1))] = true;
         s.ouvidos = SegundosOuvidos(s.trechos, material.segundos);
         s.semelhanca = std::min(1.0, double(quais.size()) / double(material.marcas.size()));
         achados.push_back(std::move(s));

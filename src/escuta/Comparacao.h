@@ -20,10 +20,10 @@ struct TMaterialImpressao
 
 struct TSoando
 {
-    double inicio = 0;        // seconds into the recording where the material's start falls
-    double andamento = 1;     // its speed: 1.03 is 3 % faster (shorter) than the material
-    double ouvidos = 0;       // seconds of the material heard, in order
-    double semelhanca = 0;    // share of the material's marks found, 0..1
+    double inicio = 0;         // seconds into the recording where the material's start falls
+    double andamento = 1;      // its speed: 1.03 is 3 % faster (shorter) than the material
+    double ouvidos = 0;        // seconds of the material heard, in order
+    double semelhanca = 0;     // share of the material's marks found, 0..1
     std::vector<bool> trechos; // which half-seconds of the material were heard
 };
 
@@ -37,6 +37,14 @@ inline constexpr double AndamentoMaximo = 1.06;
 // Every sounding of the material in the recording, by start.
 std::vector<TSoando> Procurar(const TMaterialImpressao &material,
                               const std::vector<TMarca> &gravacao);
+
+// The part of a sounding found in one recording that lies in a neighbouring
+// one (a spot cut by the recording's end): the marks of `gravacao` on the
+// sounding's line, `inicio` seconds into that recording at `andamento`,
+// joined into `s` (its half-seconds heard and its share of the marks). Too
+// short a part to be found on its own is found this way.
+void Estender(TSoando &s, const TMaterialImpressao &material, const std::vector<TMarca> &gravacao,
+              double inicio);
 
 // Seconds heard of `trechos` in a material of `segundos`: the half-seconds
 // heard, a gap of up to two seconds between them taken as heard (a word the

@@ -57,19 +57,19 @@ QList<TMaterialBanco> LerMateriais(TQuery &consulta, const TSelecaoVarredura &se
 QList<TIrradiacaoRegistrada> LerIrradiacoesRegistradas(TQuery &consulta,
                                                        const TSelecaoVarredura &selecao)
 {
-    prepara(consulta,
-            QStringLiteral(
-                "SELECT HOR.HOR_CODIGO, HOR.HOR_DATA, HOR.HOR_HORTOCADO, MAT.MAT_CODIGO\n"
-                "FROM TB_PROGCOMERCIAL PRC\n"
-                "INNER JOIN TB_HORARIOS HOR ON HOR.PRC_CODIGO = PRC.PRC_CODIGO\n"
-                "INNER JOIN TB_MATERIAIS MAT ON MAT.MAT_CODIGO = PRC.PRC_CODIGODISPOSITIVO\n"
-                "                           AND MAT.MAT_TIPO = PRC.PRC_TIPODISPOSITIVO\n"
-                "LEFT JOIN TB_CLIENTES CLI ON CLI.CLI_CODIGO = MAT.CLI_CODIGO\n"
-                "WHERE %1\n"
-                "  AND HOR.HOR_STATUS = 'T'\n"
-                "  AND HOR.HOR_DATA >= :DATAINICIAL AND HOR.HOR_DATA <= :DATAFINAL\n"
-                "ORDER BY HOR.HOR_CODIGO"),
-            selecao);
+    prepara(
+        consulta,
+        QStringLiteral("SELECT HOR.HOR_CODIGO, HOR.HOR_DATA, HOR.HOR_HORTOCADO, MAT.MAT_CODIGO\n"
+                       "FROM TB_PROGCOMERCIAL PRC\n"
+                       "INNER JOIN TB_HORARIOS HOR ON HOR.PRC_CODIGO = PRC.PRC_CODIGO\n"
+                       "INNER JOIN TB_MATERIAIS MAT ON MAT.MAT_CODIGO = PRC.PRC_CODIGODISPOSITIVO\n"
+                       "                           AND MAT.MAT_TIPO = PRC.PRC_TIPODISPOSITIVO\n"
+                       "LEFT JOIN TB_CLIENTES CLI ON CLI.CLI_CODIGO = MAT.CLI_CODIGO\n"
+                       "WHERE %1\n"
+                       "  AND HOR.HOR_STATUS = 'T'\n"
+                       "  AND HOR.HOR_DATA >= :DATAINICIAL AND HOR.HOR_DATA <= :DATAFINAL\n"
+                       "ORDER BY HOR.HOR_CODIGO"),
+        selecao);
     consulta.setParam(QStringLiteral("DATAINICIAL"),
                       QDateTime(selecao.dataInicial, QTime(0, 0), Qt::UTC));
     consulta.setParam(QStringLiteral("DATAFINAL"),
@@ -79,7 +79,8 @@ QList<TIrradiacaoRegistrada> LerIrradiacoesRegistradas(TQuery &consulta,
     QList<TIrradiacaoRegistrada> r;
     for (consulta.first(); !consulta.eof(); consulta.next()) {
         const QDate dia = consulta.field(QStringLiteral("HOR_DATA")).toDateTime().date();
-        const QTime hora = LeHora(consulta.field(QStringLiteral("HOR_HORTOCADO")).toString()).time();
+        const QTime hora =
+            LeHora(consulta.field(QStringLiteral("HOR_HORTOCADO")).toString()).time();
         r.append({consulta.field(QStringLiteral("HOR_CODIGO")).toInt(),
                   consulta.field(QStringLiteral("MAT_CODIGO")).toInt(),
                   QDateTime(dia, hora, Qt::UTC)});

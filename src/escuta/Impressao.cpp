@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <type_traits>
@@ -63,8 +64,23 @@ std::uint32_t hashTrinca(const TPico &a, const TPico &b, const TPico &c)
     // The gap on steps of a quarter: a tempo change of 6 % rarely crosses one.
     const std::uint32_t v =
         std::uint32_t(std::clamp(int(std::log(vao / VaoMinimo) / std::log(1.25f)), 0, 7));
-    return (passo(a.semitom, b.semitom) << 17) | (passo(b.semitom, c.semitom) << 11) |
-           (r << 8) | (banda << 3) | v;
+    return (passo(a.semitom, b.semitom) << 17) | (passo(b.semitom, c.semitom) << 11) | (r << 8) |
+           (banda << 3) | v;
+}
+
+// Natural log to about 0.01, from the float's exponent and a cubic on its
+// mantissa: a peak is chosen by comparisons, and std::log on every bin of
+// every frame cost a quarter of the fingerprint.
+float logRapido(float x)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int expoente = int((bits >> 23) & 0xFF) - 127;
+    bits = (bits & 0x007FFFFF) | 0x3F800000;
+    float m = 0;
+    std::memcpy(&m, &bits, sizeof m);
+    const float log2m = ((0.15871f * m - 1.05020f) * m + 3.04822f) * m - 2.15673f;
+    return (float(expoente) + log2m) * 0.69314718f;
 }
 
 } // namespace
@@ -94,11 +110,33 @@ struct TCalculoImpressao::Estado
 
     Estado()
     {
-        plano.reset(fftwf_plan_dft_r2c_1d(TamanhoJanela, entrada.get(), saida.get(),
-                                          FFTW_ESTIMATE));
+        plano.reset(
+            fftwf_plan_dft_r2c_1d(TamanhoJanela, entrada.get(), saida.get(), FFTW_ESTIMATE));
         for (int i = 0; i < TamanhoJanela; ++i)
-            hann[std::size_t(i)] = 0.5f - 0.5f * std::cos(2.f * float(M_PI) * float(i) /
-                                                          float(TamanhoJanela));
+            hann[std::size_t(i)] =
+                0.5f - 0.5f * std::cos(2.f * float(M_PI) * float(i) / float(TamanhoJanela));
+    }
+
+    // The maximum over ±RaioFreq bins of each bin, in three passes whatever
+    // the radius (van Herk, Gil and Werman): blocks of 2·RaioFreq+1, the
+    // running maximum from each block's start and from its end.
+    static void maximoDeslizante(const std::array<float, BinsUteis> &x,
+                                 std::array<float, BinsUteis> &saida)
+    {
+        constexpr int L = 2 * RaioFreq + 1;
+        constexpr int N = BinsUteis + 2 * RaioFreq;
+        std::array<float, N> v{}, g{}, h{};
+        v.fill(-1e30f);
+        std::copy(x.begin(), x.end(), v.begin() + RaioFreq);
+        for (int i = 0; i < N; ++i)
+            g[std::size_t(i)] =
+                i % L == 0 ? v[std::size_t(i)] : std::max(g[std::size_t(i - 1)], v[std::size_t(i)]);
+        for (int i = N - 1; i >= 0; --i)
+            h[std::size_t(i)] = (i == N - 1 || (i + 1) % L == 0)
+                                    ? v[std::size_t(i)]
+                                    : std::max(h[std::size_t(i + 1)], v[std::size_t(i)]);
+        for (int b = 0; b < BinsUteis; ++b)
+            saida[std::size_t(b)] = std::max(h[std::size_t(b)], g[std::size_t(b + L - 1)]);
     }
 
     void espectro(const float *x)
@@ -110,17 +148,12 @@ struct TCalculoImpressao::Estado
         double soma = 0;
         for (int b = 0; b < BinsUteis; ++b) {
             const fftwf_complex &c = saida.get()[b + BinMinimo];
-            const float p = std::log(c[0] * c[0] + c[1] * c[1] + 1e-12f);
+            const float p = logRapido(c[0] * c[0] + c[1] * c[1] + 1e-12f);
             q.potencia[std::size_t(b)] = p;
             soma += p;
         }
         q.media = float(soma / BinsUteis);
-        for (int b = 0; b < BinsUteis; ++b) {
-            float m = q.potencia[std::size_t(b)];
-            for (int k = std::max(0, b - RaioFreq); k <= std::min(BinsUteis - 1, b + RaioFreq); ++k)
-                m = std::max(m, q.potencia[std::size_t(k)]);
-            q.maximoFreq[std::size_t(b)] = m;
-        }
+        maximoDeslizante(q.potencia, q.maximoFreq);
         janela.push_back(q);
         ++proximoQuadro;
         if (int(janela.size()) > 2 * RaioTempo + 1)
@@ -137,8 +170,7 @@ struct TCalculoImpressao::Estado
         int n = 0;
         for (int b = 1; b + 1 < BinsUteis; ++b) {
             const float p = q.potencia[std::size_t(b)];
-            if (p < q.maximoFreq[std::size_t(b)] || p < q.media + AcimaDaMedia ||
-                p < PisoSilencio)
+            if (p < q.maximoFreq[std::size_t(b)] || p < q.media + AcimaDaMedia || p < PisoSilencio)
                 continue;
             bool maior = true;
             for (int t = 0; t < int(janela.size()) && maior; ++t)

@@ -65,9 +65,9 @@ TResultadoIndexacao Indexar(const QList<TGravacaoPeriodo> &gravacoes,
                 lista += faltando[k].toUtf8() + '\n';
             auto filho = std::make_unique<TProcessoFilho>();
             QString erro;
-            if (!filho->iniciar({config.programa, QLatin1String(ArgumentoTrabalhador),
-                                 config.pastaIndice},
-                                {}, &erro))
+            if (!filho->iniciar(
+                    {config.programa, QLatin1String(ArgumentoTrabalhador), config.pastaIndice}, {},
+                    &erro))
                 continue;
             filho->escrever(lista.constData(), std::size_t(lista.size()));
             filho->fecharEscrita();
@@ -105,6 +105,16 @@ TResultadoIndexacao Indexar(const QList<TGravacaoPeriodo> &gravacoes,
             config.pump();
     }
     return r;
+}
+
+QString TextoResumoIndexacao(const TResultadoIndexacao &r)
+{
+    return QStringLiteral("Gravações no período: %1; já no índice: %2; indexadas agora: %3; "
+                          "ilegíveis: %4")
+        .arg(r.gravacoes)
+        .arg(r.jaIndexadas)
+        .arg(r.indexadasAgora)
+        .arg(r.ilegiveis.size());
 }
 
 int RodarTrabalhador(const QString &pastaIndice, QTextStream &entrada)

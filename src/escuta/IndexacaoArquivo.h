@@ -53,6 +53,9 @@ struct TResultadoIndexacao
 TResultadoIndexacao Indexar(const QList<TGravacaoPeriodo> &gravacoes,
                             const TConfigIndexacao &config);
 
+// "Gravações no período: N; já no índice: A; indexadas agora: B; ilegíveis: C"
+QString TextoResumoIndexacao(const TResultadoIndexacao &r);
+
 // The hidden argument that runs the command-line program as a worker.
 inline constexpr char ArgumentoTrabalhador[] = "--indexar-trabalhador";
 

@@ -32,7 +32,9 @@ struct TIdentidade
 
 std::optional<TIdentidade> identidade(const QString &caminho)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(caminho).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return TIdentidade{qint64(st.st_size),
@@ -82,7 +84,9 @@ std::optional<QByteArray> lerArquivo(const QString &caminho, qint64 maximo)
         ::close(fd);
         return std::nullopt;
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maximo)
         return std::nullopt;
     QByteArray b = f.readAll();
@@ -121,8 +125,8 @@ std::optional<TImpressaoGravacao> TIndiceImpressoes::carregar(const QString &gra
     if (!dados || dados->size() < qsizetype(sizeof Assinatura) + TamanhoResumo)
         return std::nullopt;
     const qsizetype corpo = dados->size() - TamanhoResumo;
-    if (QCryptographicHash::hash(QByteArrayView(*dados).first(corpo),
-                                 QCryptographicHash::Sha256) != dados->sliced(corpo))
+    if (QCryptographicHash::hash(QByteArrayView(*dados).first(corpo), QCryptographicHash::Sha256) !=
+        dados->sliced(corpo))
         return std::nullopt;
 
     TLeitura l(*dados);

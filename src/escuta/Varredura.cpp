@@ -1,5 +1,7 @@
 #include "escuta/Varredura.h"
 
+#include "audio/ExecucaoParalela.h"
+#include "audit/TIrradiacao.h"
 #include "common/TMemTable.h"
 #include "conferencia/AudioConferencia.h"
 #include "conferencia/IndiceMateriais.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace escuta {
 
@@ -28,6 +31,7 @@ struct TMaterialVarrido
 struct TSoandoNoAr
 {
     int material = 0; // index in the list of materials
+    int gravacao = 0; // index in the period's recordings
     QDateTime inicio;
     TSoando soando;
 };
@@ -38,18 +42,18 @@ QDateTime somaSegundos(const QDateTime &t, double segundos)
 }
 
 // One sounding cut by a recording's end is found in both recordings, with
-// the same start: one sounding, its heard parts joined.
+// about the same start (each part's own estimate, the shorter one's less
+// sure): one sounding, its heard parts joined.
 QList<TSoandoNoAr> juntar(QList<TSoandoNoAr> soandos)
 {
-    std::stable_sort(soandos.begin(), soandos.end(),
-                     [](const TSoandoNoAr &a, const TSoandoNoAr &b) {
-                         return a.material != b.material ? a.material < b.material
-                                                         : a.inicio < b.inicio;
-                     });
+    std::stable_sort(
+        soandos.begin(), soandos.end(), [](const TSoandoNoAr &a, const TSoandoNoAr &b) {
+            return a.material != b.material ? a.material < b.material : a.inicio < b.inicio;
+        });
     QList<TSoandoNoAr> r;
     for (TSoandoNoAr &s : soandos) {
-        if (!r.isEmpty() && r.last().material == s.material &&
-            std::abs(r.last().inicio.msecsTo(s.inicio)) <= 200) {
+        if (!r.isEmpty() && r.last().material == s.material && r.last().gravacao != s.gravacao &&
+            std::abs(r.last().inicio.msecsTo(s.inicio)) <= 1000) {
             TSoando &a = r.last().soando;
             const TSoando &b = s.soando;
             const double pesoA = a.semelhanca, pesoB = b.semelhanca;
@@ -64,6 +68,39 @@ QList<TSoandoNoAr> juntar(QList<TSoandoNoAr> soandos)
         }
         r.append(std::move(s));
     }
+    return r;
+}
+
+// A material that repeats itself (a jingle's melody) is also found shifted
+// by its own period, overlapping its true sounding: of soundings of one
+// material that overlap on air by more than a quarter of the material, only
+// the strongest is one.
+QList<TSoandoNoAr> semEcos(QList<TSoandoNoAr> soandos, const QList<TMaterialVarrido> &materiais)
+{
+    std::stable_sort(soandos.begin(), soandos.end(),
+                     [](const TSoandoNoAr &a, const TSoandoNoAr &b) {
+                         return a.soando.semelhanca > b.soando.semelhanca;
+                     });
+    const auto fim = [&](const TSoandoNoAr &s) {
+        return somaSegundos(s.inicio,
+                            materiais[s.material].impressao.segundos / s.soando.andamento);
+    };
+    QList<TSoandoNoAr> r;
+    for (TSoandoNoAr &s : soandos) {
+        const double quarto = materiais[s.material].impressao.segundos / 4;
+        const bool eco = std::any_of(r.cbegin(), r.cend(), [&](const TSoandoNoAr &k) {
+            if (k.material != s.material)
+                return false;
+            const QDateTime de = std::max(k.inicio, s.inicio);
+            const QDateTime ate = std::min(fim(k), fim(s));
+            return de.msecsTo(ate) > qint64(quarto * 1000);
+        });
+        if (!eco)
+            r.append(std::move(s));
+    }
+    std::stable_sort(r.begin(), r.end(), [](const TSoandoNoAr &a, const TSoandoNoAr &b) {
+        return a.inicio < b.inicio;
+    });
     return r;
 }
 
@@ -94,6 +131,20 @@ bool TResultadoVarredura::tudoCerto() const
     return std::all_of(achados.begin(), achados.end(), [](const TAchadoVarredura &a) {
         return a.situacao == TSituacaoVarredura::RegistradoOuvido;
     });
+}
+
+TConfigVarredura ConfigVarredura(const configuracao::TValores &valores, const QString &pastaTemp,
+                                 const QString &programa, std::optional<int> processos)
+{
+    TConfigVarredura c;
+    c.pastaOrigem = valores.pastaOrigem;
+    c.pastaMateriais = valores.pastaMateriais;
+    c.pastaIndice = TIndiceImpressoes::PastaEm(pastaTemp);
+    c.fatorPrecisao = valores.fatorPrecisao;
+    c.tolerancia = valores.toleranciaConferencia;
+    c.processos = audio::ProcessosEfetivos(processos.value_or(valores.processos));
+    c.programa = programa;
+    return c;
 }
 
 QString ValidarVarredura(const TSelecaoVarredura &selecao, const QString &pastaOrigem)
@@ -145,15 +196,15 @@ TResultadoVarredura Varrer(TDMBanco &banco, const TSelecaoVarredura &selecao,
                          : QStringLiteral("arquivo %1 não encontrado")
                                .arg(conferencia::TIndiceMateriais::NomeDoArquivo(m.banco.arquivo));
         } else {
-            const conferencia::TMaterial lido = conferencia::LerMaterial(caminho, config.pastaMateriais);
+            const conferencia::TMaterial lido =
+                conferencia::LerMaterial(caminho, config.pastaMateriais);
             motivo = lido.motivo;
             if (motivo.isEmpty())
                 motivo = conferencia::MotivoMaterialCurto(
                     qint64(lido.amostras.size()) * 1000 / conferencia::TaxaConferencia, 0);
             if (motivo.isEmpty()) {
                 m.impressao.marcas = Impressao(lido.amostras);
-                m.impressao.segundos =
-                    double(lido.amostras.size()) / conferencia::TaxaConferencia;
+                m.impressao.segundos = double(lido.amostras.size()) / conferencia::TaxaConferencia;
                 porCodigo.insert(m.banco.codigo, i);
             }
         }
@@ -162,8 +213,8 @@ TResultadoVarredura Varrer(TDMBanco &banco, const TSelecaoVarredura &selecao,
     }
 
     // The recordings that can hold a sounding of the period or of its airings.
-    const int folga = config.tolerancia + std::abs(config.fatorPrecisao) +
-                      conferencia::SegundosMaximosMaterial;
+    const int folga =
+        config.tolerancia + std::abs(config.fatorPrecisao) + conferencia::SegundosMaximosMaterial;
     const QList<TGravacaoPeriodo> gravacoes =
         GravacoesDoPeriodo(config.pastaOrigem, selecao.dataInicial, selecao.dataFinal, folga);
     r.gravacoes = int(gravacoes.size());
@@ -184,20 +235,48 @@ TResultadoVarredura Varrer(TDMBanco &banco, const TSelecaoVarredura &selecao,
     }
 
     const TIndiceImpressoes indice(config.pastaIndice);
+    // The recording searched and its two neighbours, whose marks a sounding
+    // cut by its ends may need: three recordings in memory at most.
+    QHash<int, std::shared_ptr<const TImpressaoGravacao>> carregadas;
+    const auto marcasDe = [&](int g) -> std::shared_ptr<const TImpressaoGravacao> {
+        if (const auto it = carregadas.constFind(g); it != carregadas.cend())
+            return *it;
+        const TIndiceImpressoes::TObtida o = indice.obter(gravacoes[g].caminho);
+        std::shared_ptr<const TImpressaoGravacao> m;
+        if (o.impressao)
+            m = std::make_shared<const TImpressaoGravacao>(std::move(*o.impressao));
+        else
+            aviso(QStringLiteral("Gravação %1 ilegível: %2").arg(gravacoes[g].nome, o.motivo));
+        carregadas.insert(g, m);
+        return m;
+    };
+    const auto vizinha = [&](int g, int k) {
+        return k >= 0 && k < gravacoes.size() &&
+               (k < g ? gravacoes[k].fim == gravacoes[g].inicio
+                      : gravacoes[g].fim == gravacoes[k].inicio);
+    };
     QList<TSoandoNoAr> soandos;
     for (int g = 0; g < gravacoes.size() && !porCodigo.isEmpty(); ++g) {
         if (cancelado()) {
             r.cancelado = true;
             return r;
         }
-        const TIndiceImpressoes::TObtida o = indice.obter(gravacoes[g].caminho);
-        if (!o.impressao) {
-            aviso(QStringLiteral("Gravação %1 ilegível: %2").arg(gravacoes[g].nome, o.motivo));
-        } else {
+        for (auto it = carregadas.begin(); it != carregadas.end();)
+            it = it.key() < g - 1 ? carregadas.erase(it) : std::next(it);
+        if (const auto marcas = marcasDe(g)) {
             for (const int i : porCodigo)
-                for (TSoando &s : Procurar(materiais[i].impressao, o.impressao->marcas))
-                    soandos.append(
-                        {i, somaSegundos(gravacoes[g].inicio, s.inicio), std::move(s)});
+                for (TSoando &s : Procurar(materiais[i].impressao, marcas->marcas)) {
+                    const QDateTime inicio = somaSegundos(gravacoes[g].inicio, s.inicio);
+                    const QDateTime fim =
+                        somaSegundos(inicio, materiais[i].impressao.segundos / s.andamento);
+                    for (const int k : {g - 1, g + 1})
+                        if (vizinha(g, k) &&
+                            (k < g ? inicio < gravacoes[g].inicio : fim > gravacoes[g].fim))
+                            if (const auto outra = marcasDe(k))
+                                Estender(s, materiais[i].impressao, outra->marcas,
+                                         gravacoes[k].inicio.msecsTo(inicio) / 1000.0);
+                    soandos.append({i, g, inicio, std::move(s)});
+                }
         }
         if (eventos.progresso)
             eventos.progresso(g + 1, int(gravacoes.size()));
@@ -208,6 +287,7 @@ TResultadoVarredura Varrer(TDMBanco &banco, const TSelecaoVarredura &selecao,
     for (TSoandoNoAr &s : soandos)
         s.soando.ouvidos =
             SegundosOuvidos(s.soando.trechos, materiais[s.material].impressao.segundos);
+    soandos = semEcos(std::move(soandos), materiais);
 
     // One sounding, one airing: the nearest pairs first.
     struct TParEncontro
@@ -275,10 +355,9 @@ TResultadoVarredura Varrer(TDMBanco &banco, const TSelecaoVarredura &selecao,
             ouvido(achado, soandos[s]);
             r.achados.append(achado);
         }
-    std::stable_sort(r.achados.begin(), r.achados.end(),
-                     [](const TAchadoVarredura &a, const TAchadoVarredura &b) {
-                         return a.inicio < b.inicio;
-                     });
+    std::stable_sort(
+        r.achados.begin(), r.achados.end(),
+        [](const TAchadoVarredura &a, const TAchadoVarredura &b) { return a.inicio < b.inicio; });
     return r;
 }
 
@@ -289,9 +368,9 @@ QString TextoInicio(const QDateTime &t)
 
 TMemTable *TabelaVarredura(const QList<TAchadoVarredura> &achados, QObject *parent)
 {
-    const QStringList nomes{QStringLiteral("SITUACAO"),   QStringLiteral("HOR_CODIGO"),
-                            QStringLiteral("MATERIAL"),   QStringLiteral("INICIO"),
-                            QStringLiteral("ANDAMENTO"),  QStringLiteral("DURACAO_OUVIDA"),
+    const QStringList nomes{QStringLiteral("SITUACAO"),  QStringLiteral("HOR_CODIGO"),
+                            QStringLiteral("MATERIAL"),  QStringLiteral("INICIO"),
+                            QStringLiteral("ANDAMENTO"), QStringLiteral("DURACAO_OUVIDA"),
                             QStringLiteral("SEMELHANCA")};
     QList<TCampo> campos;
     for (const QString &n : nomes)
@@ -300,8 +379,7 @@ TMemTable *TabelaVarredura(const QList<TAchadoVarredura> &achados, QObject *pare
     for (const TAchadoVarredura &a : achados) {
         const int l = tabela->append();
         tabela->setValor(l, nomes[0], TextoSituacao(a.situacao));
-        if (a.horCodigo)
-            tabela->setValor(l, nomes[1], *a.horCodigo);
+        tabela->setValor(l, nomes[1], ValorDoCodigo(a.horCodigo));
         tabela->setValor(l, nomes[2], a.material);
         tabela->setValor(l, nomes[3], TextoInicio(a.inicio));
         tabela->setValor(l, nomes[4], a.andamento ? decimal(*a.andamento, 2) : QString());

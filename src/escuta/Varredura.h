@@ -1,6 +1,7 @@
 #pragma once
 
 #include "escuta/ConsultaVarredura.h"
+#include "settings/Configuracao.h"
 
 #include <QDateTime>
 #include <QList>
@@ -68,6 +69,12 @@ struct TResultadoVarredura
     // Every logged airing was heard, nothing unlogged was found, nothing left out.
     bool tudoCerto() const;
 };
+
+// The scan's configuration from the settings: the folders, Fator Precisao,
+// Tolerancia Conferencia, and the workers (`processos` given by the user,
+// else the setting Processos; 0 is one per core).
+TConfigVarredura ConfigVarredura(const configuracao::TValores &valores, const QString &pastaTemp,
+                                 const QString &programa, std::optional<int> processos);
 
 // Validates the selection with the window's messages; the error or empty.
 QString ValidarVarredura(const TSelecaoVarredura &selecao, const QString &pastaOrigem);
