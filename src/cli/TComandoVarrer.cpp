@@ -9,7 +9,8 @@ TComandoVarrer::TComandoVarrer()
           QStringLiteral("scan"),
           QStringLiteral("Ouve o arquivo: onde os materiais tocaram, registrados ou não"),
           QStringLiteral(
-              "Uma linha por achado: SITUACAO (\"Registrado e ouvido\", \"Registrado, não ouvido\",\n"
+              "Uma linha por achado: SITUACAO (\"Registrado e ouvido\", \"Registrado, não "
+              "ouvido\",\n"
               "\"Ouvido, não registrado\"), HOR_CODIGO, MATERIAL, INICIO, ANDAMENTO,\n"
               "DURACAO_OUVIDA e SEMELHANCA, em CSV (ou JSON). Saída: 0 toda irradiação\n"
               "registrada foi ouvida e nada foi ouvido sem registro; 1 o contrário, ou um\n"

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -89,7 +89,8 @@ void poeHorario(const QString &caminho, time_t segundos)
 
 // Each change of the recording makes its fingerprint again.
 const Mudanca Mudancas[] = {
-    {"OutraHoraDeModificacao", [](const QString &g, const QString &) { poeHorario(g, 1700000000); }},
+    {"OutraHoraDeModificacao",
+     [](const QString &g, const QString &) { poeHorario(g, 1700000000); }},
     {"CortadaNoFim",
      [](const QString &g, const QString &) {
          QFile f(g);
@@ -97,7 +98,9 @@ const Mudanca Mudancas[] = {
      }},
     {"TrocadaPorOutraComAMesmaHora",
      [](const QString &g, const QString &outra) {
-         struct stat st{};
+         struct stat st
+         {
+         };
          ASSERT_EQ(::stat(QFile::encodeName(g).constData(), &st), 0);
          ASSERT_TRUE(QFile::remove(g));
          ASSERT_TRUE(QFile::copy(outra, g));

@@ -44,9 +44,8 @@ insert into TB_PROGCOMERCIAL (PRC_CODIGO, PRC_CODIGODISPOSITIVO, PRC_TIPODISPOSI
             .arg(prc)
             .arg(QLatin1String(tocado));
     };
-    return sql + horario(1, 1, "12:01:00") + horario(2, 1, "12:03:20") +
-           horario(3, 1, "12:04:00") + horario(4, 1, "12:09:55") + horario(5, 1, "12:15:00") +
-           horario(6, 2, "12:06:40");
+    return sql + horario(1, 1, "12:01:00") + horario(2, 1, "12:03:20") + horario(3, 1, "12:04:00") +
+           horario(4, 1, "12:09:55") + horario(5, 1, "12:15:00") + horario(6, 2, "12:06:40");
 }
 
 class Estacao
@@ -142,8 +141,7 @@ TEST_F(Varredura, EveryAiringOfTheClientHeardOrNotLoggedOrNot)
 TEST_F(Varredura, AMaterialHeardWhereLoggedIsAllWell)
 {
     QStringList avisos;
-    const TResultadoVarredura r =
-        varrer({{}, {QStringLiteral("AZUL VERÃO")}, Dia, Dia}, &avisos);
+    const TResultadoVarredura r = varrer({{}, {QStringLiteral("AZUL VERÃO")}, Dia, Dia}, &avisos);
     ASSERT_EQ(r.achados.size(), 1);
     EXPECT_EQ(r.achados[0].situacao, TSituacaoVarredura::RegistradoOuvido);
     EXPECT_EQ(r.achados[0].horCodigo, 6);
