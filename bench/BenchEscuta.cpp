@@ -77,27 +77,26 @@ int main(int argc, char **argv)
     std::printf("Generating %d spots and 30 minutes of air...\n", kMateriais);
     std::fflush(stdout);
     ArProcessado ar(pasta);
-    const QStringList textos{
-        "Padaria Pão Dourado, o pão quentinho da sua manhã.",
-        "Loja Azul Modas, vista-se bem pagando pouco.",
-        "Auto Peças Veloz, tudo para o seu carro, entrega rápida.",
-        "Farmácia Saúde Já, remédios com desconto todos os dias.",
-        "Supermercado Bom Preço, ofertas de hortifruti na quarta.",
-        "Academia Corpo em Forma, matrícula grátis este mês.",
-        "Pizzaria Forno a Lenha, peça já pelo telefone.",
-        "Ótica Visão Clara, exame de vista com hora marcada.",
-        "Colégio Saber, matrículas abertas para o ano que vem.",
-        "Pet Shop Amigo Fiel, banho e tosa com carinho.",
-        "Imobiliária Casa Certa, seu apartamento novo está aqui.",
-        "Material de Construção Tijolo, tudo para a sua obra.",
-        "Sorveteria Gelato, sabores novos todo fim de semana.",
-        "Clínica Sorriso, clareamento em até dez vezes.",
-        "Livraria Página Um, lançamentos com vinte por cento.",
-        "Churrascaria Fogo Bravo, rodízio completo no almoço.",
-        "Eletro Casa, geladeiras e fogões com entrega grátis.",
-        "Posto Estrela, abasteça e ganhe uma lavagem.",
-        "Floricultura Jardim, flores para todas as ocasiões.",
-        "Banco Popular, crédito fácil para o seu negócio."};
+    const QStringList textos{"Padaria Pão Dourado, o pão quentinho da sua manhã.",
+                             "Loja Azul Modas, vista-se bem pagando pouco.",
+                             "Auto Peças Veloz, tudo para o seu carro, entrega rápida.",
+                             "Farmácia Saúde Já, remédios com desconto todos os dias.",
+                             "Supermercado Bom Preço, ofertas de hortifruti na quarta.",
+                             "Academia Corpo em Forma, matrícula grátis este mês.",
+                             "Pizzaria Forno a Lenha, peça já pelo telefone.",
+                             "Ótica Visão Clara, exame de vista com hora marcada.",
+                             "Colégio Saber, matrículas abertas para o ano que vem.",
+                             "Pet Shop Amigo Fiel, banho e tosa com carinho.",
+                             "Imobiliária Casa Certa, seu apartamento novo está aqui.",
+                             "Material de Construção Tijolo, tudo para a sua obra.",
+                             "Sorveteria Gelato, sabores novos todo fim de semana.",
+                             "Clínica Sorriso, clareamento em até dez vezes.",
+                             "Livraria Página Um, lançamentos com vinte por cento.",
+                             "Churrascaria Fogo Bravo, rodízio completo no almoço.",
+                             "Eletro Casa, geladeiras e fogões com entrega grátis.",
+                             "Posto Estrela, abasteça e ganhe uma lavagem.",
+                             "Floricultura Jardim, flores para todas as ocasiões.",
+                             "Banco Popular, crédito fácil para o seu negócio."};
     QList<ArProcessado::Spot> spots;
     for (int i = 0; i < kMateriais; ++i) {
         spots.append(ar.spot(textos[i], 440 + 37 * i));
@@ -155,8 +154,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < kMateriais; ++i) {
         const conferencia::TMaterial m = conferencia::LerMaterial(
             QDir(pasta).filePath(QStringLiteral("Materiais/M%1.MP3").arg(i)));
-        materiais.append(
-            {escuta::Impressao(m.amostras), double(m.amostras.size()) / conferencia::TaxaConferencia});
+        materiais.append({escuta::Impressao(m.amostras),
+                          double(m.amostras.size()) / conferencia::TaxaConferencia});
     }
     const escuta::TIndiceImpressoes ix(indice);
     const auto procura = [&](int quantas) {
