@@ -158,14 +158,6 @@ bool conectar(TDMBanco &banco, const configuracao::TValores &v, TTerminal &t)
     return true;
 }
 
-// The command-line program beside this one, for the index's workers; empty
-// (the work done in this process) when it is not there.
-QString programaTrabalhador(const QString &pastaExecutavel)
-{
-    const QString programa = pastaExecutavel + QStringLiteral("zelta-verudurar-cli");
-    return QFileInfo(programa).isExecutable() ? programa : QString();
-}
-
 // The search of the audit page, with its checks and its messages. False when
 // the database could not be reached (the window's message is printed). A row
 // that stops the search is named on standard error; *linhasProntas then
@@ -460,7 +452,7 @@ int RodarIndexacao(const TArgumentos &a, const TAmbiente &amb, const QString &pa
         escuta::TConfigIndexacao config;
         config.pastaIndice = escuta::TIndiceImpressoes::PastaEm(amb.pastaTemp);
         config.processos = audio::ProcessosEfetivos(a.processos.value_or(amb.valores.processos));
-        config.programa = programaTrabalhador(pastaExecutavel);
+        config.programa = escuta::ProgramaTrabalhador(pastaExecutavel);
         config.progresso = [&](int feitas, int total) { progresso.passo(feitas, total); };
         config.cancelado = [] { return emandamento::ParadaPedida() != 0; };
         r = escuta::Indexar(
@@ -497,7 +489,7 @@ int RodarVarredura(const TArgumentos &a, const TAmbiente &amb, const QString &pa
         eventos.cancelado = [] { return emandamento::ParadaPedida() != 0; };
         r = escuta::Varrer(banco, selecao,
                            escuta::ConfigVarredura(amb.valores, amb.pastaTemp,
-                                                   programaTrabalhador(pastaExecutavel),
+                                                   escuta::ProgramaTrabalhador(pastaExecutavel),
                                                    a.processos),
                            eventos);
     }

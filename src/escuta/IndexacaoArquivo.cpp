@@ -6,6 +6,7 @@
 #include "escuta/IndiceImpressoes.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QThread>
 
@@ -115,6 +116,12 @@ QString TextoResumoIndexacao(const TResultadoIndexacao &r)
         .arg(r.jaIndexadas)
         .arg(r.indexadasAgora)
         .arg(r.ilegiveis.size());
+}
+
+QString ProgramaTrabalhador(const QString &pastaExecutavel)
+{
+    const QString programa = pastaExecutavel + QStringLiteral("zelta-verudurar-cli");
+    return QFileInfo(programa).isExecutable() ? programa : QString();
 }
 
 int RodarTrabalhador(const QString &pastaIndice, QTextStream &entrada)

@@ -56,6 +56,11 @@ TResultadoIndexacao Indexar(const QList<TGravacaoPeriodo> &gravacoes,
 // "Gravações no período: N; já no índice: A; indexadas agora: B; ilegíveis: C"
 QString TextoResumoIndexacao(const TResultadoIndexacao &r);
 
+// The command-line program in `pastaExecutavel` (ending with a separator),
+// for the workers; empty (the work done in the calling process) when it is
+// not there.
+QString ProgramaTrabalhador(const QString &pastaExecutavel);
+
 // The hidden argument that runs the command-line program as a worker.
 inline constexpr char ArgumentoTrabalhador[] = "--indexar-trabalhador";
 

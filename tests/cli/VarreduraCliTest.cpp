@@ -25,8 +25,7 @@ protected:
     {
         dir = std::make_unique<QTemporaryDir>();
         const QDir raiz(dir->path());
-        CopiarPrograma(QStringLiteral(ZELTA_CLI), QStringLiteral(ZELTA_ENCODER_LINK),
-                       dir->path());
+        CopiarPrograma(QStringLiteral(ZELTA_CLI), QStringLiteral(ZELTA_ENCODER_LINK), dir->path());
         demo::TOpcoesDemo opcoes;
         opcoes.pasta = raiz.filePath("demo");
         opcoes.lamePath = QStringLiteral(ZELTA_ENCODER_LINK);
@@ -70,8 +69,8 @@ TEST_F(VarreduraCli, TwoIndexRunsAtOnceLeaveAWholeIndex)
 {
     QDir(pastaIndice()).removeRecursively();
     QProcess a, b;
-    const QStringList args = QStringList{"--settings", estacao.configuracao, "index"} + Dia +
-                             QStringList{"--jobs", "2"};
+    const QStringList args =
+        QStringList{"--settings", estacao.configuracao, "index"} + Dia + QStringList{"--jobs", "2"};
     a.start(programa(), args);
     b.start(programa(), args);
     ASSERT_TRUE(a.waitForFinished(180000));
@@ -79,8 +78,8 @@ TEST_F(VarreduraCli, TwoIndexRunsAtOnceLeaveAWholeIndex)
     EXPECT_EQ(a.exitCode(), 0);
     EXPECT_EQ(b.exitCode(), 0);
     const escuta::TIndiceImpressoes indice(pastaIndice());
-    const auto gravacoes = escuta::GravacoesDoPeriodo(estacao.gravacoes, QDate(2016, 3, 1),
-                                                      QDate(2016, 3, 1));
+    const auto gravacoes =
+        escuta::GravacoesDoPeriodo(estacao.gravacoes, QDate(2016, 3, 1), QDate(2016, 3, 1));
     ASSERT_EQ(gravacoes.size(), 4);
     for (const auto &g : gravacoes)
         EXPECT_TRUE(indice.carregar(g.caminho)) << g.nome.toStdString();
@@ -94,8 +93,7 @@ TEST_F(VarreduraCli, ScanFindsTheAiringNotHeardAndFails)
     EXPECT_EQ(r.status, 1) << r.erro.toStdString();
     const QStringList linhas = r.saida.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(linhas.size(), 2) << r.saida.toStdString();
-    EXPECT_EQ(linhas[0],
-              "SITUACAO,HOR_CODIGO,MATERIAL,INICIO,ANDAMENTO,DURACAO_OUVIDA,SEMELHANCA");
+    EXPECT_EQ(linhas[0], "SITUACAO,HOR_CODIGO,MATERIAL,INICIO,ANDAMENTO,DURACAO_OUVIDA,SEMELHANCA");
     EXPECT_EQ(linhas.filter("\"Registrado, não ouvido\"").size(), 1) << r.saida.toStdString();
     EXPECT_EQ(linhas.filter("01/03/2016 08:06:37.000").size(), 1) << r.saida.toStdString();
     EXPECT_EQ(linhas.filter("Ouvido, não registrado").size(), 0) << r.saida.toStdString();
@@ -103,8 +101,7 @@ TEST_F(VarreduraCli, ScanFindsTheAiringNotHeardAndFails)
 
 TEST_F(VarreduraCli, ScanOfAClientHeardWhereLoggedSucceedsAsJson)
 {
-    const TExecucao r =
-        rodar(QStringList{"scan", "--client", "Farmácia Saúde Já", "--json"} + Dia);
+    const TExecucao r = rodar(QStringList{"scan", "--client", "Farmácia Saúde Já", "--json"} + Dia);
     EXPECT_EQ(r.status, 0) << r.erro.toStdString() << r.saida.toStdString();
     EXPECT_TRUE(r.saida.startsWith("[")) << r.saida.toStdString();
     EXPECT_EQ(r.saida.count("\"SITUACAO\": \"Registrado e ouvido\""), 3) << r.saida.toStdString();
