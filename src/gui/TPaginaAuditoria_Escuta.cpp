@@ -78,20 +78,19 @@ void TPaginaAuditoria::btnOuvirArquivoClick()
     eventos.cancelado = [&j] { return j.FCancelar; };
     eventos.pump = [] { QCoreApplication::processEvents(); };
     escuta::TResultadoVarredura r;
-    trabalho.executar([&] { r = escuta::Varrer(j.banco(), selecao, config, eventos); },
-                      [&] {
-                          if (r.cancelado) {
-                              mLog->appendPlainText(QStringLiteral("  !! Escuta cancelada"));
-                              return;
-                          }
-                          for (const escuta::TAchadoVarredura &a : r.achados)
-                              mLog->appendPlainText(linhaAchado(a));
-                          mLog->appendPlainText(
-                              r.achados.isEmpty()
-                                  ? QStringLiteral("Nada ouvido nem registrado no período.")
-                                  : r.tudoCerto()
-                                        ? QStringLiteral("Toda irradiação registrada foi ouvida.")
-                                        : QStringLiteral("Há irradiações não ouvidas ou não "
+    trabalho.executar(
+        [&] { r = escuta::Varrer(j.banco(), selecao, config, eventos); },
+        [&] {
+            if (r.cancelado) {
+                mLog->appendPlainText(QStringLiteral("  !! Escuta cancelada"));
+                return;
+            }
+            for (const escuta::TAchadoVarredura &a : r.achados)
+                mLog->appendPlainText(linhaAchado(a));
+            mLog->appendPlainText(
+                r.achados.isEmpty() ? QStringLiteral("Nada ouvido nem registrado no período.")
+                : r.tudoCerto()     ? QStringLiteral("Toda irradiação registrada foi ouvida.")
+                                    : QStringLiteral("Há irradiações não ouvidas ou não "
                                                          "registradas."));
-                      });
+        });
 }
