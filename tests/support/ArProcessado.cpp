@@ -100,6 +100,18 @@ ArProcessado::Spot ArProcessado::spot(const QString &texto, double tomHz) const
     return Spot{leF32(saida)};
 }
 
+ArProcessado::Spot ArProcessado::comAndamento(const Spot &spot, double fator, bool tomMantido) const
+{
+    QTemporaryDir tmp;
+    gravaF32(tmp.filePath("a.f32"), spot.amostras.data(), spot.amostras.size());
+    const QString f = QString::number(fator, 'f', 4);
+    executa("sox", raw() + QStringList{tmp.filePath("a.f32")} + raw() +
+                       QStringList{tmp.filePath("b.f32")} +
+                       (tomMantido ? QStringList{"tempo", "-s", f}
+                                   : QStringList{"speed", f, "rate", QString::number(Taxa)}));
+    return {leF32(tmp.filePath("b.f32"))};
+}
+
 QString ArProcessado::gravaMaterialWav(const Spot &spot, const QString &relativo) const
 {
     QTemporaryDir tmp;

@@ -42,6 +42,10 @@ public:
     // Throws std::runtime_error when espeak-ng or sox fails.
     Spot spot(const QString &texto, double tomHz) const;
 
+    // The spot played `fator` times as fast: its pitch kept (sox tempo, as a
+    // station's time compression does) or not (sox speed, a faster tape).
+    Spot comAndamento(const Spot &spot, double fator, bool tomMantido) const;
+
     // The spot as a material file under the folder (subfolders made):
     // MP3 at 192 kbit/s, or 16-bit PCM WAV.
     QString gravaMaterialMp3(const Spot &spot, const QString &relativo) const;
