@@ -1,7 +1,24 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds everything and runs the tests.
+# With --sanitize: builds the tests alone under AddressSanitizer and
+# UndefinedBehaviorSanitizer (in build-sanitize/) and runs every one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = "--sanitize" ]; then
+    # Cheap flags: -O1 without debug information (the reports still name the
+    # functions), no benchmarks, ccache when there is one.
+    lancador=()
+    command -v ccache >/dev/null && lancador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE=-O1 \
+        -DZELTA_SANITIZE=ON -DZELTA_BUILD_BENCH=OFF -DZELTA_WERROR=ON "${lancador[@]}"
+    cmake --build build-sanitize -j"$(nproc)"
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0"
+    export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
+    exit
+fi
 
 bash scripts/install-deps.sh
 # The house format (CONTRIBUTING.md), checked before anything is built.

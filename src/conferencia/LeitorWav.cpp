@@ -4,7 +4,10 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace conferencia {
@@ -17,18 +20,21 @@ constexpr quint16 FormatoExtensivel = 0xFFFE;
 // Chunks passed over before the samples: a real file has a handful.
 constexpr int kPartesMaximas = 1000;
 
-// One sample of `bytes` bytes, little-endian, as -1..1.
+// One sample of `bytes` bytes, little-endian, as -1..1. A float that is not
+// a number (any bit pattern can be) is silence, never a NaN in the mix.
 float amostra(const uchar *p, const TFormatoWav &f)
 {
     if (f.codigo == FormatoFloat) {
+        float v;
         if (f.bits == 64) {
             double d;
             std::memcpy(&d, p, 8);
-            return static_cast<float>(d);
+            // Beyond a float's range (a NaN too) the cast itself is undefined.
+            v = std::abs(d) <= std::numeric_limits<float>::max() ? static_cast<float>(d) : 0.0f;
+        } else {
+            std::memcpy(&v, p, 4);
         }
-        float v;
-        std::memcpy(&v, p, 4);
-        return v;
+        return std::isfinite(v) ? v : 0.0f;
     }
     switch (f.bits) {
     case 8:
@@ -117,7 +123,13 @@ qint64 LerQuadrosWav(QIODevice &arquivo, const TFormatoWav &formato, float *mono
 {
     const int quadro = formato.bytesPorQuadro();
     const int bytes = formato.bits / 8;
-    std::vector<char> bloco(static_cast<size_t>(std::min(quadros, QuadrosPorBloco) * quadro));
+    // A header may claim thousands of channels: the block never outgrows
+    // what the file has left.
+    const qint64 restantes = arquivo.bytesAvailable() / quadro;
+    const qint64 pedidos = std::min({quadros, QuadrosPorBloco, restantes});
+    if (pedidos <= 0)
+        return 0;
+    std::vector<char> bloco(static_cast<size_t>(pedidos * quadro));
     const qint64 lidos = arquivo.read(bloco.data(), qint64(bloco.size()));
     if (lidos <= 0)
         return 0;

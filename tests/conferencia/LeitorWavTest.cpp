@@ -1,5 +1,6 @@
 #include "conferencia/LeitorWav.h"
 
+#include <QBuffer>
 #include <QtEndian>
 
 #include "support/NomeCaso.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -104,6 +106,78 @@ TEST(LeitorWavRecusa, OtherCodingsAndFilesCutBeforeTheirData)
     const auto pcm = LerWav(cortado);
     ASSERT_TRUE(pcm);
     EXPECT_EQ(pcm->amostras.size(), 1u);
+}
+
+// A float WAV may hold any bit pattern: what is not a number, or no float,
+// is no sample.
+struct CasoNaoNumero
+{
+    const char *nome;
+    quint16 bits;
+    double valor;
+};
+
+class LeitorWavNaoNumero : public ::testing::TestWithParam<CasoNaoNumero>
+{
+};
+
+TEST_P(LeitorWavNaoNumero, ReadsAsSilence)
+{
+    const CasoNaoNumero &c = GetParam();
+    QByteArray arquivo = wav(3, c.bits, 1, false);
+    const qsizetype primeira = arquivo.size() - 2 * c.bits / 8;
+    if (c.bits == 32) {
+        const float f = float(c.valor);
+        arquivo.replace(primeira, 4, reinterpret_cast<const char *>(&f), 4);
+    } else {
+        arquivo.replace(primeira, 8, reinterpret_cast<const char *>(&c.valor), 8);
+    }
+    const auto pcm = LerWav(arquivo);
+    ASSERT_TRUE(pcm);
+    ASSERT_EQ(pcm->amostras.size(), 2u);
+    EXPECT_EQ(pcm->amostras[0], 0.0f);
+    EXPECT_NEAR(pcm->amostras[1], -1.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Valores, LeitorWavNaoNumero,
+    ::testing::Values(CasoNaoNumero{"NaN", 32, std::numeric_limits<double>::quiet_NaN()},
+                      CasoNaoNumero{"MaisInfinito", 32, std::numeric_limits<double>::infinity()},
+                      CasoNaoNumero{"MenosInfinito", 32, -std::numeric_limits<double>::infinity()},
+                      CasoNaoNumero{"NaN64", 64, std::numeric_limits<double>::quiet_NaN()},
+                      CasoNaoNumero{"ForaDoFloat", 64, 1e300}),
+    [](const auto &i) { return NomeCaso(QString::fromUtf8(i.param.nome)); });
+
+// A buffer that notes the largest read asked of it.
+class TBufferMedido : public QBuffer
+{
+public:
+    qint64 maiorPedido = 0;
+
+protected:
+    qint64 readData(char *dados, qint64 tamanho) override
+    {
+        maiorPedido = std::max(maiorPedido, tamanho);
+        return QBuffer::readData(dados, tamanho);
+    }
+};
+
+// A header may claim 65,535 channels of 64 bits: a block of frames is then
+// 2 GB. What is read (and held) is never more than the file has left.
+TEST(LeitorWavBloco, NeverAsksForMoreThanTheFileHolds)
+{
+    QByteArray arquivo = wav(3, 64, 1, false);
+    const qsizetype canais = arquivo.indexOf("fmt ") + 10;
+    qToLittleEndian<quint16>(256, arquivo.data() + canais);
+    TBufferMedido buffer;
+    buffer.setData(arquivo);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    const auto formato = LerFormatoWav(buffer);
+    ASSERT_TRUE(formato);
+    ASSERT_EQ(formato->canais, 256);
+    std::vector<float> mono(QuadrosPorBloco);
+    EXPECT_EQ(LerQuadrosWav(buffer, *formato, mono.data(), QuadrosPorBloco), 0);
+    EXPECT_LE(buffer.maiorPedido, arquivo.size());
 }
 
 } // namespace
