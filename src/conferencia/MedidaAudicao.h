@@ -25,27 +25,6 @@ inline constexpr double ParteMinimaInteira = 0.95;
 // Less than this heard is not the spot: a couple of parts match by chance.
 inline constexpr double SegundosMinimosOuvidos = 2.0;
 
-// A material made ready to be sought (its parts' envelopes), once for many
-// stretches of air.
-class TPerfilMaterial
-{
-public:
-    explicit TPerfilMaterial(const TAmostras &material);
-
-    double segundos() const { return m_segundos; }
-    int partes() const { return int(m_inicioParte.size()); }
-
-private:
-    friend struct TMedidor;
-    TAmostras m_amostras;           // at TaxaConferencia
-    double m_segundos = 0;          // its length
-    std::vector<int> m_inicioParte; // each part's first envelope frame
-    std::vector<int> m_tamanhoParte;
-    std::vector<float> m_envelope; // frames × bands, whitened
-    std::vector<bool> m_parteMuda; // a part with nothing to compare (silence, a steady tone)
-    int m_inicioSom = 0;           // first sample past the leading silence
-};
-
 // How the spot sounds in the stretch.
 struct TAudicao
 {
@@ -59,6 +38,28 @@ struct TAudicao
     double semelhanca = 0;     // 0..1: the parts' mean match along the line (unheard parts count 0)
     bool inteiro = false;      // segundosOuvidos >= ParteMinimaInteira of segundosMaterial
     std::vector<bool> ouvidos; // per second of the spot (the last one may be shorter): heard
+};
+
+// A material made ready to be sought (its parts' envelopes), once for many
+// stretches of air.
+class TPerfilMaterial
+{
+public:
+    explicit TPerfilMaterial(const TAmostras &material);
+
+    double segundos() const { return m_segundos; }
+    qint64 amostras() const { return qint64(m_amostras.size()); }
+    int partes() const { return int(m_inicioParte.size()); }
+
+private:
+    friend TAudicao MedirAudicao(const TPerfilMaterial &, const TAmostras &, const QDateTime &);
+    TAmostras m_amostras;           // at TaxaConferencia
+    double m_segundos = 0;          // its length
+    std::vector<int> m_inicioParte; // each part's first envelope frame
+    std::vector<int> m_tamanhoParte;
+    std::vector<float> m_envelope; // frames × bands, whitened
+    std::vector<bool> m_parteMuda; // a part with nothing to compare (silence, a steady tone)
+    int m_inicioSom = 0;           // first sample past the leading silence
 };
 
 // Seeks `perfil` in `ar` (at TaxaConferencia; `inicioAr` its first sample's
