@@ -68,7 +68,8 @@ fftwf_plan PlanoQuadro()
 // Frames × Bandas, whitened (see MeiaMedia).
 std::vector<float> Envelope(const TAmostras &audio)
 {
-    const int quadros = audio.size() < size_t(Janela) ? 0 : int((audio.size() - Janela) / Passo) + 1;
+    const int quadros =
+        audio.size() < size_t(Janela) ? 0 : int((audio.size() - Janela) / Passo) + 1;
     std::vector<float> env(size_t(quadros) * Bandas, 0.0f);
     if (quadros == 0)
         return env;
@@ -100,9 +101,10 @@ std::vector<float> Envelope(const TAmostras &audio)
         float *linha = env.data() + size_t(q) * Bandas;
         for (int b = 0; b < Bandas; ++b) {
             double e = 0;
-            for (int k = limites[size_t(b)]; k < std::max(limites[size_t(b) + 1], limites[size_t(b)] + 1);
-                 ++k)
-                e += double(f[size_t(k)][0]) * f[size_t(k)][0] + double(f[size_t(k)][1]) * f[size_t(k)][1];
+            for (int k = limites[size_t(b)];
+                 k < std::max(limites[size_t(b) + 1], limites[size_t(b)] + 1); ++k)
+                e += double(f[size_t(k)][0]) * f[size_t(k)][0] +
+                     double(f[size_t(k)][1]) * f[size_t(k)][1];
             linha[b] = float(std::log(e + PisoEnergia));
             media += linha[b];
         }
@@ -133,7 +135,8 @@ std::vector<float> Decimar(const std::vector<float> &env, int passo)
     std::vector<float> d;
     d.reserve((quadros / size_t(passo) + 1) * Bandas);
     for (size_t q = 0; q < quadros; q += size_t(passo))
-        d.insert(d.end(), env.begin() + qsizetype(q * Bandas), env.begin() + qsizetype((q + 1) * Bandas));
+        d.insert(d.end(), env.begin() + qsizetype(q * Bandas),
+                 env.begin() + qsizetype((q + 1) * Bandas));
     return d;
 }
 
@@ -151,8 +154,8 @@ std::vector<double> NormasCorridas(const std::vector<float> &env, int tamanho)
     const int quadros = int(env.size() / Bandas);
     std::vector<double> prefixo(static_cast<size_t>(quadros + 1));
     for (int q = 0; q < quadros; ++q)
-        prefixo[size_t(q) + 1] =
-            prefixo[size_t(q)] + Produto(&env[size_t(q) * Bandas], &env[size_t(q) * Bandas], Bandas);
+        prefixo[size_t(q) + 1] = prefixo[size_t(q)] + Produto(&env[size_t(q) * Bandas],
+                                                              &env[size_t(q) * Bandas], Bandas);
     std::vector<double> normas(size_t(std::max(0, quadros - tamanho + 1)));
     for (size_t q = 0; q < normas.size(); ++q)
         normas[q] = std::sqrt(std::max(0.0, prefixo[q + size_t(tamanho)] - prefixo[q]));
@@ -261,7 +264,8 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
     const int quadrosArD = int(arD.size() / Bandas);
     std::vector<std::vector<float>> curvas(static_cast<size_t>(partes));
     std::vector<int> inicioD(static_cast<size_t>(partes));
-    std::vector<double> normaParte(static_cast<size_t>(partes)), normaParteD(static_cast<size_t>(partes));
+    std::vector<double> normaParte(static_cast<size_t>(partes)),
+        normaParteD(static_cast<size_t>(partes));
     for (int k = 0; k < partes; ++k) {
         const int ini = perfil.m_inicioParte[size_t(k)], tam = perfil.m_tamanhoParte[size_t(k)];
         const float *m = &perfil.m_envelope[size_t(ini) * Bandas];
@@ -281,9 +285,9 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
             continue;
         for (size_t q = 0; q < normas.size(); ++q)
             if (normas[q] > 1e-6)
-                curva[q] = float(std::max(
-                    0.0, Produto(&arD[q * Bandas], md, size_t(tamD) * Bandas) /
-                             (normaParteD[size_t(k)] * normas[q])));
+                curva[q] =
+                    float(std::max(0.0, Produto(&arD[q * Bandas], md, size_t(tamD) * Bandas) /
+                                            (normaParteD[size_t(k)] * normas[q])));
         // A frame's slack each way, so that the tempo's steps may be coarse.
         std::vector<float> dilatada(curva.size());
         for (size_t q = 0; q < curva.size(); ++q)
@@ -362,8 +366,8 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
         if (vx > double(FramesParte) * FramesParte / 4) {
             const double inclinacao = (sxy / sw - mx * my) / vx;
             if (inclinacao > 0)
-                andamento = std::clamp(1.0 / inclinacao, AndamentoMinimo - 0.005,
-                                       AndamentoMaximo + 0.005);
+                andamento =
+                    std::clamp(1.0 / inclinacao, AndamentoMinimo - 0.005, AndamentoMaximo + 0.005);
         }
         inicio = my - mx / andamento;
         raio = 2;
@@ -390,10 +394,9 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
     double somaValor = 0;
     int contados = 0;
     for (int k = 0; k < partes; ++k) {
-        const double segundos =
-            std::min(double(perfil.m_tamanhoParte[size_t(k)]) * Passo / TaxaConferencia,
-                     r.segundosMaterial - double(perfil.m_inicioParte[size_t(k)]) * Passo /
-                                              TaxaConferencia);
+        const double segundos = std::min(
+            double(perfil.m_tamanhoParte[size_t(k)]) * Passo / TaxaConferencia,
+            r.segundosMaterial - double(perfil.m_inicioParte[size_t(k)]) * Passo / TaxaConferencia);
         if (k == partes - 1 && ouvido[size_t(k)])
             r.segundosOuvidos += r.segundosMaterial -
                                  double(perfil.m_inicioParte[size_t(k)]) * Passo / TaxaConferencia;
@@ -426,11 +429,12 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
         double melhor = SemelhancaAlinhamento;
         bool mantido = true;
         for (const bool tom : {true, false}) {
-            const TAmostras peca = tom ? TAmostras(trecho.begin(), trecho.begin() + qsizetype(n / 2))
-                                       : Esticar(trecho, andamento);
+            const TAmostras peca =
+                tom ? TAmostras(trecho.begin(), trecho.begin() + qsizetype(n / 2))
+                    : Esticar(trecho, andamento);
             const auto a = qsizetype(std::max(0.0, std::floor(previsto - folga)));
-            const auto b = qsizetype(std::min(double(ar.size()),
-                                              std::ceil(previsto + folga) + double(peca.size()) + 1));
+            const auto b = qsizetype(
+                std::min(double(ar.size()), std::ceil(previsto + folga) + double(peca.size()) + 1));
             if (peca.empty() || b - a < qsizetype(peca.size()))
                 continue;
             const TPico pico = LocalizarTrecho(TAmostras(ar.begin() + a, ar.begin() + b), peca);
