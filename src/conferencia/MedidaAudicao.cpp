@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -36,9 +37,10 @@ constexpr double CorrelacaoOuvida = 0.45;
 // (silence, a steady tone) tells nothing: it follows its neighbour.
 constexpr double EnergiaParteMinima = 0.15;
 constexpr double SegundosParte = 1.0;
-// The waveform's alignment: a stretch of the spot's first sound, sought this
-// far on each side of the envelope's estimate.
-constexpr double SegundosAlinhamento = 0.35;
+// The waveform's alignment: a few short pieces of the spot, each sought this
+// far on each side of where the envelope's line puts it.
+constexpr double SegundosAlinhamento = 0.2;
+constexpr int PecasAlinhamento = 7;
 constexpr double FolgaAlinhamentoMs = 20;
 constexpr double SemelhancaAlinhamento = 0.3;
 
@@ -209,13 +211,6 @@ TPerfilMaterial::TPerfilMaterial(const TAmostras &material)
     media /= std::max<size_t>(1, energia.size());
     for (const double e : energia)
         m_parteMuda.push_back(e < EnergiaParteMinima * media);
-
-    double pico = 0;
-    for (const float v : m_amostras)
-        pico = std::max(pico, double(std::fabs(v)));
-    const auto som = std::find_if(m_amostras.begin(), m_amostras.end(),
-                                  [&](float v) { return std::fabs(v) > 0.05 * pico; });
-    m_inicioSom = int(som - m_amostras.begin());
 }
 
 namespace {
@@ -416,35 +411,71 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
     r.andamento = andamento;
     double inicioAmostra = inicio * Passo;
 
-    // 5. The start on the waveform: the spot's first sound, as it is (tempo
+    // 5. The start on the waveform. A steady tone matches itself a period
+    // away, so the pieces aligned are the spot's most changing moments (its
+    // envelope's strongest frames) in the parts heard, each as it is (tempo
     // changed with the pitch kept copies the waveform piece by piece) and
-    // resampled at the tempo (played faster), sought around the estimate.
+    // resampled at the tempo (played faster), sought around where the line
+    // puts it; the start is the median of what they say.
     if (r.encontrado) {
         const TAmostras &mat = perfil.m_amostras;
-        const auto de = size_t(perfil.m_inicioSom);
-        const size_t n = std::min(mat.size() - de, size_t(SegundosAlinhamento * TaxaConferencia));
-        const TAmostras trecho(mat.begin() + qsizetype(de), mat.begin() + qsizetype(de + n));
-        const double previsto = inicioAmostra + double(de) / andamento;
-        const double folga = FolgaAlinhamentoMs * TaxaConferencia / 1000;
-        double melhor = SemelhancaAlinhamento;
-        bool mantido = true;
-        for (const bool tom : {true, false}) {
-            const TAmostras peca =
-                tom ? TAmostras(trecho.begin(), trecho.begin() + qsizetype(n / 2))
-                    : Esticar(trecho, andamento);
-            const auto a = qsizetype(std::max(0.0, std::floor(previsto - folga)));
-            const auto b = qsizetype(
-                std::min(double(ar.size()), std::ceil(previsto + folga) + double(peca.size()) + 1));
-            if (peca.empty() || b - a < qsizetype(peca.size()))
+        const auto n = size_t(SegundosAlinhamento * TaxaConferencia);
+        std::vector<std::pair<double, int>> fortes; // (strength, frame)
+        for (int k = 0; k < partes; ++k) {
+            if (!ouvido[size_t(k)] || perfil.m_parteMuda[size_t(k)])
                 continue;
-            const TPico pico = LocalizarTrecho(TAmostras(ar.begin() + a, ar.begin() + b), peca);
-            if (pico.semelhanca > melhor) {
-                melhor = pico.semelhanca;
-                mantido = tom;
-                inicioAmostra = double(a) + pico.posicao - double(de) / andamento;
+            for (int q = perfil.m_inicioParte[size_t(k)];
+                 q < perfil.m_inicioParte[size_t(k)] + perfil.m_tamanhoParte[size_t(k)]; ++q) {
+                const float *e = &perfil.m_envelope[size_t(q) * Bandas];
+                fortes.emplace_back(Produto(e, e, Bandas), q);
             }
         }
-        r.tomMantido = mantido || std::fabs(andamento - 1) < 0.01;
+        std::sort(fortes.begin(), fortes.end(), std::greater<>());
+        std::vector<int> escolhidos;
+        const int afastamento = FramesParte / 2;
+        for (const auto &[forca, q] : fortes) {
+            if (int(escolhidos.size()) >= PecasAlinhamento)
+                break;
+            if (std::none_of(escolhidos.begin(), escolhidos.end(),
+                             [&](int e) { return std::abs(e - q) < afastamento; }))
+                escolhidos.push_back(q);
+        }
+        const double folga = FolgaAlinhamentoMs * TaxaConferencia / 1000;
+        std::vector<double> inicios;
+        int mudado = 0;
+        for (const int q : escolhidos) {
+            const auto de = size_t(q) * Passo;
+            if (de + n > mat.size())
+                continue;
+            const TAmostras trecho(mat.begin() + qsizetype(de), mat.begin() + qsizetype(de + n));
+            const double previsto = inicioAmostra + double(de) / andamento;
+            double melhor = SemelhancaAlinhamento, onde = 0;
+            bool esticado = false;
+            for (const bool esticar : {false, true}) {
+                const TAmostras peca = esticar ? Esticar(trecho, andamento) : trecho;
+                const auto a = qsizetype(std::max(0.0, std::floor(previsto - folga)));
+                const auto b = qsizetype(std::min(double(ar.size()), std::ceil(previsto + folga) +
+                                                                         double(peca.size()) + 1));
+                if (peca.empty() || b - a < qsizetype(peca.size()))
+                    continue;
+                const TPico pico = LocalizarTrecho(TAmostras(ar.begin() + a, ar.begin() + b), peca);
+                if (pico.semelhanca > melhor) {
+                    melhor = pico.semelhanca;
+                    onde = double(a) + pico.posicao - double(de) / andamento;
+                    esticado = esticar;
+                }
+            }
+            if (melhor > SemelhancaAlinhamento) {
+                inicios.push_back(onde);
+                mudado += esticado ? 1 : -1;
+            }
+        }
+        if (!inicios.empty()) {
+            std::nth_element(inicios.begin(), inicios.begin() + qsizetype(inicios.size() / 2),
+                             inicios.end());
+            inicioAmostra = inicios[inicios.size() / 2];
+        }
+        r.tomMantido = mudado <= 0 || std::fabs(andamento - 1) < 0.01;
     }
     r.inicioMs = inicioAmostra * 1000.0 / TaxaConferencia;
     r.inicio = inicioAr.addMSecs(std::llround(r.inicioMs));

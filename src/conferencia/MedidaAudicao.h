@@ -59,7 +59,6 @@ private:
     std::vector<int> m_tamanhoParte;
     std::vector<float> m_envelope; // frames × bands, whitened
     std::vector<bool> m_parteMuda; // a part with nothing to compare (silence, a steady tone)
-    int m_inicioSom = 0;           // first sample past the leading silence
 };
 
 // Seeks `perfil` in `ar` (at TaxaConferencia; `inicioAr` its first sample's

@@ -67,18 +67,41 @@ Com(const QStringList &efeitos)
 
 const Caso Casos[] = {
     {"Inteiro", Com({}), {}, SegundoDoSpot, TSituacaoAudio::Confirmado},
-    {"TempoMantido1Porcento", Com({"tempo", "-s", "1.01"}), {}, SegundoDoSpot,
-     TSituacaoAudio::Confirmado, 1.01},
-    {"TempoMantido3Porcento", Com({"tempo", "-s", "1.03"}), {}, SegundoDoSpot,
-     TSituacaoAudio::Confirmado, 1.03},
-    {"TempoMantido6Porcento", Com({"tempo", "-s", "1.06"}), {}, SegundoDoSpot,
-     TSituacaoAudio::Confirmado, 1.06},
-    {"TempoMantidoMaisLento2Porcento", Com({"tempo", "-s", "0.98"}), {}, SegundoDoSpot,
-     TSituacaoAudio::Confirmado, 0.98},
-    {"MaisRapidoEAgudo4Porcento", Com({"speed", "1.04", "rate", "44100"}), {}, SegundoDoSpot,
-     TSituacaoAudio::Confirmado, 1.04},
-    {"GravadorDe24kbpsMono16kHz", Com({}), {.kbps = 24, .taxa = 16000, .canais = 1},
-     SegundoDoSpot, TSituacaoAudio::Confirmado},
+    {"TempoMantido1Porcento",
+     Com({"tempo", "-s", "1.01"}),
+     {},
+     SegundoDoSpot,
+     TSituacaoAudio::Confirmado,
+     1.01},
+    {"TempoMantido3Porcento",
+     Com({"tempo", "-s", "1.03"}),
+     {},
+     SegundoDoSpot,
+     TSituacaoAudio::Confirmado,
+     1.03},
+    {"TempoMantido6Porcento",
+     Com({"tempo", "-s", "1.06"}),
+     {},
+     SegundoDoSpot,
+     TSituacaoAudio::Confirmado,
+     1.06},
+    {"TempoMantidoMaisLento2Porcento",
+     Com({"tempo", "-s", "0.98"}),
+     {},
+     SegundoDoSpot,
+     TSituacaoAudio::Confirmado,
+     0.98},
+    {"MaisRapidoEAgudo4Porcento",
+     Com({"speed", "1.04", "rate", "44100"}),
+     {},
+     SegundoDoSpot,
+     TSituacaoAudio::Confirmado,
+     1.04},
+    {"GravadorDe24kbpsMono16kHz",
+     Com({}),
+     {.kbps = 24, .taxa = 16000, .canais = 1},
+     SegundoDoSpot,
+     TSituacaoAudio::Confirmado},
     {"Saturado", Com({}), {.efeitos = {"gain", "12"}}, SegundoDoSpot, TSituacaoAudio::Confirmado},
     {"Ruido10dBAbaixo",
      Com({}),
@@ -159,7 +182,8 @@ TEST_P(MedidaAudicao, GivesTheVerdictTheStartAndTheTempo)
         CalcularJanelaDeBusca(pedido, qint64(material.size()) * 1000 / TaxaConferencia));
     const TResultadoConferencia r = ConferirIrradiacao(gravacoes, material, pedido);
 
-    const double erroMs = r.inicio.isValid() ? InicioAr.msecsTo(r.inicio) - SegundoDoSpot * 1000 : 0;
+    const double erroMs =
+        r.inicio.isValid() ? InicioAr.msecsTo(r.inicio) - SegundoDoSpot * 1000 : 0;
     std::printf("[          ] %-32s %-15s erro %+6.1f ms  semelhança %.2f  andamento %.3f%s  "
                 "ouvidos %.1f de %.1f s\n",
                 c.nome, qPrintable(TextoSituacao(r.situacao)), erroMs, r.semelhanca.value_or(0),
@@ -198,7 +222,8 @@ TEST_F(MedidaAudicao, OneSoundingConfirmsOneAiring)
         tabela->setValor(linha, R::HOR_CODIGO, linha + 1);
         tabela->setValor(linha, R::PRC_CODIGO, 7);
         tabela->setValor(linha, R::HOR_DATA, QDateTime(Dia, QTime(0, 0), Qt::UTC));
-        tabela->setValor(linha, R::HOR_HORTOCADO, QTime(12, 0).addSecs(segundo).toString("HH:mm:ss"));
+        tabela->setValor(linha, R::HOR_HORTOCADO,
+                         QTime(12, 0).addSecs(segundo).toString("HH:mm:ss"));
     }
     const TConfigConferencia config{a.pastaGravacoes(), QDir(dir.path()).filePath("Materiais"), 0,
                                     60};
