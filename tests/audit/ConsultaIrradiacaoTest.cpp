@@ -46,12 +46,14 @@ TEST(ConsultaIrradiacaoTabela, FieldsInOrderWithTheTypesShown)
         {"AUDIO_INICIO", QMetaType::QString, 12},
         {"AUDIO_DESVIO_MS", QMetaType::QString, 10},
         {"AUDIO_SEMELHANCA", QMetaType::QString, 4},
+        {"AUDIO_DURACAO_OUVIDA", QMetaType::QString, 6},
+        {"AUDIO_ANDAMENTO", QMetaType::QString, 4},
         {"COBERTURA", QMetaType::QString, 20},
     };
     const QList<QString> campos = R::campos();
     ASSERT_EQ(campos.size(), std::size(esperados));
     std::unique_ptr<TModeloIrradiacoes> tabela(R::novaTabela());
-    EXPECT_EQ(tabela->columnCount(), 19);
+    EXPECT_EQ(tabela->columnCount(), 21);
     EXPECT_TRUE(tabela->isEmpty());
     // The sizes are those of the design's table; the model shows whole texts.
     const int linha = tabela->append();

@@ -68,9 +68,9 @@ TEST_F(CliConferencia, SearchVerifyAddsTheFourFieldsAfterTheFourteen)
         rodar({"search", "--client", "Farmácia Saúde Já", "--description", "Prova", "--verify"});
     ASSERT_EQ(r.status, 0) << r.erro.toStdString();
     const QStringList linhas = r.saida.split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(linhas[0],
-              kCabecalho +
-                  ",AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,AUDIO_SEMELHANCA,COBERTURA");
+    EXPECT_EQ(linhas[0], kCabecalho +
+                             ",AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,AUDIO_SEMELHANCA,"
+                             "AUDIO_DURACAO_OUVIDA,AUDIO_ANDAMENTO,COBERTURA");
     ASSERT_EQ(linhas.size(), 4);
     for (const QString &linha : linhas.mid(1)) {
         const QStringList campos = linha.split(u',');
