@@ -33,6 +33,9 @@ constexpr double PisoEnergia = 1e-3;
 // A part at or above this match sounds there; on processed air a part scores
 // 0.6 and more where it sounded and under 0.35 elsewhere.
 constexpr double CorrelacaoOuvida = 0.45;
+// In the search for the line a part counts only above what any air gives it,
+// so that many parts over the wrong air never outweigh a few over the right.
+constexpr double PisoCurva = 0.2;
 // A part whose envelope holds less than this share of the spot's mean
 // (silence, a steady tone) tells nothing: it follows its neighbour.
 constexpr double EnergiaParteMinima = 0.15;
@@ -41,6 +44,7 @@ constexpr double SegundosParte = 1.0;
 // far on each side of where the envelope's line puts it.
 constexpr double SegundosAlinhamento = 0.2;
 constexpr int PecasAlinhamento = 7;
+constexpr double MargemBorda = TaxaConferencia / 1000.0; // a millisecond
 constexpr double FolgaAlinhamentoMs = 20;
 constexpr double SemelhancaAlinhamento = 0.3;
 
@@ -282,7 +286,8 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
             if (normas[q] > 1e-6)
                 curva[q] =
                     float(std::max(0.0, Produto(&arD[q * Bandas], md, size_t(tamD) * Bandas) /
-                                            (normaParteD[size_t(k)] * normas[q])));
+                                                (normaParteD[size_t(k)] * normas[q]) -
+                                            PisoCurva));
         // A frame's slack each way, so that the tempo's steps may be coarse.
         std::vector<float> dilatada(curva.size());
         for (size_t q = 0; q < curva.size(); ++q)
@@ -295,6 +300,11 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
     const double duracaoD = double(quadrosMat) / Decimacao;
     const double passoAndamento = 1.5 / std::max(1.0, duracaoD);
     double melhorSoma = -1, melhorInicio = 0, melhorAndamento = 1;
+    // A melody that repeats matches a cut spot as well further on: of equal
+    // lines, the one that hears the spot's opening wins.
+    std::vector<double> preferencia(static_cast<size_t>(partes));
+    for (int k = 0; k < partes; ++k)
+        preferencia[size_t(k)] = 1.0 - 0.05 * k / partes;
     for (double t = AndamentoMinimo; t <= AndamentoMaximo + 1e-9; t += passoAndamento) {
         std::vector<int> desloc(static_cast<size_t>(partes));
         for (int k = 0; k < partes; ++k)
@@ -306,7 +316,7 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
                     continue;
                 const int q = s + desloc[size_t(k)];
                 if (q < quadrosArD)
-                    soma += curvas[size_t(k)][size_t(q)];
+                    soma += curvas[size_t(k)][size_t(q)] * preferencia[size_t(k)];
             }
             if (soma > melhorSoma) {
                 melhorSoma = soma;
@@ -459,6 +469,10 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
                 if (peca.empty() || b - a < qsizetype(peca.size()))
                     continue;
                 const TPico pico = LocalizarTrecho(TAmostras(ar.begin() + a, ar.begin() + b), peca);
+                // At the edge of the search: a tone matching itself a period away.
+                const double desvio = double(a) + pico.posicao - previsto;
+                if (std::fabs(desvio) > folga - MargemBorda)
+                    continue;
                 if (pico.semelhanca > melhor) {
                     melhor = pico.semelhanca;
                     onde = double(a) + pico.posicao - double(de) / andamento;
