@@ -88,7 +88,7 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
             std::fill(ar.begin() + qsizetype(de), ar.begin() + qsizetype(ate), 0.0f);
     }
 
-    r.audicao = MedirAudicao(material, ar, janela.de);
+    r.audicao = MedirAudicao(material, ar, janela.de, centro);
     r.semelhanca = r.audicao.semelhanca;
     if (!r.audicao.encontrado) {
         r.situacao = TSituacaoAudio::NaoEncontrado;

@@ -245,7 +245,8 @@ TAmostras Esticar(const TAmostras &trecho, double andamento)
 
 } // namespace
 
-TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const QDateTime &inicioAr)
+TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const QDateTime &inicioAr,
+                      const QDateTime &esperado)
 {
     TAudicao r;
     r.segundosMaterial = perfil.segundos();
@@ -305,6 +306,10 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
     std::vector<double> preferencia(static_cast<size_t>(partes));
     for (int k = 0; k < partes; ++k)
         preferencia[size_t(k)] = 1.0 - 0.05 * k / partes;
+    const double quadroEsperado =
+        esperado.isValid()
+            ? double(inicioAr.msecsTo(esperado)) * TaxaConferencia / 1000.0 / Passo / Decimacao
+            : 0.0;
     for (double t = AndamentoMinimo; t <= AndamentoMaximo + 1e-9; t += passoAndamento) {
         std::vector<int> desloc(static_cast<size_t>(partes));
         for (int k = 0; k < partes; ++k)
@@ -318,6 +323,8 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
                 if (q < quadrosArD)
                     soma += curvas[size_t(k)][size_t(q)] * preferencia[size_t(k)];
             }
+            if (esperado.isValid())
+                soma *= 1.0 - 0.1 * std::fabs(s - quadroEsperado) / std::max(1, quadrosArD);
             if (soma > melhorSoma) {
                 melhorSoma = soma;
                 melhorInicio = s;

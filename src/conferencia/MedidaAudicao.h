@@ -52,7 +52,8 @@ public:
     int partes() const { return int(m_inicioParte.size()); }
 
 private:
-    friend TAudicao MedirAudicao(const TPerfilMaterial &, const TAmostras &, const QDateTime &);
+    friend TAudicao MedirAudicao(const TPerfilMaterial &, const TAmostras &, const QDateTime &,
+                                 const QDateTime &);
     TAmostras m_amostras;           // at TaxaConferencia
     double m_segundos = 0;          // its length
     std::vector<int> m_inicioParte; // each part's first envelope frame
@@ -65,7 +66,9 @@ private:
 // wall-clock time) at every tempo from AndamentoMinimo to AndamentoMaximo.
 // The stretch should hold the whole spot where it may sound; a spot cut by
 // the stretch's end is Parcial at best. Silent or too short air: not found.
-TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar,
-                      const QDateTime &inicioAr);
+// When the stretch holds the spot more than once, the sounding nearest
+// `esperado` (when valid) wins over others up to a tenth better.
+TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const QDateTime &inicioAr,
+                      const QDateTime &esperado = {});
 
 } // namespace conferencia
