@@ -65,6 +65,31 @@ TEST(ConsultaIrradiacaoTabela, FieldsInOrderWithTheTypesShown)
     }
 }
 
+// The check's verdict as the outputs show it and read it back: what a
+// partial hearing heard, with a decimal comma, and the tempo.
+TEST(ConsultaIrradiacaoTabela, APartialHearingShowsWhatWasHeardAndReadsBack)
+{
+    std::unique_ptr<TModeloIrradiacoes> tabela(R::novaTabela());
+    const int linha = tabela->append();
+    tabela->alterar(linha, [](TIrradiacao &i) {
+        i.audio.situacao = TSituacaoAudio::Parcial;
+        i.audio.segundosOuvidos = 10.04;
+        i.audio.segundosMaterial = 20.0;
+        i.audio.andamento = 1.0249;
+        i.audio.semelhanca = 0.41;
+    });
+    EXPECT_EQ(tabela->texto(linha, R::AUDIO_SITUACAO), "Parcial: 10,0 de 20,0 s");
+    EXPECT_EQ(tabela->texto(linha, R::AUDIO_DURACAO_OUVIDA), "10,0");
+    EXPECT_EQ(tabela->texto(linha, R::AUDIO_ANDAMENTO), "1,02");
+
+    const int copia = tabela->append();
+    for (const QString &campo : R::camposConferencia())
+        tabela->setValor(copia, campo, tabela->texto(linha, campo));
+    for (const QString &campo : R::camposConferencia())
+        EXPECT_EQ(tabela->texto(copia, campo), tabela->texto(linha, campo)) << campo.toStdString();
+    EXPECT_EQ(tabela->irradiacao(copia).audio.situacao, TSituacaoAudio::Parcial);
+}
+
 class ConsultaIrradiacao : public ::testing::Test
 {
 protected:

@@ -152,7 +152,7 @@ TEST_F(SaidaTabelaTest, JsonKeysEveryFieldByName)
 
     const QJsonObject comConferencia =
         QJsonDocument::fromJson(cli::TabelaJson(*tabela).toUtf8()).array()[0].toObject();
-    EXPECT_EQ(comConferencia.size(), 19);
+    EXPECT_EQ(comConferencia.size(), 21);
     EXPECT_EQ(comConferencia["AUDIO_SITUACAO"], QJsonValue(""));
 }
 
