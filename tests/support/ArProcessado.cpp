@@ -176,13 +176,17 @@ QStringList ArProcessado::gravaAr(const QDateTime &inicio, int minutos, int minu
         entradas.addData(QByteArrayView(reinterpret_cast<const char *>(ins.spot.amostras.data()),
                                         qsizetype(ins.spot.amostras.size() * sizeof(float))));
     }
-    entradas.addData(QStringLiteral("%1|%2|%3|%4|%5")
-                         .arg(cadeia.ruido, 0, 'g', 17)
-                         .arg(cadeia.efeitos.join(' '))
-                         .arg(cadeia.kbps)
-                         .arg(cadeia.taxa)
-                         .arg(cadeia.canais)
-                         .toUtf8());
+    // The default chain adds nothing: the fixtures kept before it stay valid.
+    const CadeiaAr padrao;
+    if (cadeia.ruido != padrao.ruido || cadeia.efeitos != padrao.efeitos ||
+        cadeia.kbps != padrao.kbps || cadeia.taxa != padrao.taxa || cadeia.canais != padrao.canais)
+        entradas.addData(QStringLiteral("%1|%2|%3|%4|%5")
+                             .arg(cadeia.ruido, 0, 'g', 17)
+                             .arg(cadeia.efeitos.join(' '))
+                             .arg(cadeia.kbps)
+                             .arg(cadeia.taxa)
+                             .arg(cadeia.canais)
+                             .toUtf8());
     const QByteArray chave = entradas.result().toHex();
     const int porGravacao = minutosGravacao * 60;
     QStringList nomes;
