@@ -6,7 +6,9 @@
 #include "cli/TComandoCobertura.h"
 #include "cli/TComandoConferir.h"
 #include "cli/TComandoCopiar.h"
+#include "cli/TComandoIndexar.h"
 #include "cli/TComandoPesquisar.h"
+#include "cli/TComandoVarrer.h"
 #include "settings/Configuracao.h"
 
 #include <algorithm>
@@ -21,8 +23,10 @@ const QList<const TComando *> &Comandos()
     static const TComandoAgrupar agrupar;
     static const TComandoCobertura cobertura;
     static const TComandoConferir conferir;
-    static const QList<const TComando *> comandos{&pesquisar, &auditar,   &copiar,
-                                                  &agrupar,   &cobertura, &conferir};
+    static const TComandoIndexar indexar;
+    static const TComandoVarrer varrer;
+    static const QList<const TComando *> comandos{&pesquisar, &auditar,  &copiar,  &agrupar,
+                                                  &cobertura, &conferir, &indexar, &varrer};
     return comandos;
 }
 

@@ -44,6 +44,9 @@ struct TArgumentos
     QString dataInicial, horaInicial, dataFinal, horaFinal;
     int horas = 0;
 
+    // scan: the materials sought (--material, repeatable), else the client's.
+    QStringList materiais;
+
     // verify: the SHA-256 list to check.
     QString lista;
 };

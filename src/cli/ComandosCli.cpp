@@ -5,6 +5,7 @@
 #include "archive/ListaGravacoes.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
+#include "audio/ExecucaoParalela.h"
 #include "audio/TBass.h"
 #include "audit/CopiaArquivos.h"
 #include "audit/GeracaoClipes.h"
@@ -23,6 +24,9 @@
 #include "db/NomeRadio.h"
 #include "db/TDMBanco.h"
 #include "db/TQuery.h"
+#include "escuta/IndexacaoArquivo.h"
+#include "escuta/IndiceImpressoes.h"
+#include "escuta/Varredura.h"
 #include "grouping/GeracaoAgrupamento.h"
 #include "grouping/IntervaloAgrupamento.h"
 #include "grouping/PesquisaAgrupamento.h"
@@ -137,6 +141,23 @@ private:
     std::optional<emandamento::TOuvirParada> m_ouvir;
 };
 
+// The playout database of the settings; false, with the window's message
+// and the database's reason on standard error, when it cannot be reached.
+bool conectar(TDMBanco &banco, const configuracao::TValores &v, TTerminal &t)
+{
+    banco.setDatabaseName(v.database);
+    banco.setAccount(v.usuario, v.senha);
+    try {
+        banco.connect();
+    } catch (const TErroBanco &e) {
+        t.erro << QStringLiteral("Não foi possível conectar com o banco de dados do zelta play!")
+               << '\n'
+               << QString::fromUtf8(e.what()) << '\n';
+        return false;
+    }
+    return true;
+}
+
 // The search of the audit page, with its checks and its messages. False when
 // the database could not be reached (the window's message is printed). A row
 // that stops the search is named on standard error; *linhasProntas then
@@ -151,16 +172,8 @@ bool pesquisar(auditoria::TAuditoria &aud, const TAmbiente &amb, TDMBanco &banco
             ValidarPesquisa(escolhas.filtro.cliente, escolhas.descricao, v.pastaOrigem))
         throw TErroValidacao{erro->mensagem};
 
-    banco.setDatabaseName(v.database);
-    banco.setAccount(v.usuario, v.senha);
-    try {
-        banco.connect();
-    } catch (const TErroBanco &e) {
-        t.erro << QStringLiteral("Não foi possível conectar com o banco de dados do zelta play!")
-               << '\n'
-               << QString::fromUtf8(e.what()) << '\n';
+    if (!conectar(banco, v, t))
         return false;
-    }
 
     const TModeloIrradiacoes &tabela = aud.tabela();
     TQuery consulta(banco);
@@ -306,6 +319,8 @@ int RodarConferencia(const TArgumentos &a, TTerminal &t)
     for (const QString &linha : c.linhasFalha())
         t.erro << linha << '\n';
     t.saida << c.resumo(a.lista) << '\n';
+    if (const QString linha = c.linhaAssinatura(); !linha.isEmpty())
+        t.saida << linha << '\n';
     return c.ok() ? Feito : FalhaSaida;
 }
 
@@ -420,6 +435,70 @@ int RodarCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     t.saida << (a.json ? TabelaJson(*tabela) : TabelaCsv(*tabela));
     t.erro << cobertura::TextoResumo(r.resumo) << '\n';
     return r.achados.isEmpty() ? Feito : FalhaSaida;
+}
+
+int RodarIndexacao(const TArgumentos &a, const TAmbiente &amb, const QString &pastaExecutavel,
+                   TTerminal &t)
+{
+    escuta::TSelecaoVarredura dias;
+    dias.cliente = QStringLiteral("-");
+    dias.dataInicial = a.filtro.dataInicial;
+    dias.dataFinal = a.filtro.dataFinal;
+    if (const QString erro = escuta::ValidarVarredura(dias, amb.valores.pastaOrigem);
+        !erro.isEmpty())
+        throw TErroValidacao{erro};
+
+    escuta::TResultadoIndexacao r;
+    {
+        TProgresso progresso(t, QStringLiteral("Indexando gravações"));
+        escuta::TConfigIndexacao config;
+        config.pastaIndice = escuta::TIndiceImpressoes::PastaEm(amb.pastaTemp);
+        config.processos = audio::ProcessosEfetivos(a.processos.value_or(amb.valores.processos));
+        config.programa = escuta::ProgramaTrabalhador(pastaExecutavel);
+        config.progresso = [&](int feitas, int total) { progresso.passo(feitas, total); };
+        config.cancelado = [] { return emandamento::ParadaPedida() != 0; };
+        r = escuta::Indexar(
+            escuta::GravacoesDoPeriodo(amb.valores.pastaOrigem, dias.dataInicial, dias.dataFinal),
+            config);
+    }
+    for (const QString &linha : r.ilegiveis)
+        t.erro << QStringLiteral("Gravação ilegível: ") << linha << '\n';
+    t.saida << escuta::TextoResumoIndexacao(r) << '\n';
+    return r.ilegiveis.isEmpty() ? Feito : FalhaSaida;
+}
+
+int RodarVarredura(const TArgumentos &a, const TAmbiente &amb, const QString &pastaExecutavel,
+                   TTerminal &t)
+{
+    escuta::TSelecaoVarredura selecao;
+    selecao.cliente = a.filtro.cliente;
+    selecao.materiais = a.materiais;
+    selecao.dataInicial = a.filtro.dataInicial;
+    selecao.dataFinal = a.filtro.dataFinal;
+    if (const QString erro = escuta::ValidarVarredura(selecao, amb.valores.pastaOrigem);
+        !erro.isEmpty())
+        throw TErroValidacao{erro};
+
+    TDMBanco banco;
+    if (!conectar(banco, amb.valores, t))
+        return FalhaSaida;
+    escuta::TResultadoVarredura r;
+    {
+        TProgresso progresso(t, QStringLiteral("Ouvindo o arquivo"));
+        escuta::TEventosVarredura eventos;
+        eventos.progresso = [&](int feitas, int total) { progresso.passo(feitas, total); };
+        eventos.aviso = [&](const QString &linha) { t.erro << linha << '\n'; };
+        eventos.cancelado = [] { return emandamento::ParadaPedida() != 0; };
+        r = escuta::Varrer(banco, selecao,
+                           escuta::ConfigVarredura(amb.valores, amb.pastaTemp,
+                                                   escuta::ProgramaTrabalhador(pastaExecutavel),
+                                                   a.processos),
+                           eventos);
+    }
+    banco.disconnect();
+    const std::unique_ptr<TMemTable> tabela(escuta::TabelaVarredura(r.achados));
+    t.saida << (a.json ? TabelaJson(*tabela) : TabelaCsv(*tabela));
+    return r.tudoCerto() ? Feito : FalhaSaida;
 }
 
 int Executar(const QStringList &args, const QString &pastaExecutavel, TTerminal &t)

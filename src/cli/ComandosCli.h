@@ -38,6 +38,10 @@ int RodarCopia(const TArgumentos &a, const TAmbiente &amb, TTerminal &t);
 int RodarAgrupamento(const TArgumentos &a, const TAmbiente &amb, TTerminal &t);
 int RodarCobertura(const TArgumentos &a, const TAmbiente &amb, TTerminal &t);
 int RodarConferencia(const TArgumentos &a, TTerminal &t);
+int RodarIndexacao(const TArgumentos &a, const TAmbiente &amb, const QString &pastaExecutavel,
+                   TTerminal &t);
+int RodarVarredura(const TArgumentos &a, const TAmbiente &amb, const QString &pastaExecutavel,
+                   TTerminal &t);
 
 // The whole program: reads the arguments (after the program's name), runs
 // the command and returns the exit status. `pastaExecutavel` ends with a

@@ -228,6 +228,29 @@ TOpcao OpcaoProcessos()
                        [](TArgumentos &a, int n) { a.processos = n; });
 }
 
+QList<TOpcao> OpcoesDias()
+{
+    return {dataSelecao(QStringLiteral("from"), QStringLiteral("o primeiro dia (obrigatório)"),
+                        &TFiltroIrradiacao::dataInicial),
+            dataSelecao(QStringLiteral("to"), QStringLiteral("o último dia (obrigatório)"),
+                        &TFiltroIrradiacao::dataFinal)};
+}
+
+QList<TOpcao> OpcoesMateriais()
+{
+    TOpcao material{opcao(QStringLiteral("material"),
+                          QStringLiteral("um material procurado (repetível)"),
+                          QStringLiteral("NOME")),
+                    [](TArgumentos &a, const QString &v) {
+                        a.materiais << v;
+                        return QString();
+                    },
+                    true};
+    return {textoFiltro(QStringLiteral("client"), QStringLiteral("NOME"),
+                        QStringLiteral("os materiais deste cliente"), &TFiltroIrradiacao::cliente),
+            material};
+}
+
 TOpcao OpcaoConfiguracao()
 {
     return OpcaoTexto(QStringLiteral("settings"), QStringLiteral("ARQUIVO"),
@@ -264,6 +287,14 @@ TOpcoesLidas LerOpcoes(const QStringList &args, const QList<TOpcao> &opcoes,
     for (const QString &nome : p.optionNames()) {
         const TOpcao *o = procurar(opcoes, nome);
         const QString dado = QStringLiteral("--") + nome;
+        if (o->repetivel) {
+            for (const QString &valor : p.values(o->opcao)) {
+                r.erro = o->ler(a, valor);
+                if (!r.erro.isEmpty())
+                    return r;
+            }
+            continue;
+        }
         if (vistas.contains(dado)) {
             r.erro = QStringLiteral("opção repetida: %1").arg(dado);
             return r;

@@ -24,6 +24,7 @@ struct TOpcao
 {
     QCommandLineOption opcao; // a flag when it has no value name
     TLeitor ler;
+    bool repetivel = false; // may be given more than once, each value read in turn
 };
 
 // A whole number within the range, else none.
@@ -52,6 +53,10 @@ TOpcao OpcaoDestino(const QString &doQue);
 // page's date and time fields.
 QList<TOpcao> OpcoesPeriodo();
 TOpcao OpcaoProcessos();
+// index and scan: the days of the archive, --from and --to, DD/MM/YYYY.
+QList<TOpcao> OpcoesDias();
+// scan: the client whose materials are sought, or the materials (repeatable).
+QList<TOpcao> OpcoesMateriais();
 TOpcao OpcaoConfiguracao();
 
 // What LerOpcoes found.

@@ -1,6 +1,7 @@
 // zelta-verudurar-cli: the audit, copies and grouping without a window.
 #include "cli/ComandosCli.h"
 #include "common/EmAndamento.h"
+#include "escuta/IndexacaoArquivo.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -43,6 +44,12 @@ int main(int argc, char **argv)
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(anterior);
+    // A worker of `index` or `scan`: the recordings' paths on standard input.
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == QLatin1String(escuta::ArgumentoTrabalhador)) {
+        QTextStream entrada(stdin);
+        return escuta::RodarTrabalhador(args[2], entrada);
+    }
     QTextStream saida(stdout);
     QTextStream erro(stderr);
     cli::TTerminal terminal{saida, erro, isatty(STDERR_FILENO) == 1};

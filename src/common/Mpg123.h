@@ -44,6 +44,10 @@ public:
     {
         bool gapless = true;    // drop the encoder delay and padding an Info tag declares
         bool estereo16 = false; // always 16-bit signed stereo at the file's own rate
+        // One channel of float samples at the file's rate divided by 2^reducao
+        // (0 to 2): the library's own cheap decoding, for fingerprints.
+        bool monoReduzido = false;
+        int reducao = 0;
     };
     // How the file is read: Padrao (the library's own reads) only serves the benchmark.
     enum class Leitor { Bufferizado, Padrao };

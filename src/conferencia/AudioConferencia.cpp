@@ -4,12 +4,11 @@
 #include "audio/TCanal.h"
 #include "common/ArquivoConfinado.h"
 #include "conferencia/LeitorWav.h"
+#include "conferencia/ReamostradorConferencia.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <soxr.h>
 
 #include <algorithm>
 #include <array>
@@ -18,66 +17,11 @@
 
 namespace conferencia {
 
-namespace {
-
-const soxr_io_spec_t EntradaSaidaFloat = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-// Medium quality: the check needs a clean band up to ~5 kHz, not a hi-fi filter.
-const soxr_quality_spec_t Qualidade = soxr_quality_spec(SOXR_MQ, 0);
-
-// libsoxr fed block by block, so that a long stretch of air never sits in
-// memory at its own rate (fresh pages of that size cost more than the filter).
-class TReamostrador
-{
-public:
-    TReamostrador(int taxa, TAmostras &saida) : m_saida(saida)
-    {
-        if (taxa != TaxaConferencia)
-            m_soxr = soxr_create(taxa, TaxaConferencia, 1, &m_erro, &EntradaSaidaFloat, &Qualidade,
-                                 nullptr);
-    }
-    ~TReamostrador() { soxr_delete(m_soxr); }
-    TReamostrador(const TReamostrador &) = delete;
-    TReamostrador &operator=(const TReamostrador &) = delete;
-
-    // A null block flushes what the filter still holds.
-    bool acrescenta(const float *bloco, size_t n)
-    {
-        if (m_erro)
-            return false;
-        if (!m_soxr) {
-            if (bloco)
-                m_saida.insert(m_saida.end(), bloco, bloco + n);
-            return true;
-        }
-        size_t usados = 0;
-        do {
-            const size_t antes = m_saida.size();
-            m_saida.resize(antes + 2 * n + 4096);
-            size_t feitos = 0, consumidos = 0;
-            m_erro =
-                soxr_process(m_soxr, bloco ? bloco + usados : nullptr, bloco ? n - usados : 0,
-                             &consumidos, m_saida.data() + antes, m_saida.size() - antes, &feitos);
-            m_saida.resize(antes + feitos);
-            usados += consumidos;
-            if (!bloco && feitos == 0)
-                break;
-        } while (!m_erro && (bloco ? usados < n : true));
-        return !m_erro;
-    }
-
-private:
-    TAmostras &m_saida;
-    soxr_t m_soxr = nullptr;
-    soxr_error_t m_erro = nullptr;
-};
-
-} // namespace
-
 TAmostras ReamostrarParaConferencia(const TPcmMono &pcm)
 {
     TAmostras saida;
     saida.reserve(pcm.amostras.size() * TaxaConferencia / std::max(1, pcm.taxa) + 1);
-    TReamostrador r(pcm.taxa, saida);
+    TReamostradorConferencia r(pcm.taxa, saida);
     if (!r.acrescenta(pcm.amostras.data(), pcm.amostras.size()) || !r.acrescenta(nullptr, 0))
         return {};
     return saida;
@@ -106,7 +50,7 @@ std::optional<TAmostras> DecodificarTrecho(const QString &caminho, double de, do
         return saida; // the recording ends before the stretch
     }
     saida.reserve(static_cast<size_t>(std::clamp(ate - de, 0.0, 600.0) * TaxaConferencia) + 1);
-    TReamostrador reamostrador(canal->GetInfo().freq, saida);
+    TReamostradorConferencia reamostrador(canal->GetInfo().freq, saida);
     const std::uint64_t fim = canal->Seconds2Bytes(ate);
     std::array<std::int16_t, 16384> bloco; // interleaved stereo
     std::array<float, 8192> mono;
@@ -184,7 +128,7 @@ TMaterial lerWav(QFile &arquivo)
         return m;
     }
     m.amostras.reserve(static_cast<size_t>(formato->segundos() * TaxaConferencia) + 4096);
-    TReamostrador reamostrador(static_cast<int>(formato->taxa), m.amostras);
+    TReamostradorConferencia reamostrador(static_cast<int>(formato->taxa), m.amostras);
     std::vector<float> mono(static_cast<size_t>(QuadrosPorBloco));
     for (qint64 faltam = formato->quadros(); faltam > 0;) {
         const qint64 n =

@@ -16,7 +16,11 @@ void TFrmPrincipal::ConferirComprovanteClick()
         return;
     }
     if (c.ok()) {
-        dialogs().information(QStringLiteral("Confirmação!"), c.resumo(lista));
+        const QString assinatura = c.linhaAssinatura();
+        dialogs().information(QStringLiteral("Confirmação!"),
+                              assinatura.isEmpty()
+                                  ? c.resumo(lista)
+                                  : c.resumo(lista) + QStringLiteral(".\n\n") + assinatura);
         return;
     }
     dialogs().warning(QStringLiteral("Atenção!"),

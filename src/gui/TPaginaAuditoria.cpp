@@ -83,6 +83,10 @@ QLayout *TPaginaAuditoria::criarSelecao()
     ckConferirAudio = nomear(new QCheckBox(QStringLiteral("Conferir no áudio")), "ckConferirAudio");
     ckConferirAudio->setToolTip(
         QStringLiteral("Procura cada irradiação no áudio gravado e mede quando ela tocou"));
+    btnOuvirArquivo =
+        criarBotao("btnOuvirArquivo", QStringLiteral("Ouvir o arquivo"),
+                   QStringLiteral("Procura o material (ou os do cliente) em todas as gravações do "
+                                  "período, registrado ou não"));
     btnLimpar = criarBotao("btnLimpar", QStringLiteral("Limpar"), QStringLiteral("Limpar tela"));
     BSair = criarBotaoImagem("BSair", style()->standardIcon(QStyle::SP_DialogCloseButton),
                              QStringLiteral("Sair"));
@@ -118,6 +122,7 @@ QLayout *TPaginaAuditoria::criarSelecao()
     periodo->addWidget(edDataFinal);
     periodo->addStretch(1);
     periodo->addWidget(btnPesquisar);
+    periodo->addWidget(btnOuvirArquivo);
     periodo->addWidget(btnLimpar);
     topo->addWidget(criarRotulo(QStringLiteral("De:"), edDataInicial), 4, 0);
     topo->addLayout(periodo, 4, 1, 1, 3);
@@ -195,6 +200,7 @@ void TPaginaAuditoria::conectarSinais()
         e->installEventFilter(this);
 
     j.conectar(btnPesquisar, &QPushButton::clicked, this, &P::btnPesquisarClick);
+    j.conectar(btnOuvirArquivo, &QPushButton::clicked, this, &P::btnOuvirArquivoClick);
     j.conectar(ckConferirAudio, &QCheckBox::toggled, this, &P::ckConferirAudioClick);
     j.conectar(btnLimpar, &QPushButton::clicked, this, &P::btnLimparClick);
     j.conectar(BSair, &QToolButton::clicked, &j, &TFrmPrincipal::BSairClick);

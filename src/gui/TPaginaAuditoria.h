@@ -60,6 +60,7 @@ public:
     TDateEdit *edDataFinal = nullptr;
     QPushButton *btnPesquisar = nullptr;
     QCheckBox *ckConferirAudio = nullptr;
+    QPushButton *btnOuvirArquivo = nullptr;
     QPushButton *btnLimpar = nullptr;
     QToolButton *BSair = nullptr;
 
@@ -136,6 +137,12 @@ public:
     void btnCopiarArquivosClick();
     // Context menu "Copiar arquivos para pasta temporária".
     void CopiarListaArquivosClick();
+
+    // ---- The whole archive heard (TPaginaAuditoria_Escuta.cpp) ----
+    // "Ouvir o arquivo": every place in the period's recordings where the
+    // material (or the client's materials) sounds, matched to the log, as
+    // `scan` does; its rows go to the log pane.
+    void btnOuvirArquivoClick();
 
     // ---- Grid and times (TPaginaAuditoria_Grade.cpp) ----
     // Binds Grid to cdsRelIrradiacao (if made) with its columns.

@@ -80,6 +80,7 @@ TValores carregar(const IniFile &arquivo)
     v.conferirAudio = lerTexto(ini, ConferirAudio).trimmed() == u"S";
     v.clipeNoInicioMedido = lerTexto(ini, ClipeNoInicioMedido).trimmed() == u"S";
     v.processos = FaixaProcessos.ajustar(lerInteiro(ini, Processos, ProcessosPadrao));
+    v.chaveAssinatura = lerTexto(ini, ChaveAssinatura).trimmed();
     v.macro = lerTexto(ini, Macro);
     v.database = lerTexto(ini, Caminho).trimmed();
     v.usuario = lerTexto(ini, Usuario, QString::fromLatin1(UsuarioPadrao));

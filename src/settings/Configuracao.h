@@ -32,6 +32,8 @@ inline constexpr TChave ToleranciaConferencia{"GERAL", "Tolerancia Conferencia"}
 inline constexpr TChave ConferirAudio{"GERAL", "Conferir Audio"};
 inline constexpr TChave ClipeNoInicioMedido{"GERAL", "Clipe no Inicio Medido"};
 inline constexpr TChave Processos{"GERAL", "Processos"};
+// The station's Ed25519 key that signs each proof; empty: beside the program.
+inline constexpr TChave ChaveAssinatura{"GERAL", "Chave Assinatura"};
 inline constexpr TChave Macro{"MACRO", "Macro"};
 inline constexpr TChave Caminho{"BANCO", "Caminho"};
 // The database account. Never written by the defaults, never logged or shown.
@@ -110,6 +112,7 @@ struct TValores
     bool clipeNoInicioMedido =
         false;                       // "S": a confirmed airing's clip centres on the measured start
     int processos = ProcessosPadrao; // encoders at once, FaixaProcessos; 0: the number of cores
+    QString chaveAssinatura;         // the proofs' signing key file; empty: beside the program
     QString macro;
     QString database; // blanks at both ends removed
     QString usuario = QString::fromLatin1(UsuarioPadrao);

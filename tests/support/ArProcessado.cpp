@@ -140,6 +140,13 @@ double ArProcessado::rms(const Spot &spot)
     return spot.amostras.empty() ? 0.0 : std::sqrt(soma / double(spot.amostras.size()));
 }
 
+ArProcessado::Spot ArProcessado::comAndamento(const Spot &spot, double fator, bool tomMantido) const
+{
+    const QString f = QString::number(fator, 'f', 4);
+    return transforma(spot, tomMantido ? QStringList{"tempo", "-s", f}
+                                       : QStringList{"speed", f, "rate", QString::number(Taxa)});
+}
+
 QString ArProcessado::gravaMaterialWav(const Spot &spot, const QString &relativo) const
 {
     QTemporaryDir tmp;

@@ -60,6 +60,9 @@ public:
     Spot leito(double segundos) const;
     // Root mean square of a spot's samples.
     static double rms(const Spot &spot);
+    // The spot played `fator` times as fast: its pitch kept (sox tempo, as a
+    // station's time compression does) or not (sox speed, a faster tape).
+    Spot comAndamento(const Spot &spot, double fator, bool tomMantido) const;
 
     // The spot as a material file under the folder (subfolders made):
     // MP3 at 192 kbit/s, or 16-bit PCM WAV.

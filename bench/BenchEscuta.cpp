@@ -1,0 +1,181 @@
+// Listening to the archive: a 10-minute recording fingerprinted (decoding
+// and the fingerprint timed apart), a day of recordings (144 hard links to
+// three generated 10-minute MP3s) indexed by worker processes, then searched
+// for 20 materials from the index, with the peak memory of the search over a
+// third of the day and over the whole day. Wall and CPU time (the machine may
+// be shared); a month is 30 days of the search.
+//
+//   bench_escuta [--work DIR] [--jobs N]
+
+#include "conferencia/AudioConferencia.h"
+#include "escuta/Comparacao.h"
+#include "escuta/ImpressaoGravacao.h"
+#include "escuta/IndexacaoArquivo.h"
+#include "escuta/IndiceImpressoes.h"
+
+#include "archive/NomeGravacao.h"
+#include "support/ArProcessado.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QDateTime kInicio(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC);
+constexpr int kMateriais = 20;
+constexpr int kGravacoesDia = 144;
+
+double cpu(int quem = RUSAGE_SELF)
+{
+    rusage r{};
+    getrusage(quem, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+long picoKb()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_maxrss;
+}
+
+// Wall seconds; CPU of this process and its reaped children into *cpuUsada.
+double mede(const std::function<void()> &f, double *cpuUsada)
+{
+    QElapsedTimer t;
+    const double c0 = cpu() + cpu(RUSAGE_CHILDREN);
+    t.start();
+    f();
+    *cpuUsada = cpu() + cpu(RUSAGE_CHILDREN) - c0;
+    return t.elapsed() / 1000.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    QString pasta = tmp.path();
+    const QStringList args = app.arguments();
+    if (const qsizetype i = args.indexOf("--work"); i >= 0 && i + 1 < args.size())
+        pasta = args[i + 1];
+    int processos = 2;
+    if (const qsizetype i = args.indexOf("--jobs"); i >= 0 && i + 1 < args.size())
+        processos = args[i + 1].toInt();
+
+    std::printf("Generating %d spots and 30 minutes of air...\n", kMateriais);
+    std::fflush(stdout);
+    ArProcessado ar(pasta);
+    const QStringList textos{"Padaria Pão Dourado, o pão quentinho da sua manhã.",
+                             "Loja Azul Modas, vista-se bem pagando pouco.",
+                             "Auto Peças Veloz, tudo para o seu carro, entrega rápida.",
+                             "Farmácia Saúde Já, remédios com desconto todos os dias.",
+                             "Supermercado Bom Preço, ofertas de hortifruti na quarta.",
+                             "Academia Corpo em Forma, matrícula grátis este mês.",
+                             "Pizzaria Forno a Lenha, peça já pelo telefone.",
+                             "Ótica Visão Clara, exame de vista com hora marcada.",
+                             "Colégio Saber, matrículas abertas para o ano que vem.",
+                             "Pet Shop Amigo Fiel, banho e tosa com carinho.",
+                             "Imobiliária Casa Certa, seu apartamento novo está aqui.",
+                             "Material de Construção Tijolo, tudo para a sua obra.",
+                             "Sorveteria Gelato, sabores novos todo fim de semana.",
+                             "Clínica Sorriso, clareamento em até dez vezes.",
+                             "Livraria Página Um, lançamentos com vinte por cento.",
+                             "Churrascaria Fogo Bravo, rodízio completo no almoço.",
+                             "Eletro Casa, geladeiras e fogões com entrega grátis.",
+                             "Posto Estrela, abasteça e ganhe uma lavagem.",
+                             "Floricultura Jardim, flores para todas as ocasiões.",
+                             "Banco Popular, crédito fácil para o seu negócio."};
+    QList<ArProcessado::Spot> spots;
+    for (int i = 0; i < kMateriais; ++i) {
+        spots.append(ar.spot(textos[i], 440 + 37 * i));
+        ar.gravaMaterialMp3(spots.last(), QStringLiteral("Materiais/M%1.MP3").arg(i));
+    }
+    QList<ArProcessado::Insercao> insercoes;
+    for (int i = 0; i < 60; ++i)
+        insercoes.append({spots[i % kMateriais], 20.0 + 29.0 * i + 0.31 * (i % 7), 0.5});
+    const QStringList reais = ar.gravaAr(kInicio, 30, 10, insercoes);
+
+    // 1. One recording fingerprinted, and its two stages apart.
+    const QString primeira = QDir(ar.pastaGravacoes()).filePath(reais[0]);
+    double c = 0;
+    QString motivo;
+    std::optional<escuta::TImpressaoGravacao> g;
+    double parede = mede([&] { g = escuta::ImpressaoDaGravacao(primeira, &motivo); }, &c);
+    std::printf("Fingerprint of a 10-minute recording: %.3f s wall, %.3f s CPU (%.0fx real time "
+                "per core); %zu marks (%.0f a second, %.0f KB in the index)\n",
+                parede, c, 600.0 / c, g->marcas.size(), g->marcas.size() / g->segundos,
+                g->marcas.size() * 8 / 1024.0);
+    std::optional<conferencia::TAmostras> pcm;
+    parede = mede([&] { pcm = conferencia::DecodificarTrecho(primeira, 0, 600); }, &c);
+    std::printf("  for comparison, full decoding with the change to 11,025 Hz: %.3f s CPU\n", c);
+    parede = mede([&] { (void)escuta::Impressao(*pcm); }, &c);
+    std::printf("  the fingerprint alone (spectra, peaks, triplets): %.3f s CPU\n", c);
+
+    // 2. A day of recordings indexed by workers.
+    const QString dia = QDir(pasta).filePath("Dia");
+    QDir().mkpath(dia);
+    for (int k = 0; k < kGravacoesDia; ++k) {
+        const QDateTime de = kInicio.addSecs(600 * k);
+        const QString nome = NomeGravacao(de, de.addSecs(600), TLayoutNome::Segundos29);
+        ::link(QFile::encodeName(QDir(ar.pastaGravacoes()).filePath(reais[k % 3])).constData(),
+               QFile::encodeName(QDir(dia).filePath(nome)).constData());
+    }
+    const QString indice = QDir(pasta).filePath("Indice");
+    const QList<escuta::TGravacaoPeriodo> gravacoes =
+        escuta::GravacoesDoPeriodo(dia, kInicio.date(), kInicio.date());
+    escuta::TConfigIndexacao config;
+    config.pastaIndice = indice;
+    config.processos = processos;
+    config.programa = QStringLiteral(ZELTA_CLI);
+    escuta::TResultadoIndexacao ri;
+    parede = mede([&] { ri = escuta::Indexar(gravacoes, config); }, &c);
+    std::printf("Index of a day (%d recordings, %d workers): %.1f s wall, %.1f s CPU "
+                "(%.3f s CPU a recording, %.0fx real time on the wall)\n",
+                ri.gravacoes, processos, parede, c, c / ri.gravacoes,
+                ri.gravacoes * 600.0 / parede);
+    parede = mede([&] { ri = escuta::Indexar(gravacoes, config); }, &c);
+    std::printf("  again, all in the index already: %.2f s wall (%d already indexed)\n", parede,
+                ri.jaIndexadas);
+
+    // 3. The search of 20 materials over the day, from the index.
+    QList<escuta::TMaterialImpressao> materiais;
+    for (int i = 0; i < kMateriais; ++i) {
+        const conferencia::TMaterial m = conferencia::LerMaterial(
+            QDir(pasta).filePath(QStringLiteral("Materiais/M%1.MP3").arg(i)));
+        materiais.append({escuta::Impressao(m.amostras),
+                          double(m.amostras.size()) / conferencia::TaxaConferencia});
+    }
+    const escuta::TIndiceImpressoes ix(indice);
+    const auto procura = [&](int quantas) {
+        int achados = 0;
+        for (int k = 0; k < quantas; ++k) {
+            const auto marcas = ix.carregar(gravacoes[k].caminho);
+            for (const escuta::TMaterialImpressao &m : materiais)
+                achados += int(escuta::Procurar(m, marcas->marcas).size());
+        }
+        return achados;
+    };
+    int achados = 0;
+    parede = mede([&] { achados = procura(kGravacoesDia / 3); }, &c);
+    const long picoTerco = picoKb();
+    std::printf("Search of a third of a day for %d materials: %.2f s wall; peak memory %ld MB\n",
+                kMateriais, parede, picoTerco / 1024);
+    parede = mede([&] { achados = procura(kGravacoesDia); }, &c);
+    std::printf("Search of a day for %d materials: %.2f s wall, %.2f s CPU, %d soundings found "
+                "(%d aired); peak memory %ld MB\n",
+                kMateriais, parede, c, achados, 60 * kGravacoesDia / 3, picoKb() / 1024);
+    std::printf("  a month (4,320 recordings) at this pace: %.0f s\n", parede * 30);
+    return 0;
+}

@@ -1,0 +1,394 @@
+#include "escuta/Varredura.h"
+
+#include "audio/ExecucaoParalela.h"
+#include "audit/TIrradiacao.h"
+#include "common/TMemTable.h"
+#include "conferencia/AudioConferencia.h"
+#include "conferencia/IndiceMateriais.h"
+#include "db/TQuery.h"
+#include "escuta/Comparacao.h"
+#include "escuta/IndexacaoArquivo.h"
+#include "escuta/IndiceImpressoes.h"
+
+#include <QDir>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace escuta {
+
+namespace {
+
+struct TMaterialVarrido
+{
+    TMaterialBanco banco;
+    TMaterialImpressao impressao;
+};
+
+// A sounding on the wall clock, before it meets the log.
+struct TSoandoNoAr
+{
+    int material = 0; // index in the list of materials
+    int gravacao = 0; // index in the period's recordings
+    QDateTime inicio;
+    TSoando soando;
+};
+
+QDateTime somaSegundos(const QDateTime &t, double segundos)
+{
+    return t.addMSecs(qint64(std::llround(segundos * 1000)));
+}
+
+// One sounding cut by a recording's end is found in both recordings, with
+// about the same start (each part's own estimate, the shorter one's less
+// sure): one sounding, its heard parts joined.
+QList<TSoandoNoAr> juntar(QList<TSoandoNoAr> soandos)
+{
+    std::stable_sort(
+        soandos.begin(), soandos.end(), [](const TSoandoNoAr &a, const TSoandoNoAr &b) {
+            return a.material != b.material ? a.material < b.material : a.inicio < b.inicio;
+        });
+    QList<TSoandoNoAr> r;
+    for (TSoandoNoAr &s : soandos) {
+        if (!r.isEmpty() && r.last().material == s.material && r.last().gravacao != s.gravacao &&
+            std::abs(r.last().inicio.msecsTo(s.inicio)) <= 1000) {
+            TSoando &a = r.last().soando;
+            const TSoando &b = s.soando;
+            const double pesoA = a.semelhanca, pesoB = b.semelhanca;
+            if (pesoB > pesoA)
+                r.last().inicio = s.inicio;
+            if (pesoA + pesoB > 0)
+                a.andamento = (a.andamento * pesoA + b.andamento * pesoB) / (pesoA + pesoB);
+            for (std::size_t k = 0; k < a.trechos.size() && k < b.trechos.size(); ++k)
+                a.trechos[k] = a.trechos[k] || b.trechos[k];
+            a.semelhanca = std::min(1.0, a.semelhanca + b.semelhanca);
+            continue;
+        }
+        r.append(std::move(s));
+    }
+    return r;
+}
+
+// A material that repeats itself (a jingle's melody) is also found shifted
+// by its own period, overlapping its true sounding: of soundings of one
+// material that overlap on air by more than a quarter of the material, only
+// the strongest is one.
+QList<TSoandoNoAr> semEcos(QList<TSoandoNoAr> soandos, const QList<TMaterialVarrido> &materiais)
+{
+    std::stable_sort(soandos.begin(), soandos.end(),
+                     [](const TSoandoNoAr &a, const TSoandoNoAr &b) {
+                         return a.soando.semelhanca > b.soando.semelhanca;
+                     });
+    const auto fim = [&](const TSoandoNoAr &s) {
+        return somaSegundos(s.inicio,
+                            materiais[s.material].impressao.segundos / s.soando.andamento);
+    };
+    QList<TSoandoNoAr> r;
+    for (TSoandoNoAr &s : soandos) {
+        const double quarto = materiais[s.material].impressao.segundos / 4;
+        const bool eco = std::any_of(r.cbegin(), r.cend(), [&](const TSoandoNoAr &k) {
+            if (k.material != s.material)
+                return false;
+            const QDateTime de = std::max(k.inicio, s.inicio);
+            const QDateTime ate = std::min(fim(k), fim(s));
+            return de.msecsTo(ate) > qint64(quarto * 1000);
+        });
+        if (!eco)
+            r.append(std::move(s));
+    }
+    std::stable_sort(r.begin(), r.end(), [](const TSoandoNoAr &a, const TSoandoNoAr &b) {
+        return a.inicio < b.inicio;
+    });
+    return r;
+}
+
+QString decimal(double v, int casas)
+{
+    return QString::number(v, 'f', casas).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
+QString TextoSituacao(TSituacaoVarredura situacao)
+{
+    switch (situacao) {
+    case TSituacaoVarredura::RegistradoOuvido:
+        return QStringLiteral("Registrado e ouvido");
+    case TSituacaoVarredura::RegistradoNaoOuvido:
+        return QStringLiteral("Registrado, não ouvido");
+    case TSituacaoVarredura::OuvidoNaoRegistrado:
+        break;
+    }
+    return QStringLiteral("Ouvido, não registrado");
+}
+
+bool TResultadoVarredura::tudoCerto() const
+{
+    if (incompleto || cancelado)
+        return false;
+    return std::all_of(achados.begin(), achados.end(), [](const TAchadoVarredura &a) {
+        return a.situacao == TSituacaoVarredura::RegistradoOuvido;
+    });
+}
+
+TConfigVarredura ConfigVarredura(const configuracao::TValores &valores, const QString &pastaTemp,
+                                 const QString &programa, std::optional<int> processos)
+{
+    TConfigVarredura c;
+    c.pastaOrigem = valores.pastaOrigem;
+    c.pastaMateriais = valores.pastaMateriais;
+    c.pastaIndice = TIndiceImpressoes::PastaEm(pastaTemp);
+    c.fatorPrecisao = valores.fatorPrecisao;
+    c.tolerancia = valores.toleranciaConferencia;
+    c.processos = audio::ProcessosEfetivos(processos.value_or(valores.processos));
+    c.programa = programa;
+    return c;
+}
+
+QString ValidarVarredura(const TSelecaoVarredura &selecao, const QString &pastaOrigem)
+{
+    if (selecao.cliente.isEmpty() && selecao.materiais.isEmpty())
+        return QStringLiteral("O cliente ou o material é obrigatório!");
+    if (!selecao.dataInicial.isValid())
+        return QStringLiteral("A data inicial inválida!");
+    if (!selecao.dataFinal.isValid())
+        return QStringLiteral("A data final inválida!");
+    if (selecao.dataFinal < selecao.dataInicial)
+        return QStringLiteral("A data final deve ser posterior à inicial!");
+    if (pastaOrigem.isEmpty() || !QDir(pastaOrigem).exists())
+        return QStringLiteral("Pasta de origem dos arquivos de censura inexistente!");
+    return {};
+}
+
+TResultadoVarredura Varrer(TDMBanco &banco, const TSelecaoVarredura &selecao,
+                           const TConfigVarredura &config, const TEventosVarredura &eventos)
+{
+    TResultadoVarredura r;
+    const auto aviso = [&](const QString &linha) {
+        r.incompleto = true;
+        if (eventos.aviso)
+            eventos.aviso(linha);
+    };
+    const auto cancelado = [&] { return eventos.cancelado && eventos.cancelado(); };
+
+    QList<TIrradiacaoRegistrada> registradas;
+    QList<TMaterialVarrido> materiais;
+    {
+        TQuery consulta(banco);
+        for (const TMaterialBanco &m : LerMateriais(consulta, selecao))
+            materiais.append({m, {}});
+        registradas = LerIrradiacoesRegistradas(consulta, selecao);
+    }
+    r.materiais = int(materiais.size());
+
+    // Each material's fingerprint, once.
+    const conferencia::TIndiceMateriais indiceMateriais(config.pastaMateriais);
+    QHash<int, int> porCodigo; // MAT_CODIGO -> index, of the materials with audio
+    for (int i = 0; i < materiais.size(); ++i) {
+        TMaterialVarrido &m = materiais[i];
+        const QString caminho = indiceMateriais.localiza(m.banco.arquivo);
+        QString motivo;
+        if (caminho.isEmpty()) {
+            motivo = config.pastaMateriais.isEmpty()
+                         ? QStringLiteral("Pasta Materiais não configurada")
+                         : QStringLiteral("arquivo %1 não encontrado")
+                               .arg(conferencia::TIndiceMateriais::NomeDoArquivo(m.banco.arquivo));
+        } else {
+            const conferencia::TMaterial lido =
+                conferencia::LerMaterial(caminho, config.pastaMateriais);
+            motivo = lido.motivo;
+            if (motivo.isEmpty())
+                motivo = conferencia::MotivoMaterialCurto(
+                    qint64(lido.amostras.size()) * 1000 / conferencia::TaxaConferencia, 0);
+            if (motivo.isEmpty()) {
+                m.impressao.marcas = Impressao(lido.amostras);
+                m.impressao.segundos = double(lido.amostras.size()) / conferencia::TaxaConferencia;
+                porCodigo.insert(m.banco.codigo, i);
+            }
+        }
+        if (!motivo.isEmpty())
+            aviso(QStringLiteral("Sem áudio do material %1: %2").arg(m.banco.nome, motivo));
+    }
+
+    // The recordings that can hold a sounding of the period or of its airings.
+    const int folga =
+        config.tolerancia + std::abs(config.fatorPrecisao) + conferencia::SegundosMaximosMaterial;
+    const QList<TGravacaoPeriodo> gravacoes =
+        GravacoesDoPeriodo(config.pastaOrigem, selecao.dataInicial, selecao.dataFinal, folga);
+    r.gravacoes = int(gravacoes.size());
+
+    TConfigIndexacao indexacao;
+    indexacao.pastaIndice = config.pastaIndice;
+    indexacao.processos = config.processos;
+    indexacao.programa = config.programa;
+    indexacao.cancelado = eventos.cancelado;
+    indexacao.pump = eventos.pump;
+    // Only the recordings missing from the index are built, by the workers.
+    if (!config.programa.isEmpty() && config.processos > 1 && !porCodigo.isEmpty()) {
+        const TResultadoIndexacao ri = Indexar(gravacoes, indexacao);
+        if (ri.cancelado) {
+            r.cancelado = true;
+            return r;
+        }
+    }
+
+    const TIndiceImpressoes indice(config.pastaIndice);
+    // The recording searched and its two neighbours, whose marks a sounding
+    // cut by its ends may need: three recordings in memory at most.
+    QHash<int, std::shared_ptr<const TImpressaoGravacao>> carregadas;
+    const auto marcasDe = [&](int g) -> std::shared_ptr<const TImpressaoGravacao> {
+        if (const auto it = carregadas.constFind(g); it != carregadas.cend())
+            return *it;
+        const TIndiceImpressoes::TObtida o = indice.obter(gravacoes[g].caminho);
+        std::shared_ptr<const TImpressaoGravacao> m;
+        if (o.impressao)
+            m = std::make_shared<const TImpressaoGravacao>(std::move(*o.impressao));
+        else
+            aviso(QStringLiteral("Gravação %1 ilegível: %2").arg(gravacoes[g].nome, o.motivo));
+        carregadas.insert(g, m);
+        return m;
+    };
+    const auto vizinha = [&](int g, int k) {
+        return k >= 0 && k < gravacoes.size() &&
+               (k < g ? gravacoes[k].fim == gravacoes[g].inicio
+                      : gravacoes[g].fim == gravacoes[k].inicio);
+    };
+    QList<TSoandoNoAr> soandos;
+    for (int g = 0; g < gravacoes.size() && !porCodigo.isEmpty(); ++g) {
+        if (cancelado()) {
+            r.cancelado = true;
+            return r;
+        }
+        for (auto it = carregadas.begin(); it != carregadas.end();)
+            it = it.key() < g - 1 ? carregadas.erase(it) : std::next(it);
+        if (const auto marcas = marcasDe(g)) {
+            for (const int i : porCodigo)
+                for (TSoando &s : Procurar(materiais[i].impressao, marcas->marcas)) {
+                    const QDateTime inicio = somaSegundos(gravacoes[g].inicio, s.inicio);
+                    const QDateTime fim =
+                        somaSegundos(inicio, materiais[i].impressao.segundos / s.andamento);
+                    for (const int k : {g - 1, g + 1})
+                        if (vizinha(g, k) &&
+                            (k < g ? inicio < gravacoes[g].inicio : fim > gravacoes[g].fim))
+                            if (const auto outra = marcasDe(k))
+                                Estender(s, materiais[i].impressao, outra->marcas,
+                                         gravacoes[k].inicio.msecsTo(inicio) / 1000.0);
+                    soandos.append({i, g, inicio, std::move(s)});
+                }
+        }
+        if (eventos.progresso)
+            eventos.progresso(g + 1, int(gravacoes.size()));
+        if (eventos.pump)
+            eventos.pump();
+    }
+    soandos = juntar(std::move(soandos));
+    for (TSoandoNoAr &s : soandos)
+        s.soando.ouvidos =
+            SegundosOuvidos(s.soando.trechos, materiais[s.material].impressao.segundos);
+    soandos = semEcos(std::move(soandos), materiais);
+
+    // One sounding, one airing: the nearest pairs first.
+    struct TParEncontro
+    {
+        qint64 distanciaMs;
+        int registrada;
+        int soando;
+    };
+    std::vector<TParEncontro> pares;
+    for (int a = 0; a < registradas.size(); ++a) {
+        const auto m = porCodigo.constFind(registradas[a].material);
+        if (m == porCodigo.cend())
+            continue;
+        const QDateTime centro = registradas[a].momento.addSecs(-config.fatorPrecisao);
+        for (int s = 0; s < soandos.size(); ++s) {
+            if (soandos[s].material != *m)
+                continue;
+            const qint64 d = std::abs(centro.msecsTo(soandos[s].inicio));
+            if (d <= qint64(config.tolerancia) * 1000)
+                pares.push_back({d, a, s});
+        }
+    }
+    std::sort(pares.begin(), pares.end(), [](const TParEncontro &x, const TParEncontro &y) {
+        return x.distanciaMs != y.distanciaMs ? x.distanciaMs < y.distanciaMs
+                                              : x.registrada < y.registrada;
+    });
+    std::vector<int> soandoDe(std::size_t(registradas.size()), -1);
+    std::vector<bool> usado(std::size_t(soandos.size()), false);
+    for (const TParEncontro &p : pares)
+        if (soandoDe[std::size_t(p.registrada)] < 0 && !usado[std::size_t(p.soando)]) {
+            soandoDe[std::size_t(p.registrada)] = p.soando;
+            usado[std::size_t(p.soando)] = true;
+        }
+
+    const auto ouvido = [&](TAchadoVarredura &a, const TSoandoNoAr &s) {
+        a.material = materiais[s.material].banco.nome;
+        a.inicio = s.inicio;
+        a.andamento = s.soando.andamento;
+        a.ouvidos = s.soando.ouvidos;
+        a.semelhanca = s.soando.semelhanca;
+    };
+    for (int a = 0; a < registradas.size(); ++a) {
+        if (!porCodigo.contains(registradas[a].material))
+            continue; // not searched: said once for its material
+        TAchadoVarredura achado;
+        achado.horCodigo = registradas[a].horCodigo;
+        const int s = soandoDe[std::size_t(a)];
+        if (s >= 0) {
+            achado.situacao = TSituacaoVarredura::RegistradoOuvido;
+            ouvido(achado, soandos[s]);
+        } else {
+            achado.situacao = TSituacaoVarredura::RegistradoNaoOuvido;
+            achado.material = materiais[porCodigo.value(registradas[a].material)].banco.nome;
+            achado.inicio = registradas[a].momento;
+        }
+        r.achados.append(achado);
+    }
+    // Soundings of the period no log line claims (those of the margin belong to other days).
+    const QDateTime de(selecao.dataInicial, QTime(0, 0), Qt::UTC);
+    const QDateTime ate(selecao.dataFinal.addDays(1), QTime(0, 0), Qt::UTC);
+    for (int s = 0; s < soandos.size(); ++s)
+        if (!usado[std::size_t(s)] && soandos[s].inicio >= de && soandos[s].inicio < ate) {
+            TAchadoVarredura achado;
+            achado.situacao = TSituacaoVarredura::OuvidoNaoRegistrado;
+            ouvido(achado, soandos[s]);
+            r.achados.append(achado);
+        }
+    std::stable_sort(
+        r.achados.begin(), r.achados.end(),
+        [](const TAchadoVarredura &a, const TAchadoVarredura &b) { return a.inicio < b.inicio; });
+    return r;
+}
+
+QString TextoInicio(const QDateTime &t)
+{
+    return t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz"));
+}
+
+TMemTable *TabelaVarredura(const QList<TAchadoVarredura> &achados, QObject *parent)
+{
+    const QStringList nomes{QStringLiteral("SITUACAO"),  QStringLiteral("HOR_CODIGO"),
+                            QStringLiteral("MATERIAL"),  QStringLiteral("INICIO"),
+                            QStringLiteral("ANDAMENTO"), QStringLiteral("DURACAO_OUVIDA"),
+                            QStringLiteral("SEMELHANCA")};
+    QList<TCampo> campos;
+    for (const QString &n : nomes)
+        campos.append({n, n == nomes[1] ? QMetaType::Int : QMetaType::QString, 0});
+    auto *tabela = new TMemTable(campos, parent);
+    for (const TAchadoVarredura &a : achados) {
+        const int l = tabela->append();
+        tabela->setValor(l, nomes[0], TextoSituacao(a.situacao));
+        tabela->setValor(l, nomes[1], ValorDoCodigo(a.horCodigo));
+        tabela->setValor(l, nomes[2], a.material);
+        tabela->setValor(l, nomes[3], TextoInicio(a.inicio));
+        tabela->setValor(l, nomes[4], a.andamento ? decimal(*a.andamento, 2) : QString());
+        tabela->setValor(l, nomes[5], a.ouvidos ? decimal(*a.ouvidos, 1) : QString());
+        tabela->setValor(l, nomes[6],
+                         a.semelhanca ? QString::number(*a.semelhanca, 'f', 2) : QString());
+    }
+    tabela->first();
+    return tabela;
+}
+
+} // namespace escuta

@@ -1,0 +1,172 @@
+// The archive's scan on generated air and a playout database: every sounding
+// of the chosen materials, matched to the log's airings, one sounding to one
+// airing, at any tempo, across a recording's end, logged or not.
+#include "escuta/Varredura.h"
+#include "common/TMemTable.h"
+#include "db/TDMBanco.h"
+#include "support/ArProcessado.h"
+#include "support/DbFixture.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace escuta;
+
+const QDate Dia(2026, 3, 1);
+const QDateTime InicioAr(Dia, QTime(12, 0), Qt::UTC);
+
+// Padaria's spot: at 12:01:00.25 (logged), slowed 3 % at 12:03:20.5 (logged,
+// and logged again 40 s later), compressed 3 % across the recordings' end at
+// 12:09:55 (logged), at 12:13:20 (not logged), and logged at 12:15:00 but not
+// aired. Loja Azul's spot at 12:06:40 (logged).
+QString cadastro()
+{
+    QString sql = QStringLiteral(R"(
+insert into TB_CLIENTES (CLI_CODIGO, CLI_NOME, CLI_STATUS) values (1, 'Padaria Pão Dourado', 'C');
+insert into TB_CLIENTES (CLI_CODIGO, CLI_NOME, CLI_STATUS) values (2, 'Loja Azul Modas', 'C');
+insert into TB_MATERIAIS (MAT_CODIGO, MAT_NOME, MAT_TEMPO, MAT_TIPO, CLI_CODIGO, MAT_ARQUIVO) values (1, 'Pão Quentinho', '00:12', 'C', 1, 'C:\Comerciais\PADARIA.MP3');
+insert into TB_MATERIAIS (MAT_CODIGO, MAT_NOME, MAT_TEMPO, MAT_TIPO, CLI_CODIGO, MAT_ARQUIVO) values (2, 'Azul Verão', '00:08', 'C', 2, 'C:\Comerciais\AZUL.MP3');
+insert into TB_PROGCOMERCIAL (PRC_CODIGO, PRC_CODIGODISPOSITIVO, PRC_TIPODISPOSITIVO, PRC_DATAFINAL) values (1, 1, 'C', '31-DEC-2026');
+insert into TB_PROGCOMERCIAL (PRC_CODIGO, PRC_CODIGODISPOSITIVO, PRC_TIPODISPOSITIVO, PRC_DATAFINAL) values (2, 2, 'C', '31-DEC-2026');
+)");
+    const auto horario = [](int codigo, int prc, const char *tocado) {
+        return QStringLiteral("insert into TB_HORARIOS (HOR_CODIGO, PRC_CODIGO, HOR_DATA, "
+                              "HOR_BREAK, HOR_HORTOCADO, HOR_STATUS) values (%1, %2, "
+                              "'01-MAR-2026', '12:00', '%3', 'T');\n")
+            .arg(codigo)
+            .arg(prc)
+            .arg(QLatin1String(tocado));
+    };
+    return sql + horario(1, 1, "12:01:00") + horario(2, 1, "12:03:20") + horario(3, 1, "12:04:00") +
+           horario(4, 1, "12:09:55") + horario(5, 1, "12:15:00") + horario(6, 2, "12:06:40");
+}
+
+class Estacao
+{
+public:
+    Estacao() : db(cadastro(), DbFixture::Seed::Sem)
+    {
+        ArProcessado ar(dir.path());
+        const auto padaria = ar.spot("Padaria Pão Dourado, o pão quentinho da sua manhã, "
+                                     "com bolos e roscas fresquinhos.",
+                                     660);
+        const auto azul = ar.spot("Loja Azul Modas, vista-se bem pagando pouco.", 880);
+        ar.gravaMaterialMp3(padaria, "Materiais/PADARIA.MP3");
+        ar.gravaMaterialMp3(azul, "Materiais/AZUL.MP3");
+        ar.gravaAr(InicioAr, 20, 10,
+                   {{padaria, 60.25, 0.5},
+                    {ar.comAndamento(padaria, 0.97, true), 200.5, 0.5},
+                    {azul, 400.0, 0.5},
+                    {ar.comAndamento(padaria, 1.03, true), 595.0, 0.5},
+                    {padaria, 800.0, 0.5}});
+        config.pastaOrigem = ar.pastaGravacoes();
+        config.pastaMateriais = QDir(dir.path()).filePath("Materiais");
+        config.pastaIndice = QDir(dir.path()).filePath("Indice");
+        banco.setDatabaseName(db.path());
+    }
+
+    QTemporaryDir dir;
+    DbFixture db;
+    TDMBanco banco;
+    TConfigVarredura config;
+};
+
+std::unique_ptr<Estacao> estacao;
+
+class Varredura : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { estacao = std::make_unique<Estacao>(); }
+    static void TearDownTestSuite() { estacao.reset(); }
+
+    static TResultadoVarredura varrer(const TSelecaoVarredura &selecao, QStringList *avisos)
+    {
+        TEventosVarredura eventos;
+        eventos.aviso = [avisos](const QString &l) { *avisos << l; };
+        return Varrer(estacao->banco, selecao, estacao->config, eventos);
+    }
+};
+
+struct Linha
+{
+    TSituacaoVarredura situacao;
+    std::optional<int> horCodigo;
+    QTime inicio;
+    std::optional<double> andamento;
+};
+
+TEST_F(Varredura, EveryAiringOfTheClientHeardOrNotLoggedOrNot)
+{
+    QStringList avisos;
+    const TResultadoVarredura r =
+        varrer({QStringLiteral("padaria pão dourado"), {}, Dia, Dia}, &avisos);
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join('\n').toStdString();
+    using S = TSituacaoVarredura;
+    const Linha esperadas[] = {
+        {S::RegistradoOuvido, 1, QTime(12, 1, 0, 250), 1.0},
+        {S::RegistradoOuvido, 2, QTime(12, 3, 20, 500), 0.97},
+        // Logged again 40 s later: the one sounding served the nearer line.
+        {S::RegistradoNaoOuvido, 3, QTime(12, 4, 0), std::nullopt},
+        {S::RegistradoOuvido, 4, QTime(12, 9, 55), 1.03},
+        {S::OuvidoNaoRegistrado, std::nullopt, QTime(12, 13, 20), 1.0},
+        {S::RegistradoNaoOuvido, 5, QTime(12, 15, 0), std::nullopt},
+    };
+    ASSERT_EQ(r.achados.size(), qsizetype(std::size(esperadas)));
+    for (std::size_t i = 0; i < std::size(esperadas); ++i) {
+        const TAchadoVarredura &a = r.achados[qsizetype(i)];
+        const Linha &e = esperadas[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a.situacao, e.situacao);
+        EXPECT_EQ(a.horCodigo, e.horCodigo);
+        EXPECT_EQ(a.material, QStringLiteral("Pão Quentinho"));
+        EXPECT_LE(std::abs(QDateTime(Dia, e.inicio, Qt::UTC).msecsTo(a.inicio)), 25)
+            << TextoInicio(a.inicio).toStdString();
+        EXPECT_EQ(a.andamento.has_value(), e.andamento.has_value());
+        if (a.andamento && e.andamento) {
+            EXPECT_NEAR(*a.andamento, *e.andamento, 0.01);
+            // Most of the spot: its closing tone, steady, makes few marks of its own.
+            EXPECT_GT(*a.ouvidos, 4.0);
+        }
+    }
+    EXPECT_FALSE(r.tudoCerto());
+}
+
+TEST_F(Varredura, AMaterialHeardWhereLoggedIsAllWell)
+{
+    QStringList avisos;
+    const TResultadoVarredura r = varrer({{}, {QStringLiteral("AZUL VERÃO")}, Dia, Dia}, &avisos);
+    ASSERT_EQ(r.achados.size(), 1);
+    EXPECT_EQ(r.achados[0].situacao, TSituacaoVarredura::RegistradoOuvido);
+    EXPECT_EQ(r.achados[0].horCodigo, 6);
+    EXPECT_TRUE(r.tudoCerto());
+
+    const std::unique_ptr<TMemTable> tabela(TabelaVarredura(r.achados));
+    EXPECT_EQ(tabela->texto(0, "SITUACAO"), "Registrado e ouvido");
+    EXPECT_EQ(tabela->texto(0, "INICIO").left(20), "01/03/2026 12:06:40.");
+    EXPECT_NEAR(tabela->texto(0, "ANDAMENTO").replace(',', '.').toDouble(), 1.0, 0.015)
+        << tabela->texto(0, "ANDAMENTO").toStdString();
+}
+
+TEST_F(Varredura, AMaterialWithoutAudioIsSaidAndTheScanIsNotWell)
+{
+    TConfigVarredura config = estacao->config;
+    config.pastaMateriais = QDir(estacao->dir.path()).filePath("NaoHa");
+    QStringList avisos;
+    TEventosVarredura eventos;
+    eventos.aviso = [&](const QString &l) { avisos << l; };
+    const TResultadoVarredura r =
+        Varrer(estacao->banco, {{}, {QStringLiteral("Azul Verão")}, Dia, Dia}, config, eventos);
+    EXPECT_TRUE(r.achados.isEmpty());
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_EQ(avisos[0], "Sem áudio do material Azul Verão: arquivo AZUL.MP3 não encontrado");
+    EXPECT_FALSE(r.tudoCerto());
+}
+
+} // namespace
