@@ -1,7 +1,8 @@
 // The check in the recorded audio: 100 airings with a tolerance of 60 s over
 // 30 minutes of generated processed air (three 10-minute recordings at
 // 128 kbit/s), the whole check, then its three stages measured apart on the
-// same windows: decoding with the change to 11,025 Hz, and the correlation. Wall and
+// same windows: decoding with the change to 11,025 Hz, and the measure of the spot
+// (MedirAudicao: its parts at every tempo, the start aligned). Wall and
 // CPU time of this process (the machine may be shared).
 //
 //   bench_conferencia [--work DIR]
@@ -10,8 +11,8 @@
 #include "audit/TabelaRelIrradiacao.h"
 #include "conferencia/ConferenciaIrradiacao.h"
 #include "conferencia/ConferenciaTabela.h"
-#include "conferencia/Correlacao.h"
 #include "conferencia/IndiceMateriais.h"
+#include "conferencia/MedidaAudicao.h"
 
 #include "support/ArProcessado.h"
 
@@ -94,8 +95,8 @@ int main(int argc, char **argv)
                        : QStringLiteral("C:\\Comerciais\\PADARIA.MP3");
         });
     });
-    std::printf("  confirmed %d, not found %d, no material %d, no recording %d\n",
-                resumo.confirmados, resumo.naoEncontrados, resumo.semAudioMaterial,
+    std::printf("  confirmed %d, partial %d, not found %d, no material %d, no recording %d\n",
+                resumo.confirmados, resumo.parciais, resumo.naoEncontrados, resumo.semAudioMaterial,
                 resumo.semGravacao);
 
     // The stages apart, on the same windows.
@@ -118,15 +119,24 @@ int main(int argc, char **argv)
             }
         }
     });
-    double soma = 0;
-    mede("  correlation (FFTW)", [&] {
-        // One window's length of air per airing, as the check builds it.
-        conferencia::TAmostras janela(size_t(2 * kTolerancia * conferencia::TaxaConferencia) +
-                                      material->size());
-        std::copy_n(ultima.begin(), std::min(janela.size(), ultima.size()), janela.begin());
+    // One window's length of air per airing, as the check builds it.
+    conferencia::TAmostras janela(size_t(2 * kTolerancia * conferencia::TaxaConferencia) +
+                                  material->size());
+    std::copy_n(ultima.begin(), std::min(janela.size(), ultima.size()), janela.begin());
+    std::unique_ptr<conferencia::TPerfilMaterial> perfil;
+    mede("  the material made ready (x100)", [&] {
         for (int i = 0; i < kAiradas; ++i)
-            soma += conferencia::LocalizarTrecho(janela, *material).semelhanca;
+            perfil = std::make_unique<conferencia::TPerfilMaterial>(*material);
     });
-    std::printf("(mean score of the correlation runs %.2f)\n", soma / kAiradas);
+    double soma = 0, ouvidos = 0;
+    mede("  the measure (MedirAudicao)", [&] {
+        for (int i = 0; i < kAiradas; ++i) {
+            const conferencia::TAudicao r = conferencia::MedirAudicao(*perfil, janela, kInicio);
+            soma += r.semelhanca;
+            ouvidos += r.segundosOuvidos;
+        }
+    });
+    std::printf("(mean score of the measure runs %.2f, %.1f s heard of %.1f)\n", soma / kAiradas,
+                ouvidos / kAiradas, perfil->segundos());
     return 0;
 }

@@ -50,6 +50,9 @@ public:
 
     const QString &caminho() const { return m_caminho; }
     TInfoCanal GetInfo() const { return m_info; }
+    // Whether the recording declares its encoder delay (a LAME/Info frame),
+    // which the decoding then drops; a low-bitrate frame has no room for one.
+    bool temQuadroInfo() const { return m_mpg.temQuadroInfo(); }
 
     // Whole sample frames: seconds × rate × 4.
     std::uint64_t Seconds2Bytes(double segundos) const;

@@ -3,6 +3,8 @@
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/StrToInt.h"
 
+#include <QRegularExpression>
+
 #include <stdexcept>
 
 namespace {
@@ -51,13 +53,17 @@ QVariant exibido(const TIrradiacao &i, int coluna)
     case C::ArquivoProximo:
         return g ? g->proximo : QString();
     case C::AudioSituacao:
-        return a.situacao ? TextoSituacao(*a.situacao) : QString();
+        return TextoConferencia(a);
     case C::AudioInicio:
         return a.inicio ? a.inicio->toString(QStringLiteral("HH:mm:ss.zzz")) : QString();
     case C::AudioDesvioMs:
         return a.desvioMs ? QString::number(*a.desvioMs) : QString();
     case C::AudioSemelhanca:
         return a.semelhanca ? QString::number(*a.semelhanca, 'f', 2) : QString();
+    case C::AudioDuracaoOuvida:
+        return a.segundosOuvidos ? TextoDecimal(*a.segundosOuvidos, 1) : QString();
+    case C::AudioAndamento:
+        return a.andamento ? TextoDecimal(*a.andamento, 2) : QString();
     case C::Cobertura:
         return i.cobertura;
     }
@@ -105,6 +111,10 @@ QVariant tipado(const TIrradiacao &i, int coluna)
         return opcional(a.desvioMs);
     case C::AudioSemelhanca:
         return opcional(a.semelhanca);
+    case C::AudioDuracaoOuvida:
+        return opcional(a.segundosOuvidos);
+    case C::AudioAndamento:
+        return opcional(a.andamento);
     default:
         return exibido(i, coluna);
     }
@@ -113,6 +123,14 @@ QVariant tipado(const TIrradiacao &i, int coluna)
 int inteiro(const QVariant &valor)
 {
     return StrToInt(valor.toString());
+}
+
+// A number as TextoDecimal wrote it (or with a point); none when empty or not one.
+std::optional<double> decimal(const QString &texto)
+{
+    bool ok = false;
+    const double v = QString(texto).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
 }
 
 } // namespace
@@ -203,14 +221,25 @@ void TModeloIrradiacoes::setValor(int linha, const QString &campo, const QVarian
         case ArquivoProximo:
             gravacao().proximo = texto;
             break;
-        case AudioSituacao:
+        case AudioSituacao: {
             i.audio.situacao.reset();
             for (const TSituacaoAudio s :
                  {TSituacaoAudio::Confirmado, TSituacaoAudio::NaoEncontrado,
                   TSituacaoAudio::SemAudioMaterial, TSituacaoAudio::SemGravacao})
                 if (texto == TextoSituacao(s))
                     i.audio.situacao = s;
+            // "Parcial: 10,0 de 20,0 s"
+            static const QRegularExpression parcial(
+                QStringLiteral("^Parcial: ([0-9]+,[0-9]) de ([0-9]+,[0-9]) s$"));
+            const QRegularExpressionMatch m = parcial.match(texto);
+            if (texto == TextoSituacao(TSituacaoAudio::Parcial) || m.hasMatch())
+                i.audio.situacao = TSituacaoAudio::Parcial;
+            if (m.hasMatch()) {
+                i.audio.segundosOuvidos = decimal(m.captured(1));
+                i.audio.segundosMaterial = decimal(m.captured(2));
+            }
             break;
+        }
         case AudioInicio: {
             const QTime t = QTime::fromString(texto, QStringLiteral("HH:mm:ss.zzz"));
             i.audio.inicio = t.isValid() ? std::optional<QTime>(t) : std::nullopt;
@@ -225,6 +254,12 @@ void TModeloIrradiacoes::setValor(int linha, const QString &campo, const QVarian
             i.audio.semelhanca = ok ? std::optional<double>(s) : std::nullopt;
             break;
         }
+        case AudioDuracaoOuvida:
+            i.audio.segundosOuvidos = decimal(texto);
+            break;
+        case AudioAndamento:
+            i.audio.andamento = decimal(texto);
+            break;
         case Cobertura:
             i.cobertura = texto;
             break;

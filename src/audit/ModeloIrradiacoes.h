@@ -35,6 +35,8 @@ public:
         AudioInicio,
         AudioDesvioMs,
         AudioSemelhanca,
+        AudioDuracaoOuvida,
+        AudioAndamento,
         Cobertura,
         NumeroDeColunas
     };
@@ -59,7 +61,8 @@ public:
     // Sets a field by its name from a value as the query or the table gives
     // it: numbers of the recording as whole-number texts, ARQUIVO_CERTO the
     // no-recording text or a name (its times read here), AUDIO_SITUACAO the
-    // verdict's text. Throws std::invalid_argument naming an unknown field or
+    // verdict's text (TextoConferencia), AUDIO_DURACAO_OUVIDA and
+    // AUDIO_ANDAMENTO with a decimal comma. Throws std::invalid_argument naming an unknown field or
     // a number that is not one, TErroConversao for a name's impossible times.
     void setValor(int linha, const QString &campo, const QVariant &valor);
 

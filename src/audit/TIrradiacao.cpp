@@ -14,10 +14,29 @@ QString TextoSituacao(TSituacaoAudio situacao)
         return QStringLiteral("Não encontrado");
     case TSituacaoAudio::SemAudioMaterial:
         return QStringLiteral("Sem áudio do material");
+    case TSituacaoAudio::Parcial:
+        return QStringLiteral("Parcial");
     case TSituacaoAudio::SemGravacao:
         break;
     }
     return QStringLiteral("Sem gravação");
+}
+
+QString TextoDecimal(double valor, int casas)
+{
+    return QString::number(valor, 'f', casas).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString TextoConferencia(const TConferenciaDaIrradiacao &audio)
+{
+    if (!audio.situacao)
+        return {};
+    if (*audio.situacao == TSituacaoAudio::Parcial && audio.segundosOuvidos &&
+        audio.segundosMaterial)
+        return QStringLiteral("%1: %2 de %3 s")
+            .arg(TextoSituacao(*audio.situacao), TextoDecimal(*audio.segundosOuvidos, 1),
+                 TextoDecimal(*audio.segundosMaterial, 1));
+    return TextoSituacao(*audio.situacao);
 }
 
 void TIrradiacao::setComTempo(const QString &texto)

@@ -10,10 +10,13 @@
 
 #include <optional>
 
-// The verdict of the check in the recorded audio.
-enum class TSituacaoAudio { Confirmado, NaoEncontrado, SemAudioMaterial, SemGravacao };
+// The verdict of the check in the recorded audio. Parcial: some of the spot
+// sounded there, in order, but not the whole of it (cut short, another
+// version).
+enum class TSituacaoAudio { Confirmado, NaoEncontrado, SemAudioMaterial, SemGravacao, Parcial };
 
-// "Confirmado", "Não encontrado", "Sem áudio do material", "Sem gravação".
+// "Confirmado", "Não encontrado", "Sem áudio do material", "Sem gravação",
+// "Parcial".
 QString TextoSituacao(TSituacaoAudio situacao);
 
 // The recording that covers an airing, as the search located it.
@@ -34,10 +37,20 @@ struct TGravacaoDaIrradiacao
 struct TConferenciaDaIrradiacao
 {
     std::optional<TSituacaoAudio> situacao;
-    std::optional<QTime> inicio;      // when the spot started (confirmed only), ms
-    std::optional<qint64> desvioMs;   // inicio less the logged time (confirmed only)
-    std::optional<double> semelhanca; // the best score, when searched
+    std::optional<QTime> inicio;            // when the spot started (confirmed only), ms
+    std::optional<qint64> desvioMs;         // inicio less the logged time (confirmed only)
+    std::optional<double> semelhanca;       // the best score, when searched
+    std::optional<double> segundosOuvidos;  // of the spot, heard in order (when searched)
+    std::optional<double> segundosMaterial; // the spot's length (when searched)
+    std::optional<double> andamento;        // its tempo on air (found whole or in part)
 };
+
+// The verdict as the outputs show it: TextoSituacao, and for Parcial what was
+// heard ("Parcial: 10,0 de 20,0 s"); empty when not checked.
+QString TextoConferencia(const TConferenciaDaIrradiacao &audio);
+// Seconds or a tempo as the outputs show them: one or two decimals after a
+// comma ("10,0", "1,02").
+QString TextoDecimal(double valor, int casas);
 
 // One airing, from the airing query to its proof: the query's seven fields,
 // then what each stage found (the covering recording, the check in the audio,

@@ -31,17 +31,20 @@ inline const QString AUDIO_SITUACAO = QStringLiteral("AUDIO_SITUACAO");
 inline const QString AUDIO_INICIO = QStringLiteral("AUDIO_INICIO");         // "HH:MM:SS.mmm"
 inline const QString AUDIO_DESVIO_MS = QStringLiteral("AUDIO_DESVIO_MS");   // signed, whole ms
 inline const QString AUDIO_SEMELHANCA = QStringLiteral("AUDIO_SEMELHANCA"); // "0.00" to "1.00"
+// The spot's seconds heard in order ("10,0"), and its tempo on air ("1,02").
+inline const QString AUDIO_DURACAO_OUVIDA = QStringLiteral("AUDIO_DURACAO_OUVIDA");
+inline const QString AUDIO_ANDAMENTO = QStringLiteral("AUDIO_ANDAMENTO");
 // The archive's finding at the airing's moment ("" when its proof is whole).
 inline const QString COBERTURA = QStringLiteral("COBERTURA");
 
 // What ARQUIVO_CERTO reads when no recording covers the airing.
 inline const QString SEM_GRAVACAO = QStringLiteral("Não houve gravação de censura");
 
-// The field names, in order: the fourteen of the window's table, the four of
+// The field names, in order: the fourteen of the window's table, the six of
 // the check in the audio, then COBERTURA (TModeloIrradiacoes::Coluna).
 QList<QString> campos();
 
-// The four fields of the check in the recorded audio, in order.
+// The six fields of the check in the recorded audio, in order.
 QList<QString> camposConferencia();
 
 // The seven fields that come from the airing query, in order.

@@ -27,11 +27,21 @@ TAmostras ReamostrarParaConferencia(const TPcmMono &pcm)
     return saida;
 }
 
+constexpr int AtrasoSemQuadroInfo = 576 + 529;
+
 std::optional<TAmostras> DecodificarTrecho(const QString &caminho, double de, double ate)
 {
     auto canal = audio::TCanal::StreamCreateFile(caminho);
     if (!canal)
         return std::nullopt;
+    // Without a declared delay the sound comes late by LAME's encoder delay
+    // and the decoder's (576 + 529 samples): 69 ms at 16 kHz, which a
+    // measured start must not carry.
+    if (!canal->temQuadroInfo()) {
+        const double atraso = double(AtrasoSemQuadroInfo) / canal->GetInfo().freq;
+        de += atraso;
+        ate += atraso;
+    }
     TAmostras saida;
     if (de > 0 && !canal->SetPosition(canal->Seconds2Bytes(de))) {
         // Past a damage of unknown length no position can be trusted.

@@ -27,7 +27,9 @@ TAmostras ReamostrarParaConferencia(const TPcmMono &pcm);
 // Seconds `de` to `ate` of an MP3 recording (gapless, exact to the sample;
 // up to its end when it ends earlier), through the program's decoding
 // channel, at TaxaConferencia. nullopt when the file cannot be opened or
-// decoded, or the stretch lies past a damage of unknown length.
+// decoded, or the stretch lies past a damage of unknown length. A recording
+// that does not declare its encoder delay (low-bitrate loggers) is read as
+// LAME makes it, the usual delay dropped.
 std::optional<TAmostras> DecodificarTrecho(const QString &caminho, double de, double ate);
 
 // A material is a spot: files beyond these bounds are no material, and are

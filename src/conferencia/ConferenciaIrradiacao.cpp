@@ -2,7 +2,6 @@
 
 #include "archive/NomeGravacao.h"
 #include "common/TempoAritmetica.h"
-#include "conferencia/Correlacao.h"
 
 #include <QDir>
 
@@ -41,10 +40,17 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
                                          const TAmostras &material,
                                          const TPedidoConferencia &pedido)
 {
+    return ConferirIrradiacao(gravacoes, TPerfilMaterial(material), pedido);
+}
+
+TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes,
+                                         const TPerfilMaterial &material,
+                                         const TPedidoConferencia &pedido)
+{
     TResultadoConferencia r;
-    if (material.empty())
+    if (material.amostras() == 0)
         return r;
-    const qint64 duracaoMs = qint64(material.size()) * 1000 / TaxaConferencia;
+    const qint64 duracaoMs = material.amostras() * 1000 / TaxaConferencia;
     r.motivo = MotivoMaterialCurto(duracaoMs, pedido.duracaoLogadaMs);
     if (!r.motivo.isEmpty())
         return r;
@@ -73,15 +79,23 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
     }
     if (!cobreCentro)
         return r;
+    for (const TJanela &e : pedido.excluidos) {
+        const auto de =
+            size_t(std::clamp<qint64>(amostrasEm(janela.de.msecsTo(e.de)), 0, qint64(ar.size())));
+        const auto ate =
+            size_t(std::clamp<qint64>(amostrasEm(janela.de.msecsTo(e.ate)), 0, qint64(ar.size())));
+        if (de < ate)
+            std::fill(ar.begin() + qsizetype(de), ar.begin() + qsizetype(ate), 0.0f);
+    }
 
-    const TPico pico = LocalizarTrecho(ar, material);
-    r.semelhanca = pico.semelhanca;
-    if (pico.semelhanca < SemelhancaMinima) {
+    r.audicao = MedirAudicao(material, ar, janela.de, centro);
+    r.semelhanca = r.audicao.semelhanca;
+    if (!r.audicao.encontrado) {
         r.situacao = TSituacaoAudio::NaoEncontrado;
         return r;
     }
-    r.situacao = TSituacaoAudio::Confirmado;
-    r.inicio = janela.de.addMSecs(std::llround(pico.posicao * 1000.0 / TaxaConferencia));
+    r.situacao = r.audicao.inteiro ? TSituacaoAudio::Confirmado : TSituacaoAudio::Parcial;
+    r.inicio = r.audicao.inicio;
     r.desvioMs = pedido.horaTocado.msecsTo(r.inicio);
     return r;
 }

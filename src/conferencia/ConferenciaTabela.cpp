@@ -13,17 +13,21 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace conferencia {
 
 namespace {
 
-// A material file as the check uses it: its name under the folder and its audio.
+// A material file as the check uses it: its name under the folder, its
+// audio, and that audio made ready for the measure.
 struct TMaterialLido
 {
     QString nome;
     TMaterial material;
+    std::shared_ptr<const TPerfilMaterial> perfil; // none when there is no audio
 };
 
 // Each material's audio decoded once per search; an unreadable one is kept
@@ -39,9 +43,13 @@ public:
         if (caminho.isEmpty())
             return m_vazio;
         auto it = m_lidos.find(caminho);
-        if (it == m_lidos.end())
-            it = m_lidos.insert(
-                caminho, {QDir(m_pasta).relativeFilePath(caminho), LerMaterial(caminho, m_pasta)});
+        if (it == m_lidos.end()) {
+            TMaterialLido lido{QDir(m_pasta).relativeFilePath(caminho),
+                               LerMaterial(caminho, m_pasta), nullptr};
+            if (!lido.material.amostras.empty())
+                lido.perfil = std::make_shared<const TPerfilMaterial>(lido.material.amostras);
+            it = m_lidos.insert(caminho, std::move(lido));
+        }
         return *it;
     }
 
@@ -51,6 +59,42 @@ private:
     QHash<QString, TMaterialLido> m_lidos;
     const TMaterialLido m_vazio;
 };
+
+// One row's check: what it asks, of which material, and what it found.
+struct TLinhaConferida
+{
+    const TMaterialLido *lido = nullptr;
+    TPedidoConferencia pedido;
+    TResultadoConferencia r;
+
+    bool ouviu() const
+    {
+        return r.situacao == TSituacaoAudio::Confirmado || r.situacao == TSituacaoAudio::Parcial;
+    }
+    // The air its sounding took.
+    TJanela soando() const
+    {
+        const double segundos = r.audicao.segundosMaterial / std::max(0.5, r.audicao.andamento);
+        return {r.inicio, r.inicio.addMSecs(qint64(segundos * 1000))};
+    }
+};
+
+TConferenciaDaIrradiacao Conferencia(const TResultadoConferencia &r)
+{
+    TConferenciaDaIrradiacao audio;
+    audio.situacao = r.situacao;
+    if (r.situacao == TSituacaoAudio::Confirmado || r.situacao == TSituacaoAudio::Parcial) {
+        audio.inicio = r.inicio.time();
+        audio.desvioMs = r.desvioMs;
+        audio.andamento = r.audicao.andamento;
+    }
+    audio.semelhanca = r.semelhanca;
+    if (r.semelhanca) {
+        audio.segundosOuvidos = r.audicao.segundosOuvidos;
+        audio.segundosMaterial = r.audicao.segundosMaterial;
+    }
+    return audio;
+}
 
 } // namespace
 
@@ -72,18 +116,26 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
             aviso(linha);
         avisados.insert(linha);
     };
+    const auto conferir = [&](TLinhaConferida &c) {
+        const TPerfilMaterial &perfil = *c.lido->perfil;
+        const TJanela janela =
+            CalcularJanelaDeBusca(c.pedido, perfil.amostras() * 1000 / TaxaConferencia);
+        c.r = ConferirIrradiacao(ListarGravacoesNaJanela(gravacoes, config.pastaOrigem, janela),
+                                 perfil, c.pedido);
+    };
 
     const int total = tabela.count();
+    std::vector<TLinhaConferida> conferidas(static_cast<size_t>(total));
     for (int linha = 0; linha < total; ++linha) {
         tabela.setAtual(linha);
         const TIrradiacao &irradiacao = tabela.irradiacao(linha);
         const int prc = irradiacao.prcCodigo.value_or(0);
         if (!arquivos.contains(prc))
             arquivos.insert(prc, arquivoMaterial(prc));
-        const TMaterialLido &lido = materiais.de(arquivos.value(prc));
-        const TAmostras &material = lido.material.amostras;
+        TLinhaConferida &c = conferidas[size_t(linha)];
+        c.lido = &materiais.de(arquivos.value(prc));
 
-        TPedidoConferencia pedido;
+        TPedidoConferencia &pedido = c.pedido;
         pedido.horaTocado = QDateTime(irradiacao.horData.date(), irradiacao.horaTocado(), Qt::UTC);
         pedido.fatorPrecisao = config.fatorPrecisao;
         pedido.tolerancia = config.tolerancia;
@@ -92,30 +144,52 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
         } catch (const std::invalid_argument &) {
             pedido.duracaoLogadaMs = 0; // no length logged: only the one-second floor
         }
-        TResultadoConferencia r;
-        if (!lido.material.motivo.isEmpty())
-            avisar(lido.nome, lido.material.motivo);
-        if (!material.empty()) {
-            const TJanela janela =
-                CalcularJanelaDeBusca(pedido, qint64(material.size()) * 1000 / TaxaConferencia);
-            r = ConferirIrradiacao(ListarGravacoesNaJanela(gravacoes, config.pastaOrigem, janela),
-                                   material, pedido);
-            if (!r.motivo.isEmpty())
-                avisar(lido.nome, r.motivo);
+        if (!c.lido->material.motivo.isEmpty())
+            avisar(c.lido->nome, c.lido->material.motivo);
+        if (c.lido->perfil) {
+            conferir(c);
+            if (!c.r.motivo.isEmpty())
+                avisar(c.lido->nome, c.r.motivo);
         }
+        tabela.alterar(linha, [&](TIrradiacao &i) { i.audio = Conferencia(c.r); });
+        if (linhaPronta)
+            linhaPronta(linha, total);
+    }
 
-        const bool confirmado = r.situacao == TSituacaoAudio::Confirmado;
-        TConferenciaDaIrradiacao audio;
-        audio.situacao = r.situacao;
-        if (confirmado) {
-            audio.inicio = r.inicio.time();
-            audio.desvioMs = r.desvioMs;
+    // One sounding, one airing: a row that shares its sounding with a row
+    // logged nearer to it looks again without it. Each turn takes one
+    // sounding from one row, so the turns are bounded.
+    for (bool mudou = true; mudou;) {
+        mudou = false;
+        for (int i = 0; i < total && !mudou; ++i) {
+            TLinhaConferida &a = conferidas[size_t(i)];
+            if (!a.ouviu())
+                continue;
+            for (int j = 0; j < total && !mudou; ++j) {
+                const TLinhaConferida &b = conferidas[size_t(j)];
+                if (j == i || !b.ouviu() || b.lido != a.lido)
+                    continue;
+                const TJanela sa = a.soando(), sb = b.soando();
+                if (sa.de >= sb.ate || sb.de >= sa.ate)
+                    continue;
+                const qint64 da = std::abs(a.r.desvioMs), db = std::abs(b.r.desvioMs);
+                if (db < da || (db == da && j < i)) {
+                    a.pedido.excluidos.append(sa);
+                    conferir(a);
+                    tabela.alterar(i, [&](TIrradiacao &irr) { irr.audio = Conferencia(a.r); });
+                    mudou = true;
+                }
+            }
         }
-        audio.semelhanca = r.semelhanca;
-        tabela.alterar(linha, [&audio](TIrradiacao &i) { i.audio = audio; });
-        switch (r.situacao) {
+    }
+
+    for (const TLinhaConferida &c : conferidas)
+        switch (c.r.situacao) {
         case TSituacaoAudio::Confirmado:
             ++resumo.confirmados;
+            break;
+        case TSituacaoAudio::Parcial:
+            ++resumo.parciais;
             break;
         case TSituacaoAudio::NaoEncontrado:
             ++resumo.naoEncontrados;
@@ -127,9 +201,6 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
             ++resumo.semGravacao;
             break;
         }
-        if (linhaPronta)
-            linhaPronta(linha, total);
-    }
     tabela.first();
     return resumo;
 }

@@ -25,19 +25,22 @@ using TArquivoMaterial = std::function<QString(int prcCodigo)>;
 struct TResumoConferencia
 {
     int confirmados = 0;
+    int parciais = 0;
     int naoEncontrados = 0;
     int semAudioMaterial = 0;
     int semGravacao = 0;
 };
 
 // Gives every airing, from the first to the last, its verdict in the audio
-// (AUDIO_SITUACAO, AUDIO_INICIO, AUDIO_DESVIO_MS and AUDIO_SEMELHANCA). The materials folder and
-// the recording folder are indexed once, each material decoded once. After each row `linhaPronta`
-// gets its 0-based number and the row count. A material that was found but gives no audio to
-// compare (unreadable, beyond a spot's bounds, too short: see LerMaterial and MotivoMaterialCurto)
-// makes its rows "Sem áudio do material" and `aviso` gets, once, the line "Sem áudio do material
-// NAME: REASON"; the check goes on. A HOR_HORTOCADO that is not a time of day throws TErroConversao
-// naming it.
+// (AUDIO_SITUACAO, AUDIO_INICIO, AUDIO_DESVIO_MS, AUDIO_SEMELHANCA, AUDIO_DURACAO_OUVIDA and
+// AUDIO_ANDAMENTO). One sounding serves one airing: when two rows of a material find the same
+// one, the row logged nearest to it keeps it and the other looks again without it. The materials
+// folder and the recording folder are indexed once, each material decoded once. After each row
+// `linhaPronta` gets its 0-based number and the row count. A material that was found but gives no
+// audio to compare (unreadable, beyond a spot's bounds, too short: see LerMaterial and
+// MotivoMaterialCurto) makes its rows "Sem áudio do material" and `aviso` gets, once, the line "Sem
+// áudio do material NAME: REASON"; the check goes on. A HOR_HORTOCADO that is not a time of day
+// throws TErroConversao naming it.
 TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConferencia &config,
                                   const TArquivoMaterial &arquivoMaterial,
                                   const std::function<void(int linha, int total)> &linhaPronta = {},

@@ -86,8 +86,17 @@ QList<TInsercao> Insercoes(const TPeriodo &periodo)
                 ins.atrasoAr = 4;
             if (j == quantos - 1 && k == 3)
                 ins.noAr = false;
+            if (j == 0 && k == 4)
+                ins.andamento = 1.03;
+            if (j == 0 && k == 5)
+                ins.segundosNoAr = Spots()[spot].segundos / 2;
             insercoes.append(ins);
             tocado = tocado.addSecs(Spots()[spot].segundos + 1 + j);
+        }
+        if (k == 6) {
+            TInsercao fora{0, (k + quantos) % n, hora, tocado};
+            fora.logado = false;
+            insercoes.append(fora);
         }
         if (k % 4 == 0)
             insercoes.append({++codigo, (k + quantos) % n, hora, QDateTime()});
@@ -130,6 +139,8 @@ QString ScriptDados(const QString &nomeEstacao, const QList<TInsercao> &insercoe
                    .arg(c, ate);
     }
     for (const TInsercao &i : insercoes) {
+        if (!i.logado)
+            continue;
         const bool tocou = i.tocado.isValid();
         sql << QStringLiteral(
                    "insert into TB_HORARIOS (HOR_CODIGO, PRC_CODIGO, HOR_DATA, HOR_BREAK, "

@@ -39,12 +39,15 @@ struct TPeriodo
 
 struct TInsercao
 {
-    int codigo = 0;      // HOR_CODIGO
-    int spot = 0;        // index into Spots()
-    QDateTime breakHora; // the break the insertion was scheduled in
-    QDateTime tocado;    // when it played (whole seconds); invalid when it did not
-    int atrasoAr = 0;    // seconds after `tocado` the spot really sounded
-    bool noAr = true;    // false: logged as played, but never on the air
+    int codigo = 0;         // HOR_CODIGO
+    int spot = 0;           // index into Spots()
+    QDateTime breakHora;    // the break the insertion was scheduled in
+    QDateTime tocado;       // when it played (whole seconds); invalid when it did not
+    int atrasoAr = 0;       // seconds after `tocado` the spot really sounded
+    bool noAr = true;       // false: logged as played, but never on the air
+    double andamento = 1.0; // its tempo on air: 1.03 is 3 % faster, the pitch kept
+    int segundosNoAr = 0;   // cut off after so many seconds; 0: whole
+    bool logado = true;     // false: on the air, but the log has no line for it
 };
 
 // A break every intervaloBreaks seconds from the first recording's start,
@@ -52,8 +55,10 @@ struct TInsercao
 // the end; two or three spots a break, in turn, played one after the other a
 // few seconds into the break. Every fourth break also holds one insertion that
 // did not play. The last spot of the second break sounds four seconds after
-// its logged time, and the last of the third break is logged but never aired,
-// so that the check in the audio shows all its outcomes.
+// its logged time, and the last of the third break is logged but never aired;
+// the first of the fourth break is time-compressed by 3 %, the first of the
+// fifth is cut off halfway, and after the sixth one more spot sounds that the
+// log does not hold; so that the check in the audio shows all its outcomes.
 QList<TInsercao> Insercoes(const TPeriodo &periodo);
 
 // SQL that fills an empty playout database (from the repository's schema):

@@ -54,8 +54,12 @@ TSinalDemo::TSinalDemo(const QList<TInsercao> &insercoes, const QDateTime &dia, 
         if (!i.tocado.isValid() || !i.noAr)
             continue;
         const std::int64_t inicio = (dia.secsTo(i.tocado) + i.atrasoAr) * taxa;
-        m_jingles.push_back(
-            {inicio, inicio + std::int64_t(Spots()[i.spot].segundos) * taxa, i.spot});
+        const std::int64_t inteiro =
+            inicio + std::llround(Spots()[i.spot].segundos * double(taxa) / i.andamento);
+        const std::int64_t fim =
+            i.segundosNoAr > 0 ? std::min(inteiro, inicio + std::int64_t(i.segundosNoAr) * taxa)
+                               : inteiro;
+        m_jingles.push_back({inicio, fim, i.spot, inteiro, i.andamento});
     }
     std::sort(m_jingles.begin(), m_jingles.end(),
               [](const TJingle &a, const TJingle &b) { return a.inicio < b.inicio; });
@@ -92,7 +96,8 @@ void TSinalDemo::SintetizarSpot(int spot, std::int64_t inicio, int frames,
                                 std::vector<std::int16_t> &destino) const
 {
     std::vector<float> mix(static_cast<std::size_t>(frames));
-    somarJingle({0, std::int64_t(Spots()[spot].segundos) * m_taxa, spot}, inicio, frames, mix);
+    const std::int64_t fim = std::int64_t(Spots()[spot].segundos) * m_taxa;
+    somarJingle({0, fim, spot, fim, 1.0}, inicio, frames, mix);
     paraPcm(mix, destino);
 }
 
@@ -121,23 +126,25 @@ void TSinalDemo::somarJingle(const TJingle &j, std::int64_t inicio, int frames,
         return seno(inc[nota][0], t) + 0.4f * seno(inc[nota][1], t) + 0.2f * seno(inc[nota][2], t);
     };
     const std::int64_t frameNota = std::llround(kDuracaoNota * m_taxa);
-    const std::int64_t inicioAcorde = j.fim - m_taxa;
+    // The melody runs at the spot's tempo on its own clock; the notes keep their pitch.
+    const std::int64_t inicioAcorde = j.fimInteiro - std::llround(m_taxa / j.andamento);
     const double borda = 0.02 * m_taxa;
 
     const std::int64_t de = std::max(inicio, j.inicio);
     const std::int64_t ate = std::min(inicio + frames, j.fim);
     for (std::int64_t n = de; n < ate; ++n) {
         const std::int64_t t = n - j.inicio;
+        const auto tSpot = std::int64_t(double(t) * j.andamento);
         float v;
         if (n < inicioAcorde) {
-            const auto nota = std::size_t((t / frameNota) % std::int64_t(notas.size()));
-            const double tn = double(t % frameNota) / m_taxa;
+            const auto nota = std::size_t((tSpot / frameNota) % std::int64_t(notas.size()));
+            const double tn = double(tSpot % frameNota) / m_taxa;
             v = float(std::min(1.0, tn / 0.005) * std::exp(-4.0 * tn)) * timbre(nota, t);
         } else {
             v = 0;
             for (std::size_t nota = 0; nota < inc.size(); ++nota)
                 v += timbre(nota, t) / float(inc.size());
-            v *= float(double(j.fim - n) / m_taxa);
+            v *= float(double(j.fimInteiro - n) * j.andamento / m_taxa);
         }
         const double ataque = std::min({1.0, double(t) / borda, double(j.fim - n) / borda});
         mix[std::size_t(n - inicio)] += kAmplitudeSpot / 1.6f * float(ataque) * v;

@@ -41,8 +41,10 @@ private:
     struct TJingle
     {
         std::int64_t inicio = 0; // frame
-        std::int64_t fim = 0;
+        std::int64_t fim = 0;    // where it stops on the air (cut off, or whole)
         int spot = 0;
+        std::int64_t fimInteiro = 0; // where it would end whole, at its tempo
+        double andamento = 1.0;
     };
 
     void somarJingle(const TJingle &j, std::int64_t inicio, int frames,

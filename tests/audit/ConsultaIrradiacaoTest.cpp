@@ -46,12 +46,14 @@ TEST(ConsultaIrradiacaoTabela, FieldsInOrderWithTheTypesShown)
         {"AUDIO_INICIO", QMetaType::QString, 12},
         {"AUDIO_DESVIO_MS", QMetaType::QString, 10},
         {"AUDIO_SEMELHANCA", QMetaType::QString, 4},
+        {"AUDIO_DURACAO_OUVIDA", QMetaType::QString, 6},
+        {"AUDIO_ANDAMENTO", QMetaType::QString, 4},
         {"COBERTURA", QMetaType::QString, 20},
     };
     const QList<QString> campos = R::campos();
     ASSERT_EQ(campos.size(), std::size(esperados));
     std::unique_ptr<TModeloIrradiacoes> tabela(R::novaTabela());
-    EXPECT_EQ(tabela->columnCount(), 19);
+    EXPECT_EQ(tabela->columnCount(), 21);
     EXPECT_TRUE(tabela->isEmpty());
     // The sizes are those of the design's table; the model shows whole texts.
     const int linha = tabela->append();
@@ -61,6 +63,31 @@ TEST(ConsultaIrradiacaoTabela, FieldsInOrderWithTheTypesShown)
         EXPECT_EQ(tabela->headerData(i, Qt::Horizontal).toString(), campos[i]);
         EXPECT_EQ(tabela->index(linha, i).data().metaType().id(), int(esperados[i].tipo));
     }
+}
+
+// The check's verdict as the outputs show it and read it back: what a
+// partial hearing heard, with a decimal comma, and the tempo.
+TEST(ConsultaIrradiacaoTabela, APartialHearingShowsWhatWasHeardAndReadsBack)
+{
+    std::unique_ptr<TModeloIrradiacoes> tabela(R::novaTabela());
+    const int linha = tabela->append();
+    tabela->alterar(linha, [](TIrradiacao &i) {
+        i.audio.situacao = TSituacaoAudio::Parcial;
+        i.audio.segundosOuvidos = 10.04;
+        i.audio.segundosMaterial = 20.0;
+        i.audio.andamento = 1.0249;
+        i.audio.semelhanca = 0.41;
+    });
+    EXPECT_EQ(tabela->texto(linha, R::AUDIO_SITUACAO), "Parcial: 10,0 de 20,0 s");
+    EXPECT_EQ(tabela->texto(linha, R::AUDIO_DURACAO_OUVIDA), "10,0");
+    EXPECT_EQ(tabela->texto(linha, R::AUDIO_ANDAMENTO), "1,02");
+
+    const int copia = tabela->append();
+    for (const QString &campo : R::camposConferencia())
+        tabela->setValor(copia, campo, tabela->texto(linha, campo));
+    for (const QString &campo : R::camposConferencia())
+        EXPECT_EQ(tabela->texto(copia, campo), tabela->texto(linha, campo)) << campo.toStdString();
+    EXPECT_EQ(tabela->irradiacao(copia).audio.situacao, TSituacaoAudio::Parcial);
 }
 
 class ConsultaIrradiacao : public ::testing::Test

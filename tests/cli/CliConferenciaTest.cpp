@@ -53,11 +53,27 @@ protected:
     static inline demo::TEstacaoDemo estacao;
 };
 
+// A CSV line's fields; a quoted field keeps its commas ("15,0").
+QStringList camposCsv(const QString &linha)
+{
+    QStringList campos{QString()};
+    bool entreAspas = false;
+    for (const QChar c : linha) {
+        if (c == u'"')
+            entreAspas = !entreAspas;
+        else if (c == u',' && !entreAspas)
+            campos << QString();
+        else
+            campos.last() += c;
+    }
+    return campos;
+}
+
 const QString kCabecalho = QStringLiteral(
     "HOR_CODIGO,HOR_BREAK,PRC_CODIGO,HOR_DATA,COM_TEMPO,HOR_HORTOCADO,CLI_NOME,ARQUIVO_CERTO,"
     "SAMPLERATE,BITRARE,DURACAO,POSICAO_TOCADO,ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO");
 
-TEST_F(CliConferencia, SearchVerifyAddsTheFourFieldsAfterTheFourteen)
+TEST_F(CliConferencia, SearchVerifyAddsTheSixFieldsAfterTheFourteen)
 {
     const TExecucao semConferir =
         rodar({"search", "--client", "Farmácia Saúde Já", "--description", "Prova"});
@@ -68,18 +84,18 @@ TEST_F(CliConferencia, SearchVerifyAddsTheFourFieldsAfterTheFourteen)
         rodar({"search", "--client", "Farmácia Saúde Já", "--description", "Prova", "--verify"});
     ASSERT_EQ(r.status, 0) << r.erro.toStdString();
     const QStringList linhas = r.saida.split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(linhas[0],
-              kCabecalho +
-                  ",AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,AUDIO_SEMELHANCA,COBERTURA");
+    EXPECT_EQ(linhas[0], kCabecalho +
+                             ",AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,AUDIO_SEMELHANCA,"
+                             "AUDIO_DURACAO_OUVIDA,AUDIO_ANDAMENTO,COBERTURA");
     ASSERT_EQ(linhas.size(), 4);
     for (const QString &linha : linhas.mid(1)) {
-        const QStringList campos = linha.split(u',');
-        ASSERT_EQ(campos.size(), 19) << linha.toStdString();
+        const QStringList campos = camposCsv(linha);
+        ASSERT_EQ(campos.size(), 21) << linha.toStdString();
         EXPECT_EQ(campos[14], "Confirmado") << linha.toStdString();
     }
     // The airing logged at 08:04:38 really sounded at 08:04:42.
-    const auto tarde = linhas.filter(",08:04:38,").value(0).split(u',');
-    ASSERT_EQ(tarde.size(), 19);
+    const auto tarde = camposCsv(linhas.filter(",08:04:38,").value(0));
+    ASSERT_EQ(tarde.size(), 21);
     EXPECT_EQ(tarde[14], "Confirmado");
     EXPECT_EQ(tarde[15], "08:04:42.000");
     EXPECT_EQ(tarde[16], "4000");

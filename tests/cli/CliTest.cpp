@@ -507,7 +507,8 @@ TEST_F(CliTestComprovante, AuditWritesTheFilesOfTheProofBesideTheClips)
     ASSERT_EQ(csv.size(), 5) << "a header, three airings, the last line's end";
     EXPECT_TRUE(csv[0].endsWith(
         ",ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO,AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,"
-        "AUDIO_SEMELHANCA,COBERTURA,ARQUIVO_CLIPE,SHA256_CLIPE,SITUACAO_CLIPE"));
+        "AUDIO_SEMELHANCA,AUDIO_DURACAO_OUVIDA,AUDIO_ANDAMENTO,COBERTURA,ARQUIVO_CLIPE,SHA256_"
+        "CLIPE,SITUACAO_CLIPE"));
     EXPECT_TRUE(csv[1].contains("\"João \"\"Calçados\"\" D'Ávila\"")) << csv[1].toStdString();
     const auto dobradas = [](QString t) { return t.replace(u'"', QStringLiteral("\"\"")); };
     EXPECT_TRUE(csv[1].contains(",,,\"Falha ao gerar " + dobradas(kFalho) + ": "))

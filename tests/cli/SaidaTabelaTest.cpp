@@ -98,9 +98,10 @@ TEST_F(SaidaTabelaTest, CsvCarriesTheAudioCheckAfterTheFourteen)
     tabela->setValor(0, R::AUDIO_DESVIO_MS, "2400");
     tabela->setValor(0, R::AUDIO_SEMELHANCA, "0.91");
     const QStringList linhas = cli::TabelaCsv(*tabela).split(u'\n');
-    EXPECT_TRUE(linhas[0].endsWith(
-        ",ARQUIVO_PROXIMO,AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,AUDIO_SEMELHANCA,COBERTURA"));
-    EXPECT_TRUE(linhas[1].endsWith(",0,0,0,0,,,Confirmado,14:05:12.400,2400,0.91,"));
+    EXPECT_TRUE(linhas[0].endsWith(",ARQUIVO_PROXIMO,AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,"
+                                   "AUDIO_SEMELHANCA,AUDIO_DURACAO_OUVIDA,"
+                                   "AUDIO_ANDAMENTO,COBERTURA"));
+    EXPECT_TRUE(linhas[1].endsWith(",0,0,0,0,,,Confirmado,14:05:12.400,2400,0.91,,,"));
 }
 
 // A break or a client a spreadsheet would run: text in the CSV, numbers kept
@@ -151,7 +152,7 @@ TEST_F(SaidaTabelaTest, JsonKeysEveryFieldByName)
 
     const QJsonObject comConferencia =
         QJsonDocument::fromJson(cli::TabelaJson(*tabela).toUtf8()).array()[0].toObject();
-    EXPECT_EQ(comConferencia.size(), 19);
+    EXPECT_EQ(comConferencia.size(), 21);
     EXPECT_EQ(comConferencia["AUDIO_SITUACAO"], QJsonValue(""));
 }
 

@@ -169,7 +169,7 @@ TEST_P(ConferenciaIrradiacao, GivesTheSituationAndTheMeasuredStart)
                 qPrintable(tabela->texto(linha, R::AUDIO_INICIO)));
     if (c.situacao == TSituacaoAudio::Confirmado) {
         EXPECT_EQ(resumo.confirmados, 1);
-        EXPECT_GE(semelhanca.toDouble(), 0.8);
+        EXPECT_GE(semelhanca.toDouble(), 0.7); // the parts' mean match on processed air
         const QTime inicio =
             QTime::fromString(tabela->texto(linha, R::AUDIO_INICIO), "HH:mm:ss.zzz");
         ASSERT_TRUE(inicio.isValid()) << tabela->texto(linha, R::AUDIO_INICIO).toStdString();

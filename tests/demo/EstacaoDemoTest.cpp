@@ -245,4 +245,37 @@ TEST(EstacaoDemoInsercoes, BreaksFitTheRecordedStretchAndSpotsNeverOverlap)
     EXPECT_GE(naoTocadas, 1);
 }
 
+// The new verdicts show at the first try: one spot time-compressed by 3 %
+// (Confirmado at 1,03), one cut off (Parcial), one aired without a
+// log line (for the archive's scan), none of them the late or missing one.
+TEST(EstacaoDemoInsercoes, OneSpotCompressedOneCutShortOneAiredWithoutALogLine)
+{
+    const QList<demo::TInsercao> insercoes =
+        demo::Insercoes(demo::PeriodoPadrao(QDate(2016, 3, 2)));
+    int comprimidos = 0, cortados = 0, foraDoLog = 0;
+    for (const demo::TInsercao &i : insercoes) {
+        if (i.andamento != 1.0) {
+            EXPECT_DOUBLE_EQ(i.andamento, 1.03);
+            ++comprimidos;
+        }
+        if (i.segundosNoAr > 0) {
+            EXPECT_LT(i.segundosNoAr, demo::Spots()[i.spot].segundos);
+            ++cortados;
+        }
+        if (!i.logado) {
+            EXPECT_TRUE(i.tocado.isValid());
+            ++foraDoLog;
+        }
+        if (i.andamento != 1.0 || i.segundosNoAr > 0 || !i.logado) {
+            EXPECT_TRUE(i.noAr);
+            EXPECT_EQ(i.atrasoAr, 0);
+        }
+    }
+    EXPECT_EQ(comprimidos, 1);
+    EXPECT_EQ(cortados, 1);
+    EXPECT_EQ(foraDoLog, 1);
+    const QString sql = demo::ScriptDados("Demo", insercoes, QDate(2016, 3, 2));
+    EXPECT_EQ(sql.count("insert into TB_HORARIOS"), insercoes.size() - 1);
+}
+
 } // namespace

@@ -476,10 +476,11 @@ TEST_F(TFrmPrincipalPesquisa, TheAudioCheckBoxIsKeptAndTicksTheCheckIntoTheSearc
     EXPECT_FALSE(w->FOcupado);
     esperaHabilitados(resultados(), true);
 
-    // The four columns come after the others, visible, with their titles.
-    const QStringList titulos = {"Situação no Áudio", "Início Medido", "Desvio (ms)", "Semelhança"};
-    const QStringList campos = {R::AUDIO_SITUACAO, R::AUDIO_INICIO, R::AUDIO_DESVIO_MS,
-                                R::AUDIO_SEMELHANCA};
+    // The six columns come after the others, visible, with their titles.
+    const QStringList titulos = {"Situação no Áudio", "Início Medido", "Desvio (ms)",
+                                 "Semelhança",        "Ouvido (s)",    "Andamento"};
+    const QStringList campos = {R::AUDIO_SITUACAO,   R::AUDIO_INICIO,         R::AUDIO_DESVIO_MS,
+                                R::AUDIO_SEMELHANCA, R::AUDIO_DURACAO_OUVIDA, R::AUDIO_ANDAMENTO};
     const int ultimaAntes =
         w->tabZevevurez->Grid->horizontalHeader()->visualIndex(t.indiceCampo(R::BITRARE));
     for (int i = 0; i < campos.size(); ++i) {

@@ -511,6 +511,8 @@ TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
         {"AUDIO_INICIO", "Início Medido", 85, true, true},
         {"AUDIO_DESVIO_MS", "Desvio (ms)", 70, true, true},
         {"AUDIO_SEMELHANCA", "Semelhança", 70, true, true},
+        {"AUDIO_DURACAO_OUVIDA", "Ouvido (s)", 70, true, true},
+        {"AUDIO_ANDAMENTO", "Andamento", 70, true, true},
         {"COBERTURA", "Cobertura", 100, true, true},
     };
     for (int posicao = 0; posicao < int(std::size(colunas)); ++posicao) {

@@ -241,7 +241,7 @@ TEST_F(ComprovanteTest, ExtraFieldsOfTheTableAreCarriedAndTheMeasuredStartShaded
     const QStringList csv = ler(kRaiz + ".csv").split('\n');
     EXPECT_TRUE(csv[0].endsWith(
         ",ARQUIVO_PROXIMO,AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,AUDIO_SEMELHANCA,"
-        "COBERTURA,ARQUIVO_CLIPE,SHA256_CLIPE,SITUACAO_CLIPE"))
+        "AUDIO_DURACAO_OUVIDA,AUDIO_ANDAMENTO,COBERTURA,ARQUIVO_CLIPE,SHA256_CLIPE,SITUACAO_CLIPE"))
         << csv[0].toStdString();
     EXPECT_TRUE(csv[1].contains(",Confirmado,14:05:20.400,10400,,,")) << csv[1].toStdString();
     const QString html = ler(kRaiz + ".html");

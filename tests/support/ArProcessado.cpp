@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -100,16 +101,50 @@ ArProcessado::Spot ArProcessado::spot(const QString &texto, double tomHz) const
     return Spot{leF32(saida)};
 }
 
-ArProcessado::Spot ArProcessado::comAndamento(const Spot &spot, double fator, bool tomMantido) const
+ArProcessado::Spot ArProcessado::transforma(const Spot &spot, const QStringList &efeitos) const
 {
     QTemporaryDir tmp;
-    gravaF32(tmp.filePath("a.f32"), spot.amostras.data(), spot.amostras.size());
+    gravaF32(tmp.filePath("e.f32"), spot.amostras.data(), spot.amostras.size());
+    executa("sox", raw() + QStringList{tmp.filePath("e.f32")} + raw() +
+                       QStringList{tmp.filePath("s.f32")} + efeitos);
+    return Spot{leF32(tmp.filePath("s.f32"))};
+}
+
+ArProcessado::Spot ArProcessado::leito(double segundos) const
+{
+    std::mt19937 gerador(20261215);
+    std::uniform_int_distribution<int> nota(0, 24);
+    Spot s;
+    s.amostras.resize(size_t(segundos * Taxa));
+    std::array<double, 3> freq{};
+    for (size_t i = 0; i < s.amostras.size(); ++i) {
+        if (i % (Taxa / 2) == 0)
+            for (double &f : freq)
+                f = 110.0 * std::pow(2.0, nota(gerador) / 12.0);
+        const double t = double(i) / Taxa;
+        const double fase = double(i % (Taxa / 2)) / (Taxa / 2);
+        double v = 0;
+        for (const double f : freq)
+            v += std::sin(2 * std::numbers::pi * f * t) +
+                 0.3 * std::sin(4 * std::numbers::pi * f * t);
+        s.amostras[i] = float(0.2 * v * (1.0 - 0.6 * fase));
+    }
+    return s;
+}
+
+double ArProcessado::rms(const Spot &spot)
+{
+    double soma = 0;
+    for (const float v : spot.amostras)
+        soma += double(v) * v;
+    return spot.amostras.empty() ? 0.0 : std::sqrt(soma / double(spot.amostras.size()));
+}
+
+ArProcessado::Spot ArProcessado::comAndamento(const Spot &spot, double fator, bool tomMantido) const
+{
     const QString f = QString::number(fator, 'f', 4);
-    executa("sox", raw() + QStringList{tmp.filePath("a.f32")} + raw() +
-                       QStringList{tmp.filePath("b.f32")} +
-                       (tomMantido ? QStringList{"tempo", "-s", f}
-                                   : QStringList{"speed", f, "rate", QString::number(Taxa)}));
-    return {leF32(tmp.filePath("b.f32"))};
+    return transforma(spot, tomMantido ? QStringList{"tempo", "-s", f}
+                                       : QStringList{"speed", f, "rate", QString::number(Taxa)});
 }
 
 QString ArProcessado::gravaMaterialWav(const Spot &spot, const QString &relativo) const
@@ -133,7 +168,7 @@ QString ArProcessado::gravaMaterialMp3(const Spot &spot, const QString &relativo
 }
 
 QStringList ArProcessado::gravaAr(const QDateTime &inicio, int minutos, int minutosGravacao,
-                                  const QList<Insercao> &insercoes) const
+                                  const QList<Insercao> &insercoes, const CadeiaAr &cadeia) const
 {
     // The recordings are a function of these inputs alone.
     QCryptographicHash entradas(QCryptographicHash::Sha256);
@@ -148,6 +183,17 @@ QStringList ArProcessado::gravaAr(const QDateTime &inicio, int minutos, int minu
         entradas.addData(QByteArrayView(reinterpret_cast<const char *>(ins.spot.amostras.data()),
                                         qsizetype(ins.spot.amostras.size() * sizeof(float))));
     }
+    // The default chain adds nothing: the fixtures kept before it stay valid.
+    const CadeiaAr padrao;
+    if (cadeia.ruido != padrao.ruido || cadeia.efeitos != padrao.efeitos ||
+        cadeia.kbps != padrao.kbps || cadeia.taxa != padrao.taxa || cadeia.canais != padrao.canais)
+        entradas.addData(QStringLiteral("%1|%2|%3|%4|%5")
+                             .arg(cadeia.ruido, 0, 'g', 17)
+                             .arg(cadeia.efeitos.join(' '))
+                             .arg(cadeia.kbps)
+                             .arg(cadeia.taxa)
+                             .arg(cadeia.canais)
+                             .toUtf8());
     const QByteArray chave = entradas.result().toHex();
     const int porGravacao = minutosGravacao * 60;
     QStringList nomes;
@@ -184,6 +230,10 @@ QStringList ArProcessado::gravaAr(const QDateTime &inicio, int minutos, int minu
         for (size_t k = 0; k < ins.spot.amostras.size() && desde + k < total; ++k)
             ar[desde + k] = 0.5f * ar[desde + k] + float(ins.ganho) * ins.spot.amostras[k];
     }
+    std::normal_distribution<float> branco(0.0f, float(cadeia.ruido));
+    if (cadeia.ruido > 0)
+        for (float &v : ar)
+            v += branco(gerador);
 
     // The air chain: compressor, equaliser, limiter to -1 dB. No look-ahead,
     // so the chain moves nothing in time.
@@ -195,18 +245,23 @@ QStringList ArProcessado::gravaAr(const QDateTime &inicio, int minutos, int minu
             raw() + QStringList{cru} + raw() +
                 QStringList{processado, "compand", "0.005,0.15", "6:-60,-50,-30,-12,-10,-6,0,-3",
                             "-2", "-90", "equalizer", "120", "1q", "+5", "equalizer", "3500",
-                            "1.2q", "-4", "highpass", "50", "gain", "-n", "-1"});
+                            "1.2q", "-4", "highpass", "50", "gain", "-n", "-1"} +
+                cadeia.efeitos);
 
     for (int i = 0; i < nomes.size(); ++i) {
         const int s = i * porGravacao;
         const QString &nome = nomes[i];
         const QString wav = tmp.filePath("g.wav");
         executa("sox",
-                raw() + QStringList{processado, "-b", "16", "-e", "signed-integer", wav, "channels",
-                                    "2", "trim", QString::number(qint64(s) * Taxa) + "s",
-                                    QString::number(qint64(porGravacao) * Taxa) + "s"});
+                raw() +
+                    QStringList{processado, "-b", "16", "-e", "signed-integer", wav, "channels",
+                                QString::number(cadeia.canais), "trim",
+                                QString::number(qint64(s) * Taxa) + "s",
+                                QString::number(qint64(porGravacao) * Taxa) + "s"} +
+                    (cadeia.taxa == Taxa ? QStringList()
+                                         : QStringList{"rate", QString::number(cadeia.taxa)}));
         const QString gravacao = QDir(pastaGravacoes()).filePath(nome);
-        executa("lame", {"--quiet", "--cbr", "-b", "128", wav, gravacao});
+        executa("lame", {"--quiet", "--cbr", "-b", QString::number(cadeia.kbps), wav, gravacao});
         cachefixtures::Guardar(gravacao, noCache(nome));
     }
     return nomes;

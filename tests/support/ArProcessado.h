@@ -7,6 +7,17 @@
 
 #include <vector>
 
+// What happens to the air after the mix: noise, the air chain's extra
+// effects, the logger's encoding.
+struct CadeiaAr
+{
+    double ruido = 0;         // RMS of white noise added to the mix
+    QStringList efeitos = {}; // sox effects after the chain ("gain 12" clips at 16 bits)
+    int kbps = 128;           // the logger's MP3
+    int taxa = 44100;
+    int canais = 2;
+};
+
 // A small station's air for the spot check, made at test time: spots of
 // speech (espeak-ng) between two tones (sox), mixed over a bed at chosen
 // moments and levels, passed through a compressor and an equaliser (sox) and
@@ -42,6 +53,13 @@ public:
     // Throws std::runtime_error when espeak-ng or sox fails.
     Spot spot(const QString &texto, double tomHz) const;
 
+    // The spot through sox `efeitos` (tempo with the pitch kept: "tempo -s
+    // 1.03"; faster and higher: "speed 1.03 rate 44100"; cut: "trim 0 10").
+    Spot transforma(const Spot &spot, const QStringList &efeitos) const;
+    // A music bed: chords of three random notes, a new one every half second.
+    Spot leito(double segundos) const;
+    // Root mean square of a spot's samples.
+    static double rms(const Spot &spot);
     // The spot played `fator` times as fast: its pitch kept (sox tempo, as a
     // station's time compression does) or not (sox speed, a faster tape).
     Spot comAndamento(const Spot &spot, double fator, bool tomMantido) const;
@@ -54,7 +72,7 @@ public:
     // minutos of air from inicio, in recordings of minutosGravacao each,
     // written into the folder's "Gravacoes" subfolder; returns their names.
     QStringList gravaAr(const QDateTime &inicio, int minutos, int minutosGravacao,
-                        const QList<Insercao> &insercoes) const;
+                        const QList<Insercao> &insercoes, const CadeiaAr &cadeia = {}) const;
 
     QString pastaGravacoes() const;
 
