@@ -12,6 +12,10 @@
 
 // The verdict of the check in the recorded audio.
 enum class TSituacaoAudio { Confirmado, NaoEncontrado, SemAudioMaterial, SemGravacao };
+// Every verdict, in the order the outputs list them.
+inline constexpr TSituacaoAudio kSituacoesAudio[] = {
+    TSituacaoAudio::Confirmado, TSituacaoAudio::NaoEncontrado, TSituacaoAudio::SemAudioMaterial,
+    TSituacaoAudio::SemGravacao};
 
 // "Confirmado", "Não encontrado", "Sem áudio do material", "Sem gravação".
 QString TextoSituacao(TSituacaoAudio situacao);

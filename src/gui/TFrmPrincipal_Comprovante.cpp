@@ -16,7 +16,8 @@ void TFrmPrincipal::ConferirComprovanteClick()
         return;
     }
     if (c.ok()) {
-        dialogs().information(QStringLiteral("Confirmação!"), c.resumo(lista));
+        // A finding, not a question answered.
+        dialogs().information(QStringLiteral("Comprovante conferido"), c.resumo(lista));
         return;
     }
     dialogs().warning(QStringLiteral("Atenção!"),

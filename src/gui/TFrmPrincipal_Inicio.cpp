@@ -100,6 +100,9 @@ void TFrmPrincipal::CarregarINI()
         const QSignalBlocker conferir(tabZevevurez->ckConferirAudio);
         tabZevevurez->ckConferirAudio->setChecked(v.conferirAudio);
     }
+    // The view kept in the file; the short one needs nothing done.
+    if (v.exibicaoCompleta != (ExibioGrid1->defaultAction() == Completa1))
+        exibir(v.exibicaoCompleta);
 }
 
 void TFrmPrincipal::ConectaBanco()

@@ -32,6 +32,11 @@ inline constexpr TChave ToleranciaConferencia{"GERAL", "Tolerancia Conferencia"}
 inline constexpr TChave ConferirAudio{"GERAL", "Conferir Audio"};
 inline constexpr TChave ClipeNoInicioMedido{"GERAL", "Clipe no Inicio Medido"};
 inline constexpr TChave Processos{"GERAL", "Processos"};
+// The audit grid's view, "Resumida" or "Completa"; written when the user
+// changes it, so that a file without it opens in the short view.
+inline constexpr TChave ExibicaoGrid{"GERAL", "Exibicao Grid"};
+inline constexpr char ExibicaoResumida[] = "Resumida";
+inline constexpr char ExibicaoCompleta[] = "Completa";
 inline constexpr TChave Macro{"MACRO", "Macro"};
 inline constexpr TChave Caminho{"BANCO", "Caminho"};
 // The database account. Never written by the defaults, never logged or shown.
@@ -110,6 +115,7 @@ struct TValores
     bool clipeNoInicioMedido =
         false;                       // "S": a confirmed airing's clip centres on the measured start
     int processos = ProcessosPadrao; // encoders at once, FaixaProcessos; 0: the number of cores
+    bool exibicaoCompleta = false;   // "Completa": the grid opens in the full view
     QString macro;
     QString database; // blanks at both ends removed
     QString usuario = QString::fromLatin1(UsuarioPadrao);
