@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <QTableView>
 

@@ -87,9 +87,14 @@ protected:
         dialogs.clear();
     }
 
+    // The generation's lines: those of the search before them (its count) left out.
     QStringList log() const
     {
-        return w->tabZevevurez->mLog->toPlainText().split('\n', Qt::SkipEmptyParts);
+        const QStringList linhas =
+            w->tabZevevurez->mLog->toPlainText().split('\n', Qt::SkipEmptyParts);
+        const qsizetype inicio =
+            linhas.indexOf(QRegularExpression(QStringLiteral("# Iniciando geração de arquivos.*")));
+        return inicio < 0 ? linhas : linhas.mid(inicio);
     }
     QStringList clipes() const
     {
@@ -303,8 +308,7 @@ TEST_P(TFrmPrincipalGeracaoCancelar, StopsTheRunWithoutAProof)
     bool habilitadoDurante = false;
     const auto c =
         QObject::connect(w->tabZevevurez->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
-            if (!w->tabZevevurez->mLog->toPlainText().startsWith("# Iniciando") ||
-                habilitadoDurante)
+            if (!w->tabZevevurez->mLog->toPlainText().contains("# Iniciando") || habilitadoDurante)
                 return;
             habilitadoDurante = w->btnCancelar->isEnabled();
             if (fechando)
@@ -362,7 +366,7 @@ TEST_F(TFrmPrincipalGeracao, TheWindowKeepsAnsweringDuringTheGeneration)
     // From the first line to the last clip's: the proof that follows is no encoding.
     QObject::connect(w->tabZevevurez->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
         const QString texto = w->tabZevevurez->mLog->toPlainText();
-        medindo = texto.startsWith("# Iniciando") && texto.count("  >> ") < 6;
+        medindo = texto.contains("# Iniciando") && texto.count("  >> ") < 6;
         if (medindo && !relogio.isValid())
             relogio.start();
     });
