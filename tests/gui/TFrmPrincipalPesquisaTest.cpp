@@ -537,6 +537,7 @@ TEST_F(TFrmPrincipalPesquisa, TickingTheBoxWithRowsChecksThem)
     QTest::mouseClick(w->tabZevevurez->ckConferirAudio, Qt::LeftButton);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join('\n').toStdString();
     EXPECT_TRUE(ocupadoDurante);
+    ASSERT_FALSE(valores.isEmpty());
     EXPECT_EQ(valores.last(), 3);
     EXPECT_EQ(t.texto(0, R::AUDIO_SITUACAO), "Sem áudio do material");
     EXPECT_FALSE(w->FOcupado);
