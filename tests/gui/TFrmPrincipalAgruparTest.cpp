@@ -57,6 +57,16 @@ protected:
         w->tabAgrupar->edtHoraFinal->setText(horaFim);
     }
 
+    // Three recordings of 20 s in the range 08:00 to 09:00, listed by "Pesquisar".
+    void pesquisarTresGravacoes()
+    {
+        Mp3Fixture fx(origem);
+        fx.writeSeries(
+            {.start = QDateTime(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC), .seconds = 20}, 3);
+        periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
+        w->tabAgrupar->btnPesquisarAgrupamentoClick();
+    }
+
     QStringList linhas() const
     {
         QStringList nomes;
@@ -186,11 +196,7 @@ TEST_F(TFrmPrincipalAgruparTest, AnsweringNoChangesNothing)
 // page's log and bar are not touched.
 TEST_F(TFrmPrincipalAgruparTest, GenerationWritesTheFileAndGivesThePageBack)
 {
-    Mp3Fixture fx(origem);
-    fx.writeSeries({.start = QDateTime(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC), .seconds = 20},
-                   3);
-    periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
-    w->tabAgrupar->btnPesquisarAgrupamentoClick();
+    pesquisarTresGravacoes();
     ASSERT_EQ(w->tabAgrupar->cdsAgrupar->count(), 3);
     w->tabZevevurez->Progressao->setValue(0);
 
@@ -238,11 +244,7 @@ TEST_F(TFrmPrincipalAgruparTest, GenerationWritesTheFileAndGivesThePageBack)
 // The page's "Cancelar" stops the grouping: the count in its log.
 TEST_F(TFrmPrincipalAgruparTest, ThePagesCancelarStopsTheGrouping)
 {
-    Mp3Fixture fx(origem);
-    fx.writeSeries({.start = QDateTime(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC), .seconds = 20},
-                   3);
-    periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
-    w->tabAgrupar->btnPesquisarAgrupamentoClick();
+    pesquisarTresGravacoes();
     ASSERT_EQ(w->tabAgrupar->cdsAgrupar->count(), 3);
     bool clicado = false;
     QObject::connect(

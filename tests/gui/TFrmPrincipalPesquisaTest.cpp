@@ -107,6 +107,15 @@ protected:
                          });
     }
 
+    // The window started and "Loja d'Azul" searched: its three airings.
+    TModeloIrradiacoes &pesquisarLojaAzul()
+    {
+        iniciar();
+        selecionar("Loja d'Azul");
+        QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
+        return *w->tabZevevurez->cdsRelIrradiacao;
+    }
+
     QStringList ultimasDoLog(qsizetype n) const
     {
         const QStringList linhas = w->tabZevevurez->mLog->toPlainText().split('\n');
@@ -519,10 +528,7 @@ TEST_F(TFrmPrincipalPesquisa, TheAudioCheckBoxIsKeptAndTicksTheCheckIntoTheSearc
 // once, as a long work with its progress; cleared, it leaves them as they are.
 TEST_F(TFrmPrincipalPesquisa, TickingTheBoxWithRowsChecksThem)
 {
-    iniciar();
-    selecionar("Loja d'Azul");
-    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
-    const TModeloIrradiacoes &t = *w->tabZevevurez->cdsRelIrradiacao;
+    const TModeloIrradiacoes &t = pesquisarLojaAzul();
     ASSERT_EQ(t.count(), 3);
     ASSERT_TRUE(t.texto(0, R::AUDIO_SITUACAO).isEmpty());
     bool ocupadoDurante = false;
@@ -563,10 +569,7 @@ TEST_F(TFrmPrincipalPesquisa, EnterOnPesquisarSearches)
 // machine form the files are written from.
 TEST_F(TFrmPrincipalPesquisa, TheSimilarityIsShownWithADecimalComma)
 {
-    iniciar();
-    selecionar("Loja d'Azul");
-    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
-    TModeloIrradiacoes &t = *w->tabZevevurez->cdsRelIrradiacao;
+    TModeloIrradiacoes &t = pesquisarLojaAzul();
     ASSERT_EQ(t.count(), 3);
     t.setValor(0, R::AUDIO_SEMELHANCA, QStringLiteral("1.00"));
     t.setValor(1, R::AUDIO_SEMELHANCA, QStringLiteral("0.42"));
@@ -581,10 +584,7 @@ TEST_F(TFrmPrincipalPesquisa, TheSimilarityIsShownWithADecimalComma)
 // Rows the check did not hear stand out, whole; the others keep their look.
 TEST_F(TFrmPrincipalPesquisa, RowsNotHeardAreShownInTheWarningColour)
 {
-    iniciar();
-    selecionar("Loja d'Azul");
-    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
-    TModeloIrradiacoes &t = *w->tabZevevurez->cdsRelIrradiacao;
+    TModeloIrradiacoes &t = pesquisarLojaAzul();
     ASSERT_EQ(t.count(), 3);
     t.setValor(0, R::AUDIO_SITUACAO, QStringLiteral("Não encontrado"));
     t.setValor(1, R::AUDIO_SITUACAO, QStringLiteral("Confirmado"));
