@@ -1,5 +1,7 @@
 // One 20-minute audit clip cut from three 10-minute recordings, three ways in
-// one run: our pipeline (decode, exact cut, pipe into lame); lame alone
+// one run: our pipeline (decode, exact cut, pipe into lame) as the audit runs
+// it, with its proof (PDF, page, CSV, signed SHA-256 list) and without it
+// (--no-report); lame alone
 // encoding the same PCM from a file; ffmpeg cutting and encoding the same
 // window (when given its path). Also: exact seeks deep into a recording
 // through our buffered reader and through libmpg123's default one.
@@ -16,6 +18,7 @@
 #include "audit/GeracaoClipes.h"
 #include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
+#include "auditoria/TAuditoria.h"
 #include "common/TProcessoFilho.h"
 
 #include "support/Mp3Fixture.h"
@@ -25,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -259,9 +263,24 @@ void compararClipes(const QString &pastaTemp, const QString &ffmpeg, int vezes)
         Mp3Fixture::secondsOfDay(QDateTime(QDate(2016, 3, 1), QTime(10, 0, 0))) + kDuracao +
         kPosicao - kAntes;
 
-    // Our pipeline, through the clip generation itself.
+    // Our pipeline as the audit command runs it once the airings are found:
+    // the clips, then the proof beside them (or not, --no-report).
+    auditoria::TConfigAuditoria config;
+    config.clipes = a.config;
+    config.chaveAssinatura = QDir(pastaTemp).filePath("chave.pem");
+    auditoria::TEventos eventos;
+    eventos.log = a.eventos.log;
+    eventos.pump = a.eventos.pump;
+    const auto auditar = [&](bool comprovante) {
+        config.escolhas.comprovante = comprovante;
+        auditoria::TAuditoria(*a.tabela, config, eventos).gerar();
+        // The next round's proof takes the same names.
+        for (const QString &nome : QDir(destino).entryList({"*Comprovante*"}))
+            QFile::remove(QDir(destino).filePath(nome));
+    };
     std::vector<std::function<void()>> concorrentes;
-    concorrentes.push_back([&] { clipes::GerarClipes(*a.tabela, a.config, a.eventos); });
+    concorrentes.push_back([&] { auditar(true); });
+    concorrentes.push_back([&] { auditar(false); });
 
     // lame alone, on the same PCM read from a file, at the same priority.
     const QString pcm = QDir(pastaTemp).filePath("janela.pcm");
@@ -309,16 +328,19 @@ void compararClipes(const QString &pastaTemp, const QString &ffmpeg, int vezes)
         });
     }
     const std::vector<Medida> medidas = medir(vezes, concorrentes);
-    const Medida &nosso = medidas[0], &soLameMedida = medidas[1], &lamePipe = medidas[2];
+    const Medida &nosso = medidas[0], &semProva = medidas[1], &soLameMedida = medidas[2],
+                 &lamePipe = medidas[3];
 
     std::printf("\nSeconds per 20-minute clip (best of %d rounds, taken in turns):\n", vezes);
-    imprimir("ours", nosso);
+    imprimir("ours+proof", nosso);
+    imprimir("ours", semProva);
     imprimir("lame alone", soLameMedida);
     imprimir("lame stdin", lamePipe);
     if (!ffmpeg.isEmpty())
-        imprimir("ffmpeg", medidas[3]);
-    std::printf("  ours / lame alone = %.3f\n", nosso.parede / soLameMedida.parede);
-    std::printf("  ours / lame reading its standard input = %.3f\n",
+        imprimir("ffmpeg", medidas[4]);
+    std::printf("  ours with the proof / lame alone = %.3f\n", nosso.parede / soLameMedida.parede);
+    std::printf("  ours, --no-report / lame alone = %.3f\n", semProva.parede / soLameMedida.parede);
+    std::printf("  ours with the proof / lame reading its standard input = %.3f\n",
                 nosso.parede / lamePipe.parede);
 
     std::printf("\nWindow (%d s from 10:05:00):\n", kAntes + kDepois);
@@ -352,7 +374,10 @@ void compararBuscas(const QString &pastaTemp)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The proof's PDF needs fonts, hence a GUI application, but no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QString ffmpeg, trabalho;
     int vezes = 3;
     const QStringList args = app.arguments();

@@ -22,11 +22,23 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec build/bin/zelta-verudurar "$@"
 fi
 
-cliente="Padaria Pão Dourado"
+cliente="Loja Azul Modas"
 echo
 echo "Sem tela: auditoria de \"$cliente\" na estação de demonstração, pela linha de comando."
 status=0
 build/bin/zelta-verudurar-cli --settings "$demo/ZeltaVedirudZevevurez.ini" \
-    audit --client "$cliente" --description "$cliente - " || status=$?
+    audit --verify --client "$cliente" --description "$cliente - " || status=$?
 echo "Clipes em: $(cd "$demo/Verudurar" && pwd)"
+# The proof's table, as the advertiser reads it: each airing's outcome in the audio.
+pdf=$(ls -t "$demo/Verudurar/$cliente - "*.pdf 2>/dev/null | head -n 1 || true)
+if [ -n "$pdf" ]; then
+    echo "Comprovante: $pdf"
+    pdftotext -layout "$pdf" - | grep -E "Confirmado|Não encontrado" || true
+fi
+# The demo logs one spot that never went on air: its "Não encontrado" is the
+# check doing its work (exit 1), not a fault of the run.
+if [ "$status" -eq 1 ]; then
+    echo "Saída 1 esperada: a demonstração tem um spot registrado que não foi ao ar."
+    status=0
+fi
 exit "$status"

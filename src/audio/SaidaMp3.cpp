@@ -209,13 +209,17 @@ void TSaidaMp3::decodificar()
                    .arg(QDir::toNativeSeparators(m_canal->caminho())));
         return;
     }
+    // The picture of the output is taken from the very audio the encoder gets.
+    m_picos.Adicionar(m_pendente.data(), m_pendente.size() / 2);
     if (m_canal->IsActive())
         return;
+    const std::size_t antes = m_pendente.size();
     if (m_reamostrador && !converter([&] {
             const std::vector<std::int16_t> &cauda = m_reamostrador->Terminar();
             m_pendente.insert(m_pendente.end(), cauda.begin(), cauda.end());
         }))
         return;
+    m_picos.Adicionar(m_pendente.data() + antes, (m_pendente.size() - antes) / 2);
     m_canal.reset();
     m_reamostrador.reset();
 }

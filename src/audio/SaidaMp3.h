@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/Picos.h"
 #include "common/ArquivoSaida.h"
 
 #include <QList>
@@ -111,6 +112,8 @@ public:
     int Taxa() const { return m_taxa; }
     // Seconds of audio fed to the encoder so far.
     double Segundos() const { return m_segundos; }
+    // The peaks of the audio fed to the encoder so far (the proof's picture).
+    const TPicos &Picos() const { return m_picos; }
     // Seconds fed before stretch `i` (in queue order) began; -1 if it never did.
     double SegundosAntesDoTrecho(int i) const;
 
@@ -132,6 +135,7 @@ private:
     QString m_falha;
     bool m_falhouNumTrecho = false;
     double m_segundos = 0;
+    TPicos m_picos;
 
     QList<TTrecho> m_fila;
     int m_proximo = 0; // the next stretch of m_fila to open

@@ -225,15 +225,22 @@ TResultadoLinha concluirClipe(const TClipe &clipe, audio::TSaidaMp3 *saida, cons
     if (motivo.isEmpty() && saida)
         motivo = saida->Falha();
     if (ok && motivo.isEmpty()) {
+        if (saida->Taxa() > 0) {
+            resultado.picos = saida->Picos().Colunas();
+            resultado.segundosPicos = double(saida->Picos().FramesPorColuna()) *
+                                      double(resultado.picos.size()) / saida->Taxa();
+        }
         // The recordings around may not reach as far as the window asked:
         // the clip then says by its name more than it holds.
         const double de = clipe.inicioNoEixo, ate = clipe.fimNoEixo;
         constexpr double kFolga = 2;
         if (clipe.parcial || de > clipe.janela.de + kFolga || ate < clipe.janela.ate - kFolga) {
+            resultado.parteDe = momento(clipe, de);
+            resultado.parteAte = momento(clipe, ate);
             resultado.parte =
                 QStringLiteral("contém só de %1 a %2: as gravações não cobrem todo o intervalo de "
                                "%3 a %4")
-                    .arg(momento(clipe, de), momento(clipe, ate), momento(clipe, clipe.janela.de),
+                    .arg(resultado.parteDe, resultado.parteAte, momento(clipe, clipe.janela.de),
                          momento(clipe, clipe.janela.ate));
             eventos.log(QStringLiteral("  !! ") + clipe.nome + u' ' + resultado.parte);
         }

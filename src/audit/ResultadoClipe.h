@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,11 @@ struct TResultadoLinha
     // ("contém só de HH:MM:SS a HH:MM:SS: ..."); empty when whole.
     QString parte;
     QStringList danos; // damage inside a clip written, outside the airing, one text each
+    QString parteDe{}, parteAte{}; // the times `parte` gives, "HH:MM:SS"
+    // The clip's envelope, from the audio fed to its encoder: the peak of
+    // each column, 0..1, the columns spanning `segundosPicos` together.
+    QList<float> picos{};
+    double segundosPicos = 0;
 };
 
 } // namespace clipes

@@ -2,6 +2,9 @@
 
 #include "settings/Configuracao.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 namespace auditoria {
 
 TConfigAuditoria Configurar(const configuracao::TValores &v, const TEscolhas &e,
@@ -28,6 +31,10 @@ TConfigAuditoria Configurar(const configuracao::TValores &v, const TEscolhas &e,
     k.fatorPrecisao = v.fatorPrecisao;
     k.clipeNoInicioMedido = v.clipeNoInicioMedido;
     k.processos = e.processos.value_or(v.processos);
+    c.chaveAssinatura = v.chaveAssinatura.isEmpty()
+                            ? QDir(QCoreApplication::applicationDirPath())
+                                  .filePath(QStringLiteral("ZeltaAssinatura.pem"))
+                            : v.chaveAssinatura;
     return c;
 }
 

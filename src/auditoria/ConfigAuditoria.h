@@ -39,10 +39,12 @@ struct TConfigAuditoria
     TConfigPesquisa pesquisa;
     conferencia::TConfigConferencia conferencia;
     clipes::TConfig clipes;
+    QString chaveAssinatura; // the key that signs the proof
 };
 
 // The settings (as loaded) and the user's choices into the configuration of
-// each stage; `lamePath` is the encoder program.
+// each stage; `lamePath` is the encoder program. The signing key without a
+// setting is ZeltaAssinatura.pem in the program's folder.
 TConfigAuditoria Configurar(const configuracao::TValores &valores, const TEscolhas &escolhas,
                             const QString &lamePath);
 

@@ -100,10 +100,14 @@ TResultadoGeracao TAuditoria::gerar()
     if (r.resumo.cancelado || !m_config.escolhas.comprovante)
         return r;
     const TEscolhas &e = m_config.escolhas;
-    const comprovante::TCabecalho cabecalho{config.titulo,     e.filtro.cliente,
-                                            e.contrato,        e.filtro.material,
-                                            config.descricao,  QDateTime::currentDateTime(),
-                                            config.pastaOrigem};
+    comprovante::TCabecalho cabecalho{config.titulo,     e.filtro.cliente,
+                                      e.contrato,        e.filtro.material,
+                                      config.descricao,  QDateTime::currentDateTime(),
+                                      config.pastaOrigem};
+    cabecalho.segundosAntes = config.tempoAntes;
+    cabecalho.segundosDepois = config.tempoDepois;
+    cabecalho.fatorPrecisao = config.fatorPrecisao;
+    cabecalho.chaveAssinatura = m_config.chaveAssinatura;
     r.falhas +=
         comprovante::GravarComprovante(m_tabela, cabecalho, config.pastaDestino, m_eventos.log)
             .falhas;

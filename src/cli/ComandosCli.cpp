@@ -306,6 +306,8 @@ int RodarConferencia(const TArgumentos &a, TTerminal &t)
     for (const QString &linha : c.linhasFalha())
         t.erro << linha << '\n';
     t.saida << c.resumo(a.lista) << '\n';
+    if (const QString linha = c.linhaAssinatura(); !linha.isEmpty())
+        t.saida << linha << '\n';
     return c.ok() ? Feito : FalhaSaida;
 }
 

@@ -180,13 +180,13 @@ TAbertura AbrirArquivoComum(const QString &caminho)
     return conferirAberto(fd);
 }
 
-TDescritor CriarExclusivo(const QString &caminho, int *erro)
+TDescritor CriarExclusivo(const QString &caminho, int *erro, int modo)
 {
     const QByteArray nome = QFile::encodeName(caminho);
     // O_EXCL with O_CREAT never follows a link, dangling or not: it is EEXIST.
     TDescritor fd(repetir([&] {
         return ::open(nome.constData(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, modo);
     }));
     if (erro)
         *erro = fd.valido() ? 0 : errno;

@@ -47,9 +47,10 @@ TAbertura AbrirParaLer(const QString &pasta, const QString &relativo);
 // and never blocking.
 TAbertura AbrirArquivoComum(const QString &caminho);
 
-// Creates `caminho` empty, for writing; invalid (errno in *erro) when the
-// name exists in any form, a link included (EEXIST), or cannot be made.
-TDescritor CriarExclusivo(const QString &caminho, int *erro = nullptr);
+// Creates `caminho` empty, for writing, with the permissions `modo` (less
+// the umask) from the start; invalid (errno in *erro) when the name exists
+// in any form, a link included (EEXIST), or cannot be made.
+TDescritor CriarExclusivo(const QString &caminho, int *erro = nullptr, int modo = 0666);
 
 // The text of an errno value, in the program's words where it matters here.
 QString TextoErro(int erro);

@@ -186,6 +186,8 @@ TEstacaoDemo CriarEstacaoDemo(const TOpcoesDemo &opcoes)
         configuracao::gravarTexto(ini, configuracao::PastaMateriais,
                                   QDir::toNativeSeparators(e.materiais));
         configuracao::gravarTexto(ini, configuracao::Caminho, QDir::toNativeSeparators(e.banco));
+        // The station shows the check in the audio, the program's headline, from the start.
+        configuracao::gravarTexto(ini, configuracao::ConferirAudio, QStringLiteral("S"));
     }
     if (!QFile::rename(parcial, e.configuracao))
         throw erro(QStringLiteral("não foi possível gravar %1").arg(e.configuracao));

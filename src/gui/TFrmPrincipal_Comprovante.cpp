@@ -16,8 +16,12 @@ void TFrmPrincipal::ConferirComprovanteClick()
         return;
     }
     if (c.ok()) {
+        const QString assinatura = c.linhaAssinatura();
         // A finding, not a question answered.
-        dialogs().information(QStringLiteral("Comprovante conferido"), c.resumo(lista));
+        dialogs().information(QStringLiteral("Comprovante conferido"),
+                              assinatura.isEmpty()
+                                  ? c.resumo(lista)
+                                  : c.resumo(lista) + QStringLiteral(".\n\n") + assinatura);
         return;
     }
     dialogs().warning(QStringLiteral("Atenção!"),

@@ -1,6 +1,7 @@
 #include "proof/Comprovante.h"
 
 #include "audit/ModeloIrradiacoes.h"
+#include "proof/Assinatura.h"
 #include "proof/CsvComprovante.h"
 #include "proof/Envoltoria.h"
 #include "proof/HtmlComprovante.h"
@@ -55,10 +56,12 @@ void localizarSpot(const TIrradiacao &irradiacao, TLinha &linha)
     }
 }
 
-TLinha montarLinha(const TIrradiacao &irradiacao, const QDir &pasta)
+TLinha montarLinha(const TIrradiacao &irradiacao, const QDir &pasta, const TCabecalho &cab)
 {
     TLinha linha;
     linha.clipe = irradiacao.clipe;
+    linha.janela =
+        JanelaDaIrradiacao(irradiacao, cab.segundosAntes, cab.segundosDepois, cab.fatorPrecisao);
     if (linha.clipe.situacao != TSituacao::Gerado)
         return linha;
     const QString caminho = pasta.filePath(linha.clipe.arquivo);
@@ -71,20 +74,54 @@ TLinha montarLinha(const TIrradiacao &irradiacao, const QDir &pasta)
     }
     linha.sha256 = *hash;
     localizarSpot(irradiacao, linha);
-    if (const auto env = LerEnvoltoria(caminho))
+    // The envelope came with the encoding; a clip made elsewhere is decoded.
+    const std::optional<TEnvoltoria> env =
+        !linha.clipe.picos.isEmpty()
+            ? std::optional(TEnvoltoria{linha.clipe.segundosPicos, linha.clipe.picos})
+            : LerEnvoltoria(caminho);
+    if (env)
         linha.onda = DesenharEnvoltoria(*env, QSize(1200, 110), linha.spotInicio, linha.spotFim);
     return linha;
 }
 
 } // namespace
 
-QList<TCampoExtra> CamposExtrasPresentes(const TTabelaComCursor &tabela)
+QString ResultadoDaIrradiacao(const TIrradiacao &irradiacao, const TLinha &linha)
 {
-    QList<TCampoExtra> presentes;
-    for (const TCampoExtra &c : CamposExtras)
-        if (tabela.indiceCampo(c.campo) >= 0)
-            presentes << c;
-    return presentes;
+    switch (linha.clipe.situacao) {
+    case TSituacao::Falhou:
+        return QStringLiteral("Falhou: ") + linha.clipe.motivo;
+    case TSituacao::SemGravacao:
+        return QStringLiteral("Sem gravação");
+    case TSituacao::Gerado:
+        break;
+    }
+    QStringList partes;
+    if (irradiacao.audio.situacao) {
+        switch (*irradiacao.audio.situacao) {
+        case TSituacaoAudio::Confirmado:
+            partes << (irradiacao.audio.inicio
+                           ? QStringLiteral("Confirmado no áudio às ") +
+                                 irradiacao.audio.inicio->toString(QStringLiteral("HH:mm:ss,zzz"))
+                           : QStringLiteral("Confirmado no áudio"));
+            break;
+        case TSituacaoAudio::NaoEncontrado:
+            partes << QStringLiteral("Não encontrado no áudio");
+            break;
+        case TSituacaoAudio::SemAudioMaterial:
+            partes << QStringLiteral("Não conferido: sem o áudio do material");
+            break;
+        case TSituacaoAudio::SemGravacao:
+            partes << QStringLiteral("Não conferido: sem gravação");
+            break;
+        }
+    }
+    if (!linha.clipe.parte.isEmpty())
+        partes << QStringLiteral("Clipe incompleto: de %1 a %2")
+                      .arg(linha.clipe.parteDe, linha.clipe.parteAte);
+    if (partes.isEmpty())
+        partes << QStringLiteral("Clipe gerado");
+    return partes.join(QStringLiteral(". "));
 }
 
 QString SituacaoDoClipe(const TLinha &linha)
@@ -141,7 +178,7 @@ TResultado GravarComprovante(const TModeloIrradiacoes &tabela, const TCabecalho 
         c.cabecalho.cliente = nome;
     c.tabela = &tabela;
     for (const TIrradiacao &irradiacao : tabela.irradiacoes()) {
-        c.linhas << montarLinha(irradiacao, dir);
+        c.linhas << montarLinha(irradiacao, dir, cabecalho);
         const QDate dia = irradiacao.horData.date();
         if (dia.isValid()) {
             c.de = c.de.isValid() ? std::min(c.de, dia) : dia;
@@ -151,6 +188,21 @@ TResultado GravarComprovante(const TModeloIrradiacoes &tabela, const TCabecalho 
     if (!cabecalho.pastaOrigem.isEmpty() && c.de.isValid()) {
         const auto [de, ate] = PeriodoDaCobertura(c.de, c.ate, cabecalho.geradoEm);
         c.cobertura = cobertura::VerificarCobertura(cabecalho.pastaOrigem, de, ate);
+        // The whole days are the station's report: the proof keeps what
+        // touches the clips' windows.
+        QList<TJanela> janelas;
+        for (const TLinha &l : c.linhas)
+            if (l.janela)
+                janelas << *l.janela;
+        c.cobertura->achados = AchadosNasJanelas(c.cobertura->achados, janelas);
+        c.resumoCobertura = ResumoDasJanelas(c.cobertura->resumo, janelas, c.cobertura->achados);
+    }
+    std::optional<assinatura::TChave> chave;
+    QString erroChave;
+    if (!cabecalho.chaveAssinatura.isEmpty()) {
+        chave = assinatura::TChave::CarregarOuCriar(cabecalho.chaveAssinatura, erroChave);
+        if (chave)
+            c.impressaoChave = chave->impressaoDigital();
     }
     // Taken now, after the slow parts above: the names stand empty for as
     // short a time as can be.
@@ -195,7 +247,22 @@ TResultado GravarComprovante(const TModeloIrradiacoes &tabela, const TCabecalho 
     QString lista;
     for (const sha256::TItem &item : itens)
         lista += sha256::Linha(item);
-    escrever(QStringLiteral(".sha256"), texto(lista));
+    const bool listaGravada = escrever(QStringLiteral(".sha256"), texto(lista));
+    if (!erroChave.isEmpty()) {
+        const QString linha = QStringLiteral("  !! Falha ao assinar ") + c.raiz +
+                              QStringLiteral(".sha256: ") + erroChave;
+        log(linha);
+        resultado.falhas << linha;
+    } else if (chave && listaGravada) {
+        // Signed as written: the list's bytes are the ones just put on disk.
+        const QByteArray assinaturaLista = chave->assinar(lista.toUtf8());
+        escrever(QStringLiteral(".sha256.sig"), [&](QIODevice &d) {
+            return !assinaturaLista.isEmpty() && d.write(assinaturaLista) == assinaturaLista.size();
+        });
+        const QByteArray pem = chave->pemPublica();
+        escrever(QStringLiteral(".pub.pem"),
+                 [&](QIODevice &d) { return !pem.isEmpty() && d.write(pem) == pem.size(); });
+    }
     return resultado;
 }
 

@@ -2,6 +2,7 @@
 
 #include "archive/CoberturaArquivo.h"
 #include "audit/GeracaoClipes.h"
+#include "proof/CoberturaJanelas.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -15,10 +16,9 @@
 #include <optional>
 
 class TModeloIrradiacoes;
-class TTabelaComCursor;
 
 // The proof of airing an audit leaves beside its clips: <stem>.pdf, .html,
-// .csv and .sha256 (see NomeComprovante.h for the stem).
+// .csv and .sha256, signed (.sha256.sig, .pub.pem); NomeComprovante.h for the stem.
 namespace comprovante {
 
 // What the proof says about the run as a whole.
@@ -33,20 +33,12 @@ struct TCabecalho
     // The logger's archive: when given, the proof says whether it is whole
     // over the airings' days ("Cobertura do arquivo").
     QString pastaOrigem;
+    // The clips' windows (clipes::TConfig), for the coverage that concerns them.
+    int segundosAntes = 0, segundosDepois = 0, fatorPrecisao = 0;
+    // The station's Ed25519 key file (made there on first use); empty: the
+    // list is not signed.
+    QString chaveAssinatura{};
 };
-
-// Fields a search may add after the fourteen, shown when the table has them.
-struct TCampoExtra
-{
-    QString campo;
-    QString titulo;
-};
-inline const QList<TCampoExtra> CamposExtras{
-    {QStringLiteral("AUDIO_SITUACAO"), QStringLiteral("Conferência do áudio")},
-    {QStringLiteral("AUDIO_INICIO"), QStringLiteral("Início medido")},
-    {QStringLiteral("COBERTURA"), QStringLiteral("Cobertura")},
-};
-QList<TCampoExtra> CamposExtrasPresentes(const TTabelaComCursor &tabela);
 
 // One airing as the proof shows it.
 struct TLinha
@@ -55,7 +47,8 @@ struct TLinha
     QByteArray sha256;                         // hex; empty unless the clip was written
     std::optional<double> spotInicio, spotFim; // the spot's span, seconds into the clip
     bool spotMedido = false;                   // the span starts at the measured start
-    QImage onda; // the clip's envelope (null when it could not be read)
+    QImage onda;                   // the clip's envelope (null when it could not be read)
+    std::optional<TJanela> janela; // the airing's clip window
 };
 
 // Everything the three documents are made from.
@@ -63,10 +56,13 @@ struct TComprovante
 {
     TCabecalho cabecalho;
     const TModeloIrradiacoes *tabela = nullptr;
-    QList<TLinha> linhas;                           // one per airing of the table, in its order
-    QDate de, ate;                                  // the airings' period
-    QString raiz;                                   // the stem
-    std::optional<cobertura::TResultado> cobertura; // of the archive over [de, ate]
+    QList<TLinha> linhas; // one per airing of the table, in its order
+    QDate de, ate;        // the airings' period
+    QString raiz;         // the stem
+    // The archive's findings that touch the windows, and the line of the days.
+    std::optional<cobertura::TResultado> cobertura;
+    QString resumoCobertura;
+    QString impressaoChave; // the signing key's fingerprint; empty: not signed
 };
 
 struct TResultado
@@ -86,9 +82,16 @@ std::pair<QDateTime, QDateTime> PeriodoDaCobertura(QDate de, QDate ate, const QD
 // are reserved first (TReservaComprovante: never through a link, never one
 // another run holds) and each file is written whole under a hidden name
 // before it takes its own. One "  >> " line per file to `log`, or "  !! "
-// with the reason. Nothing is written for a table without rows.
+// with the reason. With a key (TCabecalho::chaveAssinatura) the list is
+// signed: <stem>.sha256.sig and the public key <stem>.pub.pem. Nothing is
+// written for a table without rows.
 TResultado GravarComprovante(const TModeloIrradiacoes &tabela, const TCabecalho &cabecalho,
                              const QString &pasta, const std::function<void(const QString &)> &log);
+
+// The airing's outcome in plain words, for the advertiser's table:
+// "Confirmado no áudio às HH:MM:SS,mmm", "Não encontrado no áudio", "Clipe
+// incompleto: de HH:MM:SS a HH:MM:SS", "Sem gravação", "Falhou: ...".
+QString ResultadoDaIrradiacao(const TIrradiacao &irradiacao, const TLinha &linha);
 
 // "Gerado" (a whole clip), "Gerado em parte: contém só de HH:MM:SS a HH:MM:SS: ..."
 // (less than its window), either followed by "; " and each damage inside

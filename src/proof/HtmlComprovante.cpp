@@ -5,7 +5,10 @@
 #include "proof/Comprovante.h"
 
 #include <QBuffer>
+#include <QLocale>
 #include <QUrl>
+
+#include <functional>
 
 namespace comprovante {
 
@@ -97,82 +100,90 @@ QString cabecalho(const TComprovante &c, bool pagina, const TContagem &n)
     return h;
 }
 
-// Row r's cell of its clip: the name, or the failure, or the missing recording.
-QString celulaClipe(const TComprovante &c, int r)
-{
-    using namespace relirradiacao;
-    const TLinha &l = c.linhas[r];
-    switch (l.clipe.situacao) {
-    case TSituacao::Gerado: {
-        QString h = QStringLiteral("<td>%1").arg(esc(l.clipe.arquivo));
-        if (const QString situacao = SituacaoDoClipe(l); situacao != QStringLiteral("Gerado"))
-            h += QStringLiteral("<br><i>%1</i>").arg(esc(situacao));
-        return h + QStringLiteral("</td>");
-    }
-    case TSituacao::Falhou:
-        return QStringLiteral("<td><span class=\"falha\"><font "
-                              "color=\"#a00000\"><b>FALHOU:</b></font></span> "
-                              "%1<br>%2</td>")
-            .arg(esc(l.clipe.arquivo), esc(l.clipe.motivo));
-    case TSituacao::SemGravacao:
-        break;
-    }
-    return QStringLiteral("<td>Sem gravação (%1)</td>").arg(esc(c.tabela->texto(r, ARQUIVO_CERTO)));
-}
-
 // Row r's player on the web page, at the spot when its place is known.
 QString celulaOuvir(const TLinha &l)
 {
-    QString h = QStringLiteral("<td>");
-    if (l.clipe.situacao == TSituacao::Gerado) {
-        QString src = QString::fromLatin1(QUrl::toPercentEncoding(l.clipe.arquivo));
-        if (const auto inicio = InicioDaAudicao(l))
-            src += QStringLiteral("#t=%1").arg(*inicio);
-        h += QStringLiteral("<audio controls preload=\"none\" src=\"%1\"></audio>").arg(esc(src));
-    }
-    return h + QStringLiteral("</td>");
+    if (l.clipe.situacao != TSituacao::Gerado)
+        return {};
+    QString src = QString::fromLatin1(QUrl::toPercentEncoding(l.clipe.arquivo));
+    if (const auto inicio = InicioDaAudicao(l))
+        src += QStringLiteral("#t=%1").arg(*inicio);
+    return QStringLiteral("<audio controls preload=\"none\" src=\"%1\"></audio>").arg(esc(src));
+}
+
+// A column of the airings' table: its title and row r's cell (already HTML).
+struct TColuna
+{
+    QString titulo;
+    std::function<QString(int)> celula;
+    bool inteira = false; // dates, times, numbers: never broken across lines
+};
+
+// The columns of the table, those empty in every row left out.
+QList<TColuna> colunasIrradiacoes(const TComprovante &c, bool pagina)
+{
+    using namespace relirradiacao;
+    // The cells outlive this call: they hold pointers, never references to locals.
+    const TModeloIrradiacoes *t = c.tabela;
+    const TComprovante *p = &c;
+    QList<TColuna> todas{
+        {QStringLiteral("Nº"), [](int r) { return QString::number(r + 1); }, true},
+        {QStringLiteral("Data"),
+         [t](int r) { return esc(t->valor(r, HOR_DATA).toDate().toString(kFormatoData)); }, true},
+        {QStringLiteral("Horário"), [t](int r) { return esc(t->texto(r, HOR_HORTOCADO)); }, true},
+        {QStringLiteral("Break"), [t](int r) { return esc(t->texto(r, HOR_BREAK)); }, true},
+        {QStringLiteral("Duração"), [t](int r) { return esc(t->texto(r, COM_TEMPO)); }, true},
+        {QStringLiteral("Resultado"),
+         [p](int r) {
+             const QString texto =
+                 esc(ResultadoDaIrradiacao(p->tabela->irradiacao(r), p->linhas[r]));
+             return p->linhas[r].clipe.situacao == TSituacao::Falhou
+                        ? QStringLiteral("<font color=\"#a00000\">%1</font>").arg(texto)
+                        : texto;
+         }},
+        {QStringLiteral("Clipe"),
+         [p](int r) {
+             return p->linhas[r].clipe.situacao == TSituacao::Gerado ? QString::number(r + 1)
+                                                                     : QString();
+         },
+         true},
+        {QStringLiteral("Cobertura da janela"),
+         [p](int r) {
+             const TLinha &l = p->linhas[r];
+             return p->cobertura && l.janela
+                        ? esc(TextoCoberturaDaJanela(*l.janela, p->cobertura->achados))
+                        : QString();
+         }},
+    };
+    if (pagina)
+        todas.append({QStringLiteral("Ouvir"), [p](int r) { return celulaOuvir(p->linhas[r]); }});
+    QList<TColuna> colunas;
+    for (const TColuna &col : todas)
+        for (int r = 0; r < t->count(); ++r)
+            if (!col.celula(r).isEmpty()) {
+                colunas << col;
+                break;
+            }
+    return colunas;
 }
 
 // The table of airings, one row each.
 QString tabelaIrradiacoes(const TComprovante &c, bool pagina)
 {
-    using namespace relirradiacao;
-    const TModeloIrradiacoes &t = *c.tabela;
-    const QString &material = c.cabecalho.material;
-    const QList<TCampoExtra> extras = CamposExtrasPresentes(t);
+    const QList<TColuna> colunas = colunasIrradiacoes(c, pagina);
     QString h;
     h += QStringLiteral("<h2>Irradiações</h2>\n<table class=\"irr\" border=\"1\" cellspacing=\"0\" "
                         "cellpadding=\"3\" "
                         "width=\"100%\">\n<tr>");
-    QStringList colunas{QStringLiteral("Nº"), QStringLiteral("Data"), QStringLiteral("Break"),
-                        QStringLiteral("Horário"), QStringLiteral("Duração")};
-    if (!material.isEmpty())
-        colunas << QStringLiteral("Material");
-    colunas << QStringLiteral("Clipe") << QStringLiteral("SHA-256 (início)");
-    for (const TCampoExtra &e : extras)
-        colunas << e.titulo;
-    if (pagina)
-        colunas << QStringLiteral("Ouvir");
-    for (const QString &col : colunas)
-        h += QStringLiteral("<th>%1</th>").arg(esc(col));
+    for (const TColuna &col : colunas)
+        h += QStringLiteral("<th%1>%2</th>")
+                 .arg(col.inteira ? QStringLiteral(" nowrap") : QString(), esc(col.titulo));
     h += QStringLiteral("</tr>\n");
-
-    for (int r = 0; r < t.count(); ++r) {
-        const TLinha &l = c.linhas[r];
-        h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>")
-                 .arg(r + 1)
-                 .arg(esc(t.valor(r, HOR_DATA).toDate().toString(kFormatoData)),
-                      esc(t.texto(r, HOR_BREAK)), esc(t.texto(r, HOR_HORTOCADO)),
-                      esc(t.texto(r, COM_TEMPO)));
-        if (!material.isEmpty())
-            h += QStringLiteral("<td>%1</td>").arg(esc(material));
-        h += celulaClipe(c, r);
-        h += QStringLiteral("<td class=\"hash\"><tt>%1</tt></td>")
-                 .arg(QString::fromLatin1(l.sha256.left(16)));
-        for (const TCampoExtra &e : extras)
-            h += QStringLiteral("<td>%1</td>").arg(esc(t.texto(r, e.campo)));
-        if (pagina)
-            h += celulaOuvir(l);
+    for (int r = 0; r < c.tabela->count(); ++r) {
+        h += QStringLiteral("<tr>");
+        for (const TColuna &col : colunas)
+            h += QStringLiteral("<td%1>%2</td>")
+                     .arg(col.inteira ? QStringLiteral(" nowrap") : QString(), col.celula(r));
         h += QStringLiteral("</tr>\n");
     }
     h += QStringLiteral("</table>\n");
@@ -189,9 +200,12 @@ QString secaoClipes(const TComprovante &c, bool pagina, QSize tamanhoOnda)
         const TLinha &l = c.linhas[r];
         if (l.clipe.situacao != TSituacao::Gerado)
             continue;
-        h += QStringLiteral("<div class=\"clipe\"><p><b>%1. %2</b><br>\nSHA-256: <tt>%3</tt><br>\n")
+        h += QStringLiteral(
+                 "<div class=\"clipe\"><p><b>Clipe %1:</b> %2<br>\nSHA-256: <tt>%3</tt><br>\n")
                  .arg(r + 1)
                  .arg(esc(l.clipe.arquivo), QString::fromLatin1(l.sha256));
+        if (const QString situacao = SituacaoDoClipe(l); situacao != QStringLiteral("Gerado"))
+            h += QStringLiteral("<i>%1</i><br>\n").arg(esc(situacao));
         if (l.spotInicio && l.spotFim)
             h += QStringLiteral("Spot %1 de %2 a %3 do clipe (área destacada).</p>\n")
                      .arg(l.spotMedido ? QStringLiteral("medido no áudio,")
@@ -237,22 +251,22 @@ QString secaoSemClipe(const TComprovante &c)
     return h + QStringLiteral("</p>\n");
 }
 
-// The archive's coverage over the period: its summary and what it found.
-QString secaoCobertura(const cobertura::TResultado &cob)
+// The archive's coverage where it concerns the clips: the line of the days
+// and the findings that touch a clip's window.
+QString secaoCobertura(const cobertura::TResultado &cob, const QString &resumo)
 {
-    QString h = QStringLiteral("<h2>Cobertura do arquivo</h2>\n<p>%1.</p>\n")
-                    .arg(esc(cobertura::TextoResumo(cob.resumo)));
+    QString h = QStringLiteral("<h2>Cobertura do arquivo</h2>\n<p>%1.</p>\n").arg(esc(resumo));
     if (cob.achados.isEmpty())
-        return h + QStringLiteral("<p>O arquivo do período está completo: nenhuma lacuna, "
-                                  "sobreposição ou gravação com defeito.</p>\n");
+        return h + QStringLiteral("<p>O arquivo está completo nas janelas dos clipes: nenhuma "
+                                  "lacuna, sobreposição ou gravação com defeito.</p>\n");
     h += QStringLiteral("<table class=\"irr\" border=\"1\" cellspacing=\"0\" "
                         "cellpadding=\"3\" width=\"100%\">\n<tr>");
     for (const char *col : {"Tipo", "Início", "Fim", "Arquivos", "Detalhe"})
         h += QStringLiteral("<th>%1</th>").arg(esc(QString::fromUtf8(col)));
     h += QStringLiteral("</tr>\n");
     for (const cobertura::TAchado &a : cob.achados)
-        h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>"
-                            "</tr>\n")
+        h += QStringLiteral("<tr><td>%1</td><td nowrap>%2</td><td nowrap>%3</td><td>%4</td>"
+                            "<td>%5</td></tr>\n")
                  .arg(esc(cobertura::NomeDoTipo(a.tipo)), esc(cobertura::TextoDataHora(a.inicio)),
                       esc(cobertura::TextoDataHora(a.fim)),
                       esc(a.arquivos.join(QStringLiteral(" | "))), esc(a.detalhe));
@@ -264,13 +278,25 @@ QString rodape(const TComprovante &c)
 {
     return QStringLiteral(
                "<p><i>A lista %1.sha256, na mesma pasta, traz o SHA-256 de cada clipe e deste "
-               "comprovante; confira com <tt>sha256sum -c</tt> ou <tt>zelta-verudurar-cli "
-               "verify</tt>.</i></p>\n")
+               "comprovante; confira na pasta com um destes comandos:</i></p>\n"
+               // Unbroken lines: a command cut at its hyphen would not be typed right.
+               "<pre>sha256sum -c \"%1.sha256\"\nzelta-verudurar-cli verify \"%1.sha256\"</pre>\n")
                .arg(esc(c.raiz)) +
+           (c.impressaoChave.isEmpty()
+                ? QString()
+                : QStringLiteral("<p><i>A lista é assinada com a chave Ed25519 da emissora "
+                                 "(%1.sha256.sig); a chave pública está em %1.pub.pem. Impressão "
+                                 "digital da chave (SHA-256):</i><br>\n<tt>%2</tt></p>\n")
+                      .arg(esc(c.raiz), esc(c.impressaoChave))) +
            QStringLiteral("</body></html>\n");
 }
 
 } // namespace
+
+int ColunasDasIrradiacoes(const TComprovante &c, TDestinoHtml destino)
+{
+    return int(colunasIrradiacoes(c, destino == TDestinoHtml::Pagina).size());
+}
 
 QString NomeRecursoOnda(int r)
 {
@@ -287,7 +313,7 @@ QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino, QSize taman
     if (n.falhas + n.semGravacao > 0)
         h += secaoSemClipe(c);
     if (c.cobertura)
-        h += secaoCobertura(*c.cobertura);
+        h += secaoCobertura(*c.cobertura, c.resumoCobertura);
     return h + rodape(c);
 }
 

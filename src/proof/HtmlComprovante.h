@@ -17,6 +17,10 @@ enum class TDestinoHtml {
 // `tamanhoOnda`: the pictures' size in the document's units (PDF), none: natural.
 QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino, QSize tamanhoOnda = {});
 
+// How many columns the table of airings has in that variant (those empty in
+// every row are left out).
+int ColunasDasIrradiacoes(const TComprovante &c, TDestinoHtml destino);
+
 // The resource name of row r's picture in the PDF variant.
 QString NomeRecursoOnda(int r);
 

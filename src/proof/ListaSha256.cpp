@@ -2,27 +2,75 @@
 
 #include "common/ArquivoConfinado.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <openssl/evp.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
 namespace sha256 {
+
+namespace {
+
+using TContexto = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+TContexto novoContexto()
+{
+    TContexto ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (ctx && EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+        ctx.reset();
+    return ctx;
+}
+
+QByteArray hexDe(EVP_MD_CTX *ctx)
+{
+    unsigned char resumo[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (EVP_DigestFinal_ex(ctx, resumo, &n) != 1)
+        return {};
+    return QByteArray(reinterpret_cast<const char *>(resumo), int(n)).toHex();
+}
+
+} // namespace
 
 std::optional<QByteArray> DoArquivo(const QString &pasta, const QString &nome)
 {
-    confinado::TAbertura aberto = confinado::AbrirParaLer(pasta, nome);
-    QFile arquivo;
-    if (!aberto.ok() ||
-        !arquivo.open(aberto.descritor.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    // libcrypto's SHA-256 uses the processor's own instructions where it has them.
+    const confinado::TAbertura aberto = confinado::AbrirParaLer(pasta, nome);
+    const TContexto ctx = novoContexto();
+    if (!aberto.ok() || !ctx)
         return std::nullopt;
-    aberto.descritor.soltar();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    // addData(QIODevice*) reads in blocks: a clip is never held whole.
-    if (!hash.addData(&arquivo) || arquivo.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return hash.result().toHex();
+    // Read in blocks: a clip is never held whole.
+    std::vector<char> bloco(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(aberto.descritor.get(), bloco.data(), bloco.size());
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (EVP_DigestUpdate(ctx.get(), bloco.data(), size_t(n)) != 1)
+            return std::nullopt;
+    }
+    const QByteArray hex = hexDe(ctx.get());
+    return hex.isEmpty() ? std::nullopt : std::optional<QByteArray>(hex);
+}
+
+QByteArray DosBytes(QByteArrayView dados)
+{
+    const TContexto ctx = novoContexto();
+    if (!ctx || EVP_DigestUpdate(ctx.get(), dados.data(), size_t(dados.size())) != 1)
+        return {};
+    return hexDe(ctx.get());
 }
 
 std::optional<QByteArray> DoArquivo(const QString &caminho)
@@ -180,7 +228,19 @@ QStringList TConferencia::linhasFalha() const
         linhas << QStringLiteral("Arquivo alterado: %1").arg(nome);
     for (const QString &nome : ausentes)
         linhas << QStringLiteral("Arquivo ausente ou ilegível: %1").arg(nome);
+    if (assinatura.assinada && !assinatura.valida) {
+        linhas << QStringLiteral("Assinatura inválida: %1").arg(assinatura.erro);
+        if (!assinatura.impressao.isEmpty())
+            linhas << QStringLiteral("Chave: %1").arg(assinatura.impressao);
+    }
     return linhas;
+}
+
+QString TConferencia::linhaAssinatura() const
+{
+    if (!assinatura.valida)
+        return {};
+    return QStringLiteral("Assinatura válida, da chave %1").arg(assinatura.impressao);
 }
 
 QString TConferencia::resumo(const QString &arquivoLista) const
@@ -206,7 +266,8 @@ TConferencia Conferir(const QString &arquivoLista)
             ++c.conferidos;
     }
     if (!leitor.erro.isEmpty())
-        return TConferencia{leitor.erro, 0, {}, {}};
+        return TConferencia{leitor.erro, 0, {}, {}, {}};
+    c.assinatura = assinatura::ConferirAssinatura(arquivoLista);
     return c;
 }
 

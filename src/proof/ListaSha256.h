@@ -1,5 +1,7 @@
 #pragma once
 
+#include "proof/Assinatura.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -25,6 +27,8 @@ inline constexpr int LinhaMaxima = 4096; // bytes
 std::optional<QByteArray> DoArquivo(const QString &pasta, const QString &nome);
 // The same, confined to the file's own folder.
 std::optional<QByteArray> DoArquivo(const QString &caminho);
+// Lower-case hex of the SHA-256 of `dados`.
+QByteArray DosBytes(QByteArrayView dados);
 
 struct TItem
 {
@@ -42,20 +46,29 @@ std::optional<QList<TItem>> Ler(const QString &arquivoLista, QString &erro);
 
 struct TConferencia
 {
-    QString erro;          // not empty: the list itself could not be used
-    int conferidos = 0;    // files that match
-    QStringList alterados; // names whose content changed
-    QStringList ausentes;  // names missing or unreadable
-    bool ok() const { return erro.isEmpty() && alterados.isEmpty() && ausentes.isEmpty(); }
-    // One line per changed or missing file, naming it.
+    QString erro;                        // not empty: the list itself could not be used
+    int conferidos = 0;                  // files that match
+    QStringList alterados;               // names whose content changed
+    QStringList ausentes;                // names missing or unreadable
+    assinatura::TConferencia assinatura; // of the list itself, when it is signed
+    bool ok() const
+    {
+        return erro.isEmpty() && alterados.isEmpty() && ausentes.isEmpty() &&
+               (!assinatura.assinada || assinatura.valida);
+    }
+    // One line per changed or missing file, naming it, then "Assinatura
+    // inválida: ..." and the key's fingerprint when the signature fails.
     QStringList linhasFalha() const;
+    // "Assinatura válida, da chave <fingerprint>" for a list whose signature
+    // matches; empty otherwise.
+    QString linhaAssinatura() const;
     // "N de M arquivos conferem com a lista LIST".
     QString resumo(const QString &arquivoLista) const;
 };
 
 // Checks every file of the list against its hash, reading the list as it
-// goes. Only regular files whose real path stays inside the list's folder
-// are read; any other name is missing.
+// goes, and the list against its signature when LIST.sig is there. Only regular files whose real
+// path stays inside the list's folder are read; any other name is missing.
 TConferencia Conferir(const QString &arquivoLista);
 
 } // namespace sha256

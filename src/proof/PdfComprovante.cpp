@@ -9,15 +9,27 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QUrl>
 
 namespace comprovante {
 
+namespace {
+
+// The most columns of the airings' table an upright A4 page holds whole.
+constexpr int kColunasEmPe = 5;
+
+} // namespace
+
 bool GravarPdf(const TComprovante &c, QIODevice &destino)
 {
     QPdfWriter pdf(&destino);
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                  QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    // Upright while the table's columns fit; a wider table turns the page.
+    const auto orientacao = ColunasDasIrradiacoes(c, TDestinoHtml::Pdf) > kColunasEmPe
+                                ? QPageLayout::Landscape
+                                : QPageLayout::Portrait;
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientacao, QMarginsF(15, 15, 15, 15),
+                                  QPageLayout::Millimeter));
     pdf.setResolution(300);
     pdf.setTitle(QStringLiteral("Comprovante de irradiação – ") + c.cabecalho.cliente);
     pdf.setCreator(QStringLiteral("Zelta Dedevad Verudurar"));
@@ -26,8 +38,14 @@ bool GravarPdf(const TComprovante &c, QIODevice &destino)
     doc.documentLayout()->setPaintDevice(&pdf);
     QFont fonte(QStringLiteral("DejaVu Sans"));
     fonte.setPointSizeF(9);
+    // No ligatures: the text read back or searched in the PDF is the words as written.
+    fonte.setStyleStrategy(QFont::PreferNoShaping);
     doc.setDefaultFont(fonte);
     doc.setDocumentMargin(0);
+    // A word too long for its cell widens the column: never broken inside itself.
+    QTextOption opcao = doc.defaultTextOption();
+    opcao.setWrapMode(QTextOption::WordWrap);
+    doc.setDefaultTextOption(opcao);
 
     const double largura = pdf.width();
     QSize tamanhoOnda;

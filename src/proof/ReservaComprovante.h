@@ -10,7 +10,7 @@ class QIODevice;
 namespace comprovante {
 
 // The names of one run's proof set, taken before anything is written: the
-// four names of the first free stem (the stem itself, then "_02", "_03"...,
+// names of the first free stem (Extensoes) (the stem itself, then "_02", "_03"...,
 // as the grouping numbers its outputs) are each created empty, never through
 // a link and never over a name that exists in any form. Two runs writing
 // into one folder at once so never take the same stem, and no proof's file

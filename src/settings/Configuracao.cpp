@@ -83,6 +83,7 @@ TValores carregar(const IniFile &arquivo)
     v.exibicaoCompleta = lerTexto(ini, ExibicaoGrid)
                              .trimmed()
                              .compare(QLatin1String(ExibicaoCompleta), Qt::CaseInsensitive) == 0;
+    v.chaveAssinatura = lerTexto(ini, ChaveAssinatura).trimmed();
     v.macro = lerTexto(ini, Macro);
     v.database = lerTexto(ini, Caminho).trimmed();
     v.usuario = lerTexto(ini, Usuario, QString::fromLatin1(UsuarioPadrao));

@@ -37,6 +37,8 @@ inline constexpr TChave Processos{"GERAL", "Processos"};
 inline constexpr TChave ExibicaoGrid{"GERAL", "Exibicao Grid"};
 inline constexpr char ExibicaoResumida[] = "Resumida";
 inline constexpr char ExibicaoCompleta[] = "Completa";
+// The station's Ed25519 key that signs each proof; empty: beside the program.
+inline constexpr TChave ChaveAssinatura{"GERAL", "Chave Assinatura"};
 inline constexpr TChave Macro{"MACRO", "Macro"};
 inline constexpr TChave Caminho{"BANCO", "Caminho"};
 // The database account. Never written by the defaults, never logged or shown.
@@ -116,6 +118,7 @@ struct TValores
         false;                       // "S": a confirmed airing's clip centres on the measured start
     int processos = ProcessosPadrao; // encoders at once, FaixaProcessos; 0: the number of cores
     bool exibicaoCompleta = false;   // "Completa": the grid opens in the full view
+    QString chaveAssinatura;         // the proofs' signing key file; empty: beside the program
     QString macro;
     QString database; // blanks at both ends removed
     QString usuario = QString::fromLatin1(UsuarioPadrao);

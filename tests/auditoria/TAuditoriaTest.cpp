@@ -129,10 +129,13 @@ TEST_F(TAuditoriaTest, GivesTheClipsLogAndProofOfTheCommandLine)
     // The same files, byte for byte: the clip and the proof's table and list.
     const QStringList nomes = QDir(pasta("nucleo")).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(nomes, QDir(pasta("cli")).entryList(QDir::Files, QDir::Name));
-    ASSERT_EQ(nomes.size(), 5) << nomes.join(u' ').toStdString(); // a clip and the proof's four
+    ASSERT_EQ(nomes.size(), 7) << nomes.join(u' ').toStdString(); // a clip and the proof's six
     for (const QString &nome : nomes) {
-        if (nome.endsWith(u".pdf") || nome.endsWith(u".html") || nome.endsWith(u".sha256"))
+        if (nome.endsWith(u".pdf") || nome.endsWith(u".html") || nome.endsWith(u".sha256") ||
+            nome.endsWith(u".sig"))
             continue; // they carry the moment of the run
+        if (nome.endsWith(u".pub.pem"))
+            continue; // each program signs with the key beside it
         EXPECT_EQ(lerBytes(QDir(pasta("nucleo")).filePath(nome)),
                   lerBytes(QDir(pasta("cli")).filePath(nome)))
             << nome.toStdString();

@@ -452,18 +452,21 @@ protected:
     const QString kFalho = kCliente + QStringLiteral(" - 01-03-16-10h05-10h25–executado10h15.mp3");
 };
 
-TEST_F(CliTestComprovante, AuditWritesTheFourFilesOfTheProofBesideTheClips)
+TEST_F(CliTestComprovante, AuditWritesTheFilesOfTheProofBesideTheClips)
 {
     const QString destino = pasta("clipes");
     const TExecucao r = auditar(destino);
     EXPECT_EQ(r.status, 1) << "one clip failed\n" << r.erro.toStdString();
     const QDir d(destino);
-    EXPECT_EQ(
-        d.entryList(QDir::Files, QDir::Name),
-        QStringList({kBom, kRaiz + ".csv", kRaiz + ".html", kRaiz + ".pdf", kRaiz + ".sha256"}))
+    EXPECT_EQ(d.entryList(QDir::Files, QDir::Name),
+              QStringList({kBom, kRaiz + ".csv", kRaiz + ".html", kRaiz + ".pdf",
+                           kRaiz + ".pub.pem", kRaiz + ".sha256", kRaiz + ".sha256.sig"}))
         << d.entryList(QDir::Files, QDir::Name).join('\n').toStdString();
-    for (const char *ext : {".pdf", ".html", ".csv", ".sha256"})
+    for (const char *ext : {".pdf", ".html", ".csv", ".sha256", ".sha256.sig", ".pub.pem"})
         EXPECT_TRUE(r.saida.contains("  >> " + kRaiz + ext + "...\n")) << r.saida.toStdString();
+    // The key was made beside the program, for its owner alone.
+    EXPECT_EQ(QFileInfo(QFileInfo(programa).dir().filePath("ZeltaAssinatura.pem")).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_TRUE(r.saida.trimmed().section(u'\n', -1).startsWith("# Finalizando geração em "));
     const QByteArray hash = hashDe(d.filePath(kBom));
 
@@ -534,7 +537,7 @@ TEST_F(CliTestComprovante, ASecondRunKeepsTheFirstSetAndNumbersItsOwn)
     }
 }
 
-TEST_F(CliTestComprovante, VerifyNamesAClipThatChangedOrIsGone)
+TEST_F(CliTestComprovante, VerifyChecksTheSignatureAndNamesAClipThatChangedOrIsGone)
 {
     const QString destino = pasta("clipes");
     auditar(destino);
@@ -543,6 +546,41 @@ TEST_F(CliTestComprovante, VerifyNamesAClipThatChangedOrIsGone)
     EXPECT_EQ(r.status, 0) << r.erro.toStdString();
     EXPECT_EQ(r.erro, "");
     EXPECT_TRUE(r.saida.startsWith("4 de 4 arquivos conferem")) << r.saida.toStdString();
+
+    // The list's signature: verify says which key signed it, and a list or a
+    // signature changed by one byte is refused even when every file matches.
+    static const QRegularExpression valida(
+        QStringLiteral("\nAssinatura válida, da chave ([0-9a-f]{4} ){15}[0-9a-f]{4}\n$"));
+    EXPECT_TRUE(valida.match(r.saida).hasMatch()) << r.saida.toStdString();
+    const QString impressao = r.saida.trimmed().section(u' ', -16);
+    EXPECT_TRUE(ler(QDir(destino).filePath(kRaiz + ".html")).contains(impressao));
+
+    for (const QString &ext : {QStringLiteral(".sha256.sig"), QStringLiteral(".sha256")}) {
+        QFile f(QDir(destino).filePath(kRaiz + ext));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray original = f.readAll();
+        QByteArray mudado = original;
+        if (ext == ".sha256") {
+            // A hex digit in upper case: the files it names still match.
+            qsizetype i = 0;
+            while (i < 64 && !(mudado[i] >= 'a' && mudado[i] <= 'f'))
+                ++i;
+            ASSERT_LT(i, 64);
+            mudado[i] = char(mudado[i] - 'a' + 'A');
+        } else {
+            mudado[10] = char(mudado[10] ^ 1);
+        }
+        f.seek(0);
+        f.write(mudado);
+        f.close();
+        r = rodar({"verify", lista}, false);
+        EXPECT_EQ(r.status, 1) << ext.toStdString();
+        EXPECT_TRUE(r.erro.startsWith("Assinatura inválida: ")) << r.erro.toStdString();
+        EXPECT_TRUE(r.erro.contains("Chave: " + impressao + "\n")) << r.erro.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(original);
+        f.close();
+    }
 
     const QString clipe = QDir(destino).filePath(kBom);
     {

@@ -104,7 +104,7 @@ protected:
     QStringList linhasComprovante() const
     {
         QStringList linhas;
-        for (const char *ext : {".pdf", ".html", ".csv", ".sha256"})
+        for (const char *ext : {".pdf", ".html", ".csv", ".sha256", ".sha256.sig", ".pub.pem"})
             linhas << QStringLiteral("  >> ") + kRaiz + ext + QStringLiteral("...");
         return linhas;
     }
@@ -199,16 +199,16 @@ TEST_F(TFrmPrincipalGeracao, MakesTheClipAcrossTheRecordingsItsWindowReachesAndH
     const QString nome = "AC-DC 01-03-16-10h05-10h05–executado10h05.mp3";
     const QString data = R"(\d\d/\d\d/\d{4} às \d\d:\d\d:\d\d)";
     const QStringList linhas = log();
-    ASSERT_EQ(linhas.size(), 7) << linhas.join('\n').toStdString();
+    ASSERT_EQ(linhas.size(), 9) << linhas.join('\n').toStdString();
     EXPECT_TRUE(
         QRegularExpression("^# Iniciando geração de arquivos para auditoria em " + data + "$")
             .match(linhas[0])
             .hasMatch())
         << linhas[0].toStdString();
     EXPECT_EQ(linhas[1], "  >> " + nome + "...");
-    EXPECT_EQ(linhas.mid(2, 4), linhasComprovante());
+    EXPECT_EQ(linhas.mid(2, 6), linhasComprovante());
     EXPECT_TRUE(
-        QRegularExpression("^# Finalizando geração em " + data + "$").match(linhas[6]).hasMatch());
+        QRegularExpression("^# Finalizando geração em " + data + "$").match(linhas[8]).hasMatch());
     ASSERT_EQ(dialogs.shown().size(), 3);
     // Asked whether to cancel; "no" goes on.
     EXPECT_EQ(dialogs.shown()[1].kind, "question");
@@ -274,7 +274,9 @@ TEST_F(TFrmPrincipalGeracao, ConferirComprovanteChecksTheChosenListAndNamesAChan
     w->ConferirComprovante->trigger();
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_EQ(dialogs.shown()[1].kind, "information");
-    EXPECT_EQ(dialogs.shown()[1].text, "4 de 4 arquivos conferem com a lista " + lista);
+    EXPECT_TRUE(dialogs.shown()[1].text.startsWith("4 de 4 arquivos conferem com a lista " + lista +
+                                                   ".\n\nAssinatura válida, da chave "))
+        << dialogs.shown()[1].text.toStdString();
 
     const QString clipe = QDir(w->FPastaDestino).filePath(clipes().first());
     {
@@ -385,10 +387,10 @@ TEST_F(TFrmPrincipalGeracao, AMissingEncoderIsSaidInTheLog)
     dialogs.setNextAnswer(true);
     QTest::mouseClick(w->tabZevevurez->btnGerar, Qt::LeftButton);
     const QStringList linhas = log();
-    ASSERT_EQ(linhas.size(), 8) << linhas.join('\n').toStdString();
+    ASSERT_EQ(linhas.size(), 10) << linhas.join('\n').toStdString();
     EXPECT_TRUE(linhas[1].startsWith("  >> "));
     EXPECT_TRUE(linhas[2].startsWith("  !! Falha ao gerar AC-DC "));
-    EXPECT_EQ(linhas.mid(3, 4), linhasComprovante()) << "the proof lists the failed clip";
+    EXPECT_EQ(linhas.mid(3, 6), linhasComprovante()) << "the proof lists the failed clip";
     EXPECT_TRUE(linhas[2].contains(exe.filePath("Encoders/lame"))) << linhas[2].toStdString();
     EXPECT_TRUE(clipes().isEmpty());
     EXPECT_EQ(dialogs.shown().last().text, "Processamento de arquivos concluído!");

@@ -3,6 +3,7 @@
 #include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
 #include "common/EmAndamento.h"
+#include "proof/Assinatura.h"
 #include "proof/ListaSha256.h"
 #include "proof/NomeComprovante.h"
 
@@ -77,8 +78,10 @@ protected:
                                    const QDateTime &geradoEm = QDateTime(QDate(2026, 1, 2),
                                                                          QTime(3, 4, 5)))
     {
-        comprovante::TCabecalho cab{kEmissora,  "joão",   "123",      "",
+        comprovante::TCabecalho cab{kEmissora,  "joão",   "123",      material,
                                     "Prova - ", geradoEm, pastaOrigem};
+        cab.segundosAntes = cab.segundosDepois = segundosJanela;
+        cab.chaveAssinatura = chave;
         anotarClipes(t);
         return comprovante::GravarComprovante(t, cab, dir.path(),
                                               [this](const QString &l) { log << l; });
@@ -94,6 +97,9 @@ protected:
     QTemporaryDir dir;
     QStringList log;
     QList<clipes::TResultadoLinha> resultados;
+    QString chave;           // the signing key's file; empty: not signed
+    int segundosJanela = 60; // each side of the airings' clip windows
+    QString material;        // the material chosen; empty: none
     const QString kClipe = QStringLiteral("Prova - 01-03-16 14h05 “spot”.mp3");
     const QString kFalho = QStringLiteral("Prova - 01-03-16 16h00.mp3");
     const QString kCliente = QStringLiteral("João \"Calçados\" D'Ávila");
@@ -220,7 +226,8 @@ TEST_F(ComprovanteTest, TheRowOfAClipSaysWhichPartItHoldsAndTheDamageInIt)
     }
 }
 
-// Fields a search adds after the fourteen are carried by name.
+// Fields a search adds after the fourteen are carried by name in the table;
+// the proof says the check's verdict in words on the airing's row.
 TEST_F(ComprovanteTest, ExtraFieldsOfTheTableAreCarriedAndTheMeasuredStartShaded)
 {
     TModeloIrradiacoes t;
@@ -238,10 +245,102 @@ TEST_F(ComprovanteTest, ExtraFieldsOfTheTableAreCarriedAndTheMeasuredStartShaded
         << csv[0].toStdString();
     EXPECT_TRUE(csv[1].contains(",Confirmado,14:05:20.400,10400,,,")) << csv[1].toStdString();
     const QString html = ler(kRaiz + ".html");
-    for (const char *texto :
-         {"<th>Conferência do áudio</th>", "<th>Início medido</th>", "<th>Cobertura</th>",
-          "<td>Não encontrado</td>", "<td>gravação curta</td>", "medido no áudio", "#t=35\""})
-        EXPECT_TRUE(html.contains(QString::fromUtf8(texto))) << texto;
+    for (const char *texto : {"<th>Resultado</th>", "<td>Confirmado no áudio às 14:05:20,400</td>",
+                              "Falhou: o encoder parou", "medido no áudio", "#t=35\""})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(texto))) << texto << html.toStdString();
+}
+
+// The outcome of each airing in plain words, from its clip and its verdict.
+TEST(ComprovanteResultado, EachOutcomeInPlainWords)
+{
+    using TA = TSituacaoAudio;
+    const struct
+    {
+        const char *caso;
+        TSituacao clipe;
+        std::optional<TA> audio;
+        bool incompleto;
+        QString texto;
+    } casos[] = {
+        {"confirmed", TSituacao::Gerado, TA::Confirmado, false,
+         QStringLiteral("Confirmado no áudio às 07:45:37,210")},
+        {"not heard", TSituacao::Gerado, TA::NaoEncontrado, false,
+         QStringLiteral("Não encontrado no áudio")},
+        {"not checked, part", TSituacao::Gerado, std::nullopt, true,
+         QStringLiteral("Clipe incompleto: de 07:40:00 a 07:50:00")},
+        {"not checked", TSituacao::Gerado, std::nullopt, false, QStringLiteral("Clipe gerado")},
+        {"no recording", TSituacao::SemGravacao, std::nullopt, false,
+         QStringLiteral("Sem gravação")},
+        {"failed", TSituacao::Falhou, TA::Confirmado, false,
+         QStringLiteral("Falhou: o encoder parou")},
+    };
+    for (const auto &c : casos) {
+        TIrradiacao irr;
+        irr.audio.situacao = c.audio;
+        if (c.audio == TA::Confirmado)
+            irr.audio.inicio = QTime(7, 45, 37, 210);
+        comprovante::TLinha l;
+        l.clipe.situacao = c.clipe;
+        l.clipe.motivo = QStringLiteral("o encoder parou");
+        if (c.incompleto) {
+            l.clipe.parte = QStringLiteral("contém só de 07:40:00 a 07:50:00: ...");
+            l.clipe.parteDe = QStringLiteral("07:40:00");
+            l.clipe.parteAte = QStringLiteral("07:50:00");
+        }
+        EXPECT_EQ(comprovante::ResultadoDaIrradiacao(irr, l), c.texto) << c.caso;
+    }
+}
+
+// The PDF read back as text: every date whole on its airing's row and no
+// word broken inside itself, for long client, material and clip names.
+TEST_F(ComprovanteTest, PdfReadsWithDatesAndWordsWhole)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext not found (Debian package poppler-utils)";
+    const QString cliente =
+        QStringLiteral("Supermercado Bom Preço Liquidação Extraordinária de Verão Ltda");
+    material = QStringLiteral("Liquidação Extraordinária de Verão Chamada Trinta Segundos");
+    const QString clipe =
+        QStringLiteral("Prova - 01-03-16 Liquidação Extraordinária de Verão 14h05 executado.mp3");
+    ASSERT_TRUE(QFile::rename(QDir(dir.path()).filePath(kClipe), QDir(dir.path()).filePath(clipe)));
+    std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
+    preencher(*t);
+    for (int l = 0; l < t->count(); ++l) {
+        t->setValor(l, R::CLI_NOME, cliente);
+        t->setValor(l, R::HOR_BREAK, "");
+    }
+    resultados[0].arquivo = clipe;
+    t->setValor(0, "AUDIO_SITUACAO", "Confirmado");
+    t->setValor(0, "AUDIO_INICIO", "14:05:20.400");
+    t->setValor(1, "AUDIO_SITUACAO", "Não encontrado");
+    QTemporaryDir arquivo;
+    Mp3Fixture(arquivo.path()).write({.start = QDateTime(kDia, QTime(14, 4, 0)), .seconds = 180});
+    gravar(*t, arquivo.path(), QDateTime(kDia, QTime(16, 5, 0)));
+
+    QProcess p;
+    p.start(pdftotext, {"-layout", QDir(dir.path()).filePath(kRaiz + ".pdf"), "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    // Each airing's row holds its date, its time and its outcome together.
+    static const QRegularExpression linha1(
+        QStringLiteral("^\\s*1\\s+01/03/2016\\s+14:05:10\\s.*Confirmado no áudio às 14:05:20,400"),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression linha2(
+        QStringLiteral("^\\s*2\\s+01/03/2016\\s+16:00:00\\s.*Falhou:"),
+        QRegularExpression::MultilineOption);
+    EXPECT_TRUE(linha1.match(texto).hasMatch()) << texto.toStdString();
+    EXPECT_TRUE(linha2.match(texto).hasMatch()) << texto.toStdString();
+    QStringList palavras{QStringLiteral("Confirmado"), QStringLiteral("Cobertura"),
+                         QStringLiteral("Resultado")};
+    for (const QString &nome : {cliente, material, clipe})
+        palavras += nome.split(u' ');
+    for (const QString &palavra : palavras)
+        EXPECT_TRUE(texto.contains(palavra)) << palavra.toStdString() << "\n"
+                                             << texto.toStdString();
+    static const QRegularExpression quebrada(QStringLiteral("\\d\\d/\\d\\d/(?!\\d{4})"));
+    EXPECT_FALSE(quebrada.match(texto).hasMatch()) << texto.toStdString();
+    // A column empty in every row (the break here) is left out.
+    EXPECT_FALSE(texto.contains(QStringLiteral("Break"))) << texto.toStdString();
 }
 
 // Watches a page in the browser: every error event and console.error, and
@@ -319,37 +418,63 @@ TEST_F(ComprovanteTest, PageOpensInChromiumFromItsFolderWithEveryPlayerLoadingAn
         EXPECT_FALSE(linha.contains(":CONSOLE")) << linha.toStdString();
 }
 
-// The archive over the airings' day, up to the moment of the proof: two
-// recordings with ten seconds between them, and a check that reads the same
-// in the page and in the PDF.
-TEST_F(ComprovanteTest, ArchiveCoverageOfTheAiringsDayIsInThePageAndThePdf)
+// The proof's coverage lists what touches the clips' windows (ten seconds
+// each side of the airings here: 14:05:00-14:05:50 and 15:59:50-16:00:40), not
+// the station's whole day: a gap far from the airings stays out, one inside
+// a window is listed and said on its airing's row, in the page and the PDF.
+TEST_F(ComprovanteTest, CoverageListsOnlyWhatTouchesTheClipsWindows)
 {
-    std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
-    preencher(*t);
-    QTemporaryDir arquivo;
-    Mp3Fixture fx(arquivo.path());
-    for (const auto &[inicio, segundos] : {std::pair{QTime(0, 0, 0), 20}, {QTime(0, 0, 30), 30}})
-        fx.write({.start = QDateTime(kDia, inicio), .seconds = double(segundos)});
-    gravar(*t, arquivo.path(), QDateTime(kDia, QTime(0, 1, 0)));
-
-    const QString pagina = ler(kRaiz + ".html");
-    EXPECT_TRUE(pagina.contains("<h2>Cobertura do arquivo</h2>")) << pagina.toStdString();
-    EXPECT_TRUE(pagina.contains("Período de 01/03/2016 00:00:00 a 01/03/2016 00:01:00: 2 "
-                                "gravações, 50 s cobertos, 10 s faltando"))
-        << pagina.toStdString();
-    EXPECT_TRUE(pagina.contains("<td>lacuna</td><td>01/03/2016 00:00:20</td><td>01/03/2016 "
-                                "00:00:30</td><td></td>"))
-        << pagina.toStdString();
-
+    using TTrechos = QList<std::pair<QTime, int>>;
+    const struct
+    {
+        const char *caso;
+        TTrechos gravacoes;
+        bool listada;
+        QString celula; // the first airing's coverage
+    } casos[] = {
+        {"gap far from the airings",
+         {{QTime(13, 0, 0), 20},
+          {QTime(13, 0, 30), 30},
+          {QTime(14, 4, 50), 70},
+          {QTime(15, 59, 40), 70}},
+         false,
+         QStringLiteral("Completa")},
+        {"gap inside a clip's window",
+         {{QTime(14, 4, 50), 15}, {QTime(14, 5, 15), 45}, {QTime(15, 59, 40), 70}},
+         true,
+         QStringLiteral("lacuna 14:05:05–14:05:15")},
+    };
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext not found (Debian package poppler-utils)";
-    QProcess p;
-    p.start(pdftotext, {QDir(dir.path()).filePath(kRaiz + ".pdf"), "-"});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString texto = QString::fromUtf8(p.readAllStandardOutput()).simplified();
-    EXPECT_TRUE(texto.contains("Cobertura do arquivo")) << texto.toStdString();
-    EXPECT_TRUE(texto.contains("10 s faltando")) << texto.toStdString();
-    EXPECT_TRUE(texto.contains("lacuna")) << texto.toStdString();
+    segundosJanela = 10;
+    for (const auto &c : casos) {
+        for (const QString &nome : QDir(dir.path()).entryList({"Prova - Comprovante*"}))
+            QFile::remove(QDir(dir.path()).filePath(nome));
+        std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
+        preencher(*t);
+        QTemporaryDir arquivo;
+        Mp3Fixture fx(arquivo.path());
+        for (const auto &[inicio, segundos] : c.gravacoes)
+            fx.write({.start = QDateTime(kDia, inicio), .seconds = double(segundos)});
+        gravar(*t, arquivo.path(), QDateTime(kDia, QTime(16, 5, 0)));
+
+        const QString pagina = ler(kRaiz + ".html");
+        EXPECT_TRUE(pagina.contains("<h2>Cobertura do arquivo</h2>")) << c.caso;
+        EXPECT_TRUE(pagina.contains("Dias de 01/03/2016 a 01/03/2016")) << c.caso;
+        EXPECT_FALSE(pagina.contains("13:00:20")) << c.caso << pagina.toStdString();
+        EXPECT_EQ(pagina.contains("<td>lacuna</td><td nowrap>01/03/2016 14:05:05</td>"), c.listada)
+            << c.caso << pagina.toStdString();
+        EXPECT_TRUE(pagina.contains("<td>" + c.celula + "</td>")) << c.caso << pagina.toStdString();
+
+        QProcess p;
+        p.start(pdftotext, {QDir(dir.path()).filePath(kRaiz + ".pdf"), "-"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString texto = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+        EXPECT_TRUE(texto.contains("Cobertura do arquivo")) << c.caso;
+        EXPECT_FALSE(texto.contains("13:00:20")) << c.caso;
+        EXPECT_EQ(texto.contains("01/03/2016 14:05:05"), c.listada)
+            << c.caso << texto.toStdString();
+    }
 }
 
 TEST_F(ComprovanteTest, AWholeArchiveIsSaidToBeWholeAndNoArchiveGivenMeansNoSection)
@@ -357,13 +482,109 @@ TEST_F(ComprovanteTest, AWholeArchiveIsSaidToBeWholeAndNoArchiveGivenMeansNoSect
     std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
     preencher(*t);
     QTemporaryDir arquivo;
-    Mp3Fixture(arquivo.path()).write({.start = QDateTime(kDia, QTime(0, 0)), .seconds = 30});
-    gravar(*t, arquivo.path(), QDateTime(kDia, QTime(0, 0, 30)));
-    EXPECT_TRUE(ler(kRaiz + ".html").contains("O arquivo do período está completo"));
+    Mp3Fixture fx(arquivo.path());
+    fx.write({.start = QDateTime(kDia, QTime(14, 4, 0)), .seconds = 180});
+    fx.write({.start = QDateTime(kDia, QTime(15, 58, 30)), .seconds = 240});
+    gravar(*t, arquivo.path(), QDateTime(kDia, QTime(16, 5, 0)));
+    EXPECT_TRUE(ler(kRaiz + ".html").contains("O arquivo está completo nas janelas dos clipes"))
+        << ler(kRaiz + ".html").toStdString();
 
     ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
     gravar(*t);
     EXPECT_FALSE(ler(kRaiz + ".html").contains("Cobertura do arquivo"));
+}
+
+// The list signed with the station's key: the signature and the public key
+// beside it, the key's fingerprint in the PDF and the page, the key file
+// 0600. One byte changed in the list or the signature and the check fails,
+// and the openssl command alone agrees each time.
+TEST_F(ComprovanteTest, TheListIsSignedAndOneByteChangedFailsItsCheck)
+{
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    ASSERT_FALSE(openssl.isEmpty()) << "openssl not found (Debian package openssl)";
+    QTemporaryDir pastaChave;
+    chave = QDir(pastaChave.path()).filePath("ZeltaAssinatura.pem");
+    std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
+    preencher(*t);
+    const comprovante::TResultado r = gravar(*t);
+    ASSERT_TRUE(r.falhas.isEmpty()) << r.falhas.join('\n').toStdString();
+    EXPECT_EQ(QFileInfo(chave).permissions() &
+                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+    for (const QString &linha : log)
+        EXPECT_FALSE(linha.contains("PRIVATE")) << linha.toStdString();
+
+    QString erro;
+    const auto par = assinatura::TChave::CarregarOuCriar(chave, erro);
+    ASSERT_TRUE(par) << erro.toStdString();
+    const QString impressao = par->impressaoDigital();
+    EXPECT_EQ(impressao.size(), 64 + 15) << impressao.toStdString();
+    EXPECT_TRUE(ler(kRaiz + ".html").contains(impressao));
+    EXPECT_TRUE(ler(kRaiz + ".pub.pem").startsWith("-----BEGIN PUBLIC KEY-----"));
+
+    const QString lista = QDir(dir.path()).filePath(kRaiz + ".sha256");
+    const auto conferir = [&](const char *caso, bool valida) {
+        const sha256::TConferencia c = sha256::Conferir(lista);
+        EXPECT_TRUE(c.assinatura.assinada) << caso;
+        EXPECT_EQ(c.assinatura.valida, valida) << caso << c.assinatura.erro.toStdString();
+        EXPECT_EQ(c.assinatura.impressao, impressao) << caso;
+        EXPECT_EQ(c.linhasFalha().join('\n').contains("Assinatura inválida"), !valida) << caso;
+        if (valida) {
+            EXPECT_TRUE(c.ok()) << caso << c.linhasFalha().join('\n').toStdString();
+            EXPECT_EQ(c.linhaAssinatura(), "Assinatura válida, da chave " + impressao);
+        }
+        // The README's command.
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(openssl, {"pkeyutl", "-verify", "-pubin", "-inkey", kRaiz + ".pub.pem", "-rawin",
+                          "-in", kRaiz + ".sha256", "-sigfile", kRaiz + ".sha256.sig"});
+        ASSERT_TRUE(p.waitForFinished(60000)) << caso;
+        EXPECT_EQ(p.exitCode() == 0, valida) << caso << p.readAllStandardOutput().toStdString()
+                                             << p.readAllStandardError().toStdString();
+    };
+    conferir("as written", true);
+    for (const QString &ext : {QStringLiteral(".sha256"), QStringLiteral(".sha256.sig")}) {
+        QFile f(QDir(dir.path()).filePath(kRaiz + ext));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray dados = f.readAll();
+        const QByteArray original = dados;
+        dados[10] = char(dados[10] ^ 0x01);
+        ASSERT_TRUE(f.seek(0));
+        ASSERT_EQ(f.write(dados), dados.size());
+        f.close();
+        conferir(ext == ".sha256" ? "a byte of the list" : "a byte of the signature", false);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(original);
+        f.close();
+        conferir("restored", true);
+    }
+}
+
+// The key file is made once, 0600 from its creation, and used again.
+TEST(ComprovanteAssinatura, TheKeyIsMadeOnFirstUseAndReadAfterwards)
+{
+    QTemporaryDir pasta;
+    const QString caminho = QDir(pasta.path()).filePath("chave.pem");
+    QString erro;
+    const auto primeira = assinatura::TChave::CarregarOuCriar(caminho, erro);
+    ASSERT_TRUE(primeira) << erro.toStdString();
+    const auto segunda = assinatura::TChave::CarregarOuCriar(caminho, erro);
+    ASSERT_TRUE(segunda) << erro.toStdString();
+    EXPECT_EQ(primeira->impressaoDigital(), segunda->impressaoDigital());
+    EXPECT_EQ(QFileInfo(caminho).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    const QByteArray assinado = primeira->assinar("lista");
+    EXPECT_TRUE(segunda->confere("lista", assinado));
+    EXPECT_FALSE(segunda->confere("listb", assinado));
+    // A file that holds no key is refused, and never replaced.
+    const QString outro = QDir(pasta.path()).filePath("outro.pem");
+    {
+        QFile f(outro);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("não é uma chave");
+    }
+    EXPECT_FALSE(assinatura::TChave::CarregarOuCriar(outro, erro));
+    EXPECT_TRUE(erro.contains("não é uma chave Ed25519")) << erro.toStdString();
 }
 
 // The days of the airings, never past the moment the proof is made.

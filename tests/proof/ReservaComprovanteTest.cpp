@@ -130,7 +130,8 @@ TEST(ReservaComprovanteFim, NamesNotWrittenAreGivenBack)
     {
         TReservaComprovante reserva(dir.path(), kRaiz);
         EXPECT_EQ(conteudo(dir.path()),
-                  QStringList({"Prova.csv", "Prova.html", "Prova.pdf", "Prova.sha256"}));
+                  QStringList({"Prova.csv", "Prova.html", "Prova.pdf", "Prova.pub.pem",
+                               "Prova.sha256", "Prova.sha256.sig"}));
         QString motivo;
         ASSERT_TRUE(reserva.Gravar(".pdf", escreve, motivo));
         EXPECT_FALSE(reserva.Gravar(
@@ -159,7 +160,7 @@ TEST(ReservaComprovanteSinal, ASignalWhileWritingLeavesNothingOfTheSet)
             return true;
         },
         motivo);
-    ASSERT_EQ(durante.size(), 5) << durante.join(' ').toStdString();
+    ASSERT_EQ(durante.size(), comprovante::Extensoes.size() + 1) << durante.join(' ').toStdString();
     EXPECT_TRUE(durante.filter(".parcial").size() == 1 &&
                 durante.filter(".parcial")[0].startsWith("."))
         << "the temporary file is hidden: " << durante.join(' ').toStdString();
