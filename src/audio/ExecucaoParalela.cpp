@@ -108,6 +108,8 @@ TFimParalelo ExecutarEmParalelo(int total, const std::function<TTarefaMp3(int)> 
                     trabalhou = true;
                     break;
                 }
+                if (opcoes.alimentado)
+                    opcoes.alimentado(indice, e.saida->Segundos());
                 if (TRelogio::now() - ultimoPump >= kIntervaloPump)
                     bombear();
             }

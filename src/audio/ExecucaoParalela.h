@@ -18,6 +18,10 @@ struct TOpcoesParalelo
     std::function<void()> pump;
     // Asked between steps: true stops the run (see ExecutarEmParalelo).
     std::function<bool()> cancelado;
+    // After each turn of an output under way: the seconds of audio fed to
+    // it so far (TSaidaMp3::Segundos), so that a front end can follow a
+    // long output before it ends.
+    std::function<void(int indice, double segundos)> alimentado;
 };
 
 // What preparing one index gives.

@@ -1,6 +1,7 @@
 #include "audit/GeracaoClipes.h"
 
 #include "archive/NomeGravacao.h"
+#include "audio/AndamentoSegundos.h"
 #include "audio/ExecucaoParalela.h"
 #include "audio/LinhaComando.h"
 #include "audio/SaidaMp3.h"
@@ -284,6 +285,9 @@ TResumo GerarClipes(TModeloIrradiacoes &tabela, const TConfig &config, const TEv
         if (tabela.irradiacao(linha).temGravacao())
             ++comGravacao;
     }
+    // A clip weighs its window.
+    const double janela = std::max(1, config.tempoAntes + config.tempoDepois);
+    audio::TAndamentoSegundos andamento(janela * comGravacao, eventos.andamento);
     const auto anotar = [&](int linha, const TResultadoLinha &resultado) {
         tabela.setClipe(linha, resultado);
         resumo.linhas.append(resultado);
@@ -319,6 +323,8 @@ TResumo GerarClipes(TModeloIrradiacoes &tabela, const TConfig &config, const TEv
     const auto concluir = [&](int linha, audio::TSaidaMp3 *saida) {
         // The grid's current row follows the clips as they finish.
         tabela.setAtual(linha);
+        if (tabela.irradiacao(linha).temGravacao())
+            andamento.concluido(linha, janela);
         const auto it = clipes.find(linha);
         if (it == clipes.end()) {
             anotar(linha, TResultadoLinha{});
@@ -349,6 +355,9 @@ TResumo GerarClipes(TModeloIrradiacoes &tabela, const TConfig &config, const TEv
     opcoes.processos = audio::ProcessosEfetivos(config.processos);
     opcoes.pump = eventos.pump;
     opcoes.cancelado = eventos.cancelado;
+    opcoes.alimentado = [&](int linha, double segundos) {
+        andamento.alimentado(linha, segundos, janela);
+    };
     const audio::TFimParalelo fim =
         audio::ExecutarEmParalelo(int(tabela.count()), preparar, concluir, opcoes);
     if (erro)

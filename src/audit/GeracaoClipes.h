@@ -39,6 +39,10 @@ struct TEventos
     std::function<void(const QString &)> log; // one line of the log pane
     std::function<void()> pump;               // often, while the clips are made
     std::function<bool()> cancelado;          // true stops the run (may be empty)
+    // As the audio goes in: the seconds of the run done so far, of `total`
+    // (every clip's window counts whole once its row is concluded). Told
+    // often, not only when a clip ends; `feitos` never goes back.
+    std::function<void(double feitos, double total)> andamento;
 };
 
 struct TResumo

@@ -223,9 +223,7 @@ void TModeloIrradiacoes::setValor(int linha, const QString &campo, const QVarian
             break;
         case AudioSituacao: {
             i.audio.situacao.reset();
-            for (const TSituacaoAudio s :
-                 {TSituacaoAudio::Confirmado, TSituacaoAudio::NaoEncontrado,
-                  TSituacaoAudio::SemAudioMaterial, TSituacaoAudio::SemGravacao})
+            for (const TSituacaoAudio s : kSituacoesAudio)
                 if (texto == TextoSituacao(s))
                     i.audio.situacao = s;
             // "Parcial: 10,0 de 20,0 s"

@@ -14,6 +14,10 @@
 // sounded there, in order, but not the whole of it (cut short, another
 // version).
 enum class TSituacaoAudio { Confirmado, NaoEncontrado, SemAudioMaterial, SemGravacao, Parcial };
+// Every verdict, in the order the outputs list them.
+inline constexpr TSituacaoAudio kSituacoesAudio[] = {
+    TSituacaoAudio::Confirmado, TSituacaoAudio::Parcial, TSituacaoAudio::NaoEncontrado,
+    TSituacaoAudio::SemAudioMaterial, TSituacaoAudio::SemGravacao};
 
 // "Confirmado", "Não encontrado", "Sem áudio do material", "Sem gravação",
 // "Parcial".

@@ -24,6 +24,9 @@ struct TEventos
     std::function<void(const TLinhaPesquisada &)> linhaPesquisada;
     // Row `linha` (0-based) of `total` done by the check or reached by the clips.
     std::function<void(TEtapa, int linha, int total)> progresso;
+    // The clips' progress by the seconds of audio gone in, of the run's
+    // total (clipes::TEventos::andamento): it moves inside a long clip.
+    std::function<void(double feitos, double total)> andamentoClipes;
     TLog tracoPesquisa;                         // one line of the search trace
     std::function<void(const QString &)> log;   // one line of the log pane
     std::function<void(const QString &)> aviso; // a material the check could not use

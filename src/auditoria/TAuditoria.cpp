@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace auditoria {
 
 namespace {
@@ -89,8 +91,9 @@ TResultadoGeracao TAuditoria::gerar()
     TResultadoGeracao r;
     {
         const auto fim = etapa(m_eventos, TEtapa::Clipes);
-        r.resumo = clipes::GerarClipes(m_tabela, config,
-                                       {m_eventos.log, m_eventos.pump, m_eventos.cancelado});
+        r.resumo = clipes::GerarClipes(
+            m_tabela, config,
+            {m_eventos.log, m_eventos.pump, m_eventos.cancelado, m_eventos.andamentoClipes});
     }
     r.falhas = r.resumo.linhasFalha;
     // A stopped run proves nothing of the airings it did not reach.
@@ -109,6 +112,24 @@ TResultadoGeracao TAuditoria::gerar()
         comprovante::GravarComprovante(m_tabela, cabecalho, config.pastaDestino, m_eventos.log)
             .falhas;
     return r;
+}
+
+QString LinhaIrradiacoesEncontradas(int quantidade)
+{
+    return quantidade == 1 ? QStringLiteral("1 irradiação encontrada.")
+                           : QStringLiteral("%1 irradiações encontradas.").arg(quantidade);
+}
+
+QString LinhaResumoConferencia(const TTabela &tabela)
+{
+    QStringList partes;
+    for (const TSituacaoAudio s : kSituacoesAudio) {
+        const auto n = std::count_if(
+            tabela.irradiacoes().begin(), tabela.irradiacoes().end(),
+            [s](const TIrradiacao &irradiacao) { return irradiacao.audio.situacao == s; });
+        partes << QStringLiteral("%1: %2").arg(TextoSituacao(s)).arg(n);
+    }
+    return QStringLiteral("Conferência no áudio - ") + partes.join(QStringLiteral("; ")) + u'.';
 }
 
 } // namespace auditoria

@@ -60,4 +60,10 @@ private:
     const TEventos &m_eventos;
 };
 
+// The log's line after a search: how many airings it found.
+QString LinhaIrradiacoesEncontradas(int quantidade);
+// The log's line after a check in the audio: how many airings of the table
+// have each verdict.
+QString LinhaResumoConferencia(const TTabela &tabela);
+
 } // namespace auditoria

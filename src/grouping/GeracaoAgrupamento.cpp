@@ -1,5 +1,6 @@
 #include "grouping/GeracaoAgrupamento.h"
 
+#include "audio/AndamentoSegundos.h"
 #include "audio/ExecucaoParalela.h"
 #include "audio/LinhaComando.h"
 #include "audio/SaidaMp3.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -169,7 +171,8 @@ QString NomeSaida(int n)
 TResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const TOpcoesAgrupamento &opcoes,
                                        const std::function<void(const QString &)> &log,
                                        const std::function<void()> &pump,
-                                       const std::function<bool()> &cancelado)
+                                       const std::function<bool()> &cancelado,
+                                       const std::function<void(double, double)> &andamento)
 {
     TResultadoAgrupamento resultado;
     const QDir origem(opcoes.pastaOrigem);
@@ -177,6 +180,18 @@ TResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const TOpcoesAgrup
     std::exception_ptr erro;
     QList<TPlanoSaida> plano =
         planejarSaidas(cdsAgrupar, QDir(opcoes.pastaDestino), opcoes.horas * 60, erro);
+
+    // An output weighs the seconds of its recordings (at least one).
+    QList<double> previstos;
+    double total = 0;
+    for (const TPlanoSaida &p : plano) {
+        double segundos = 0;
+        for (const int linha : p.linhas)
+            segundos += cdsAgrupar.texto(linha, DURACAO).toDouble();
+        previstos.append(std::max(1.0, segundos));
+        total += previstos.last();
+    }
+    audio::TAndamentoSegundos progresso(total, andamento);
 
     QString motivoRelatado;
     const auto preparar = [&](int i) {
@@ -187,6 +202,7 @@ TResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const TOpcoesAgrup
         if (!p.linhas.isEmpty())
             cdsAgrupar.setAtual(p.linhas.last());
         const bool seguir = concluirSaida(p, saida, log, resultado, motivoRelatado);
+        progresso.concluido(i, previstos[i]);
         if (pump)
             pump();
         return seguir;
@@ -195,6 +211,9 @@ TResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const TOpcoesAgrup
     paralelo.processos = audio::ProcessosEfetivos(opcoes.processos);
     paralelo.pump = pump;
     paralelo.cancelado = cancelado;
+    paralelo.alimentado = [&](int i, double segundos) {
+        progresso.alimentado(i, segundos, previstos[i]);
+    };
     const audio::TFimParalelo fim =
         audio::ExecutarEmParalelo(int(plano.size()), preparar, concluir, paralelo);
     if (fim.cancelado) {

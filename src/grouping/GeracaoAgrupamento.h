@@ -46,9 +46,13 @@ struct TResultadoAgrupamento
 // logged. `cancelado` answering true stops the run: outputs finished stay,
 // nothing of the others does, and "  !! Geração cancelada" is logged with the
 // count. After a complete run the table stands on its first row.
-TResultadoAgrupamento GerarAgrupamento(TMemTable &cdsAgrupar, const TOpcoesAgrupamento &opcoes,
-                                       const std::function<void(const QString &)> &log,
-                                       const std::function<void()> &pump = {},
-                                       const std::function<bool()> &cancelado = {});
+// `andamento` follows the audio gone in, in seconds of the recordings'
+// DURACAO (audio::TAndamentoSegundos).
+TResultadoAgrupamento
+GerarAgrupamento(TMemTable &cdsAgrupar, const TOpcoesAgrupamento &opcoes,
+                 const std::function<void(const QString &)> &log,
+                 const std::function<void()> &pump = {},
+                 const std::function<bool()> &cancelado = {},
+                 const std::function<void(double feitos, double total)> &andamento = {});
 
 } // namespace agrupar

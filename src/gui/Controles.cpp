@@ -2,13 +2,43 @@
 
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 
 namespace controles {
+
+namespace {
+
+// Enter on a focused button presses it, as Space does: outside a dialog Qt
+// gives Enter to no button.
+class TEnterPressiona : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *alvo, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::KeyPress)
+            return false;
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        if ((tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter) ||
+            tecla->isAutoRepeat())
+            return false;
+        auto *botao = qobject_cast<QPushButton *>(alvo);
+        if (!botao || !botao->isEnabled())
+            return false;
+        botao->click();
+        return true;
+    }
+};
+
+} // namespace
 
 QFrame *criarPainel(const char *nome)
 {
@@ -30,6 +60,7 @@ QPushButton *criarBotao(const char *nome, const QString &texto, const QString &d
 {
     auto *b = nomear(new QPushButton(texto), nome);
     b->setToolTip(dica);
+    b->installEventFilter(new TEnterPressiona(b));
     return b;
 }
 
@@ -59,6 +90,20 @@ QTableView *criarGrade(const char *nome)
     g->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     g->verticalHeader()->setDefaultSectionSize(18);
     return g;
+}
+
+QPlainTextEdit *criarLog(const char *nome)
+{
+    auto *log = nomear(new QPlainTextEdit, nome);
+    log->setReadOnly(true);
+    QFont fixa(QStringLiteral("Courier New"), 8);
+    fixa.setStyleHint(QFont::TypeWriter);
+    fixa.setFixedPitch(true);
+    log->setFont(fixa);
+    log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    log->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return log;
 }
 
 } // namespace controles

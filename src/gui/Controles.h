@@ -6,6 +6,7 @@ class QFrame;
 class QIcon;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -27,5 +28,8 @@ QLineEdit *criarSomenteLeitura(const char *nome);
 QLabel *criarRotulo(const QString &texto, QWidget *buddy);
 // A read-only grid with titles, a row indicator, lines and resizable columns.
 QTableView *criarGrade(const char *nome);
+// A read-only log pane in a small fixed font, its long lines wrapped so that
+// the end of a line ("!! ...") is never out of sight.
+QPlainTextEdit *criarLog(const char *nome);
 
 } // namespace controles

@@ -76,6 +76,8 @@ QVariant TColunasGrid::data(const QModelIndex &index, int role) const
         }
     }
     const QVariant valor = QIdentityProxyModel::data(index, role);
+    if (c && c->decimal && role == Qt::DisplayRole)
+        return valor.toString().replace(u'.', u',');
     if (role == Qt::DisplayRole && valor.typeId() == QMetaType::QDateTime) {
         // Dates alone when the time is midnight, as the station reads them.
         const QDateTime dt = valor.toDateTime();

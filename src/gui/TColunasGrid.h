@@ -23,6 +23,9 @@ struct TColunaGrid
     // the width grows to it and to the title, in the grid's font.
     QString amostra = {};
     bool alerta = false; // warning background where the value is not empty
+    // A number with decimals, shown with the decimal comma ("1,00"); the
+    // table keeps its machine form for the files.
+    bool decimal = false;
 };
 
 // Presents a result table to a read-only grid with titles, alignment and

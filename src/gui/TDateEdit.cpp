@@ -8,10 +8,9 @@ namespace {
 const QString kFormato = QStringLiteral("dd/MM/yyyy");
 }
 
-TDateEdit::TDateEdit(QWidget *parent) : QLineEdit(parent)
+// Optional digits: a day typed as "1/3/16" still fits, a slash moving on.
+TDateEdit::TDateEdit(QWidget *parent) : TMaskEdit(QStringLiteral("00/00/0000"), parent)
 {
-    // Optional digits: a day typed as "1/3/16" still fits, a slash moving on.
-    setInputMask(QStringLiteral("00/00/0000;_"));
     QAction *calendario =
         addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     connect(calendario, &QAction::triggered, this, &TDateEdit::abrirCalendario);
@@ -29,13 +28,6 @@ QDate TDateEdit::lerData(const QString &texto)
             d = d.addYears(100);
     }
     return d;
-}
-
-void TDateEdit::mousePressEvent(QMouseEvent *evento)
-{
-    QLineEdit::mousePressEvent(evento);
-    if (vazia())
-        setCursorPosition(0);
 }
 
 QDate TDateEdit::date() const

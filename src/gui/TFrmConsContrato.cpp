@@ -13,7 +13,6 @@ TFrmConsContrato::TFrmConsContrato(TDMBanco &banco, IDialogs &dialogs, QWidget *
                     {QStringLiteral("CLI_NOME"), QStringLiteral("Cliente"), 350}},
                    QStringLiteral("Con_Codigo"), parent)
 {
-    gradeNoTab();
     CBCampoPesquisa =
         adicionarCombo(QStringLiteral("Pesquisar por:"),
                        {QStringLiteral("Cliente"), QStringLiteral("Número"), QStringLiteral("PI")});

@@ -12,7 +12,6 @@ TFrmConsMaterial::TFrmConsMaterial(TDMBanco &banco, IDialogs &dialogs, QWidget *
                     {QStringLiteral("MAT_TEMPO"), QStringLiteral("Duração do Material"), 108}},
                    QStringLiteral("Mat_Codigo"), parent)
 {
-    gradeNoTab();
     CBCampoPesquisa = adicionarCombo(QStringLiteral("Pesquisar por:"),
                                      {QStringLiteral("Nome"), QStringLiteral("Cliente"),
                                       QStringLiteral("N° Contrato"), QStringLiteral("PI"),

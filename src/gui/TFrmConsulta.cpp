@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -54,7 +55,8 @@ TFrmConsulta::TFrmConsulta(TQuery &query, IDialogs &dialogs, const QString &titu
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setFocusPolicy(Qt::ClickFocus); // skipped by Tab
+    // Tab goes on to the next control instead of the next cell.
+    Grid->setTabKeyNavigation(false);
     Grid->verticalHeader()->hide();
     Grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     Grid->horizontalHeader()->setSectionsClickable(true);
@@ -63,7 +65,8 @@ TFrmConsulta::TFrmConsulta(TQuery &query, IDialogs &dialogs, const QString &titu
     SBConfirmar->setObjectName(QStringLiteral("SBConfirmar"));
     SBConfirmar->setToolTip(QStringLiteral("Confirmar"));
     SBConfirmar->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    SBConfirmar->setAutoDefault(false); // only Enter in the search edit confirms
+    // Enter is handled by the event filter, on release, as in the search edit.
+    SBConfirmar->setAutoDefault(false);
 
     m_filtros = new QHBoxLayout;
     m_filtros->addStretch();
@@ -77,6 +80,9 @@ TFrmConsulta::TFrmConsulta(TQuery &query, IDialogs &dialogs, const QString &titu
     layout->addWidget(Grid, 1);
 
     ajustarColunas();
+    // By keyboard: the search, its rows, then the button and the filters.
+    setTabOrder(EdPesquisa, Grid);
+    setTabOrder(Grid, SBConfirmar);
 
     connect(EdPesquisa, &QLineEdit::textChanged, this, &TFrmConsulta::EdPesquisaChange);
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -115,11 +121,6 @@ QComboBox *TFrmConsulta::adicionarCombo(const QString &rotulo, const QStringList
     connect(combo, &QComboBox::currentIndexChanged, this, std::move(aoMudar));
     combo->installEventFilter(this);
     return combo;
-}
-
-void TFrmConsulta::gradeNoTab()
-{
-    Grid->setFocusPolicy(Qt::StrongFocus);
 }
 
 void TFrmConsulta::setPesquisaInicial(const QString &texto)
@@ -194,11 +195,26 @@ bool TFrmConsulta::eventFilter(QObject *watched, QEvent *event)
         reject();
         return true;
     }
-    if (event->type() == QEvent::KeyRelease && (watched == EdPesquisa || watched == Grid)) {
+    if (event->type() == QEvent::KeyRelease &&
+        (watched == EdPesquisa || watched == Grid || watched == SBConfirmar)) {
         const int tecla = static_cast<QKeyEvent *>(event)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
             SBConfirmarClick();
             return true;
+        }
+    }
+    // The rows move under the search text, as the typing narrows them.
+    if (event->type() == QEvent::KeyPress && watched == EdPesquisa) {
+        auto *tecla = static_cast<QKeyEvent *>(event);
+        switch (tecla->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QCoreApplication::sendEvent(Grid, tecla);
+            return true;
+        default:
+            break;
         }
     }
     return QDialog::eventFilter(watched, event);

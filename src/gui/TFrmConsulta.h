@@ -17,8 +17,10 @@ class QPushButton;
 class QTableView;
 
 // What the three lookup dialogs share: a search edit that shows capitals, a
-// grid over one of the data module's queries, a confirm button; Enter released
-// in the search edit or the grid confirms, Escape cancels from any control, a click on a
+// grid over one of the data module's queries, a confirm button; Tab goes from
+// the search to the grid and on to the button, the arrows in the search move
+// the grid's row, Enter released in the search edit, the grid or on the button
+// confirms, Escape cancels from any control, a click on a
 // column title orders by that column for the dialog's life. Every change
 // rebuilds the query's statement and runs it; a database error is shown and
 // the dialog stays open. The grid shows the rows the query has read (a
@@ -60,10 +62,6 @@ protected:
     // item; its changes run `aoMudar` (EdPesquisaChange when none is given).
     QComboBox *adicionarCombo(const QString &rotulo, const QStringList &itens,
                               std::function<void()> aoMudar = {});
-
-    // Lets Tab reach the grid, so that a row other than the first can be
-    // chosen without a mouse (the client lookup keeps it out of the Tab order).
-    void gradeNoTab();
 
     // Showing (FormShow) leaves the caret after the search text, nothing selected.
     void setVisible(bool visible) override;

@@ -9,6 +9,7 @@
 #include "gui/EncaixeTela.h"
 #include "gui/TPaginaAgrupar.h"
 #include "gui/TPaginaAuditoria.h"
+#include "settings/Configuracao.h"
 #include "settings/IniFile.h"
 
 #include <QAbstractSpinBox>
@@ -66,8 +67,7 @@ void TFrmPrincipal::criarControles()
 
     tabZevevurez = new TPaginaAuditoria(*this);
     bev->addTab(tabZevevurez, QStringLiteral("Verudurar"));
-    tabAgrupar = new TPaginaAgrupar(*this, tabZevevurez->Progressao, tabZevevurez->mLog,
-                                    tabZevevurez->mLogPesquisa);
+    tabAgrupar = new TPaginaAgrupar(*this, tabZevevurez->mLogPesquisa);
     bev->addTab(tabAgrupar, QStringLiteral("Agrupar"));
     criarMenu();
     bev->setCurrentWidget(tabZevevurez);
@@ -155,19 +155,39 @@ bool TFrmPrincipal::perguntarCancelarAoFechar()
 
 void TFrmPrincipal::btnCancelarClick()
 {
+    pedirCancelamento(btnCancelar);
+}
+
+void TFrmPrincipal::pedirCancelamento(QWidget *botao)
+{
     FCancelar = true;
-    btnCancelar->setEnabled(false);
+    botao->setEnabled(false);
 }
 
 void TFrmPrincipal::configurarGrades()
 {
     tabZevevurez->configurarGrade();
     tabAgrupar->configurarGrade();
+    // A new binding shows the short view's columns: the view chosen stays.
+    tabZevevurez->exibirCompleta(ExibioGrid1->defaultAction() == Completa1);
 }
 
 void TFrmPrincipal::Resumida1Click(QAction *sender)
 {
-    const bool resumida = sender == Resumida1;
+    // The default item is the view shown (the check marks have already
+    // turned with the click).
+    const bool completa = sender == Completa1;
+    const bool mudou = (ExibioGrid1->defaultAction() == Completa1) != completa;
+    exibir(completa);
+    if (mudou && FArqConf)
+        configuracao::gravarTexto(*FArqConf, configuracao::ExibicaoGrid,
+                                  QLatin1String(completa ? configuracao::ExibicaoCompleta
+                                                         : configuracao::ExibicaoResumida));
+}
+
+void TFrmPrincipal::exibir(bool completa)
+{
+    const bool resumida = !completa;
     Resumida1->setChecked(resumida);
     Completa1->setChecked(!resumida);
     ExibioGrid1->setDefaultAction(resumida ? Resumida1 : Completa1);

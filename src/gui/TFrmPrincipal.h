@@ -78,7 +78,8 @@ public:
     QTabWidget *bev = nullptr;
     TPaginaAuditoria *tabZevevurez = nullptr;
     TPaginaAgrupar *tabAgrupar = nullptr;
-    // Below both pages: stops a generation, a grouping or a copy under way.
+    // Below both pages: stops a generation or a copy under way (the grouping
+    // page has its own).
     QPushButton *btnCancelar = nullptr;
 
     QMenu *PopConfig = nullptr;
@@ -120,7 +121,11 @@ public:
     // cancel it; true (cancel asked for) closes the window when it has stopped.
     bool perguntarCancelarAoFechar();
     void btnCancelarClick();
+    // A "Cancelar" pressed (the window's or a page's): the work under way
+    // stops at its next step; the button waits for the next work.
+    void pedirCancelamento(QWidget *botao);
     void Configurao1Click();
+    // Shows the view clicked and keeps it in the settings when it changed.
     void Resumida1Click(QAction *sender);
     // Binds each page's grid to its table (if made) with its columns; the
     // start-up runs it once the tables are created.
@@ -145,6 +150,8 @@ private:
     // The window's fixed client size, as near to cliente as the screen
     // allows, centred and wholly on the screen.
     void ajustarATela(QSize cliente);
+    // The grid's view, the menu's marks and the window's width.
+    void exibir(bool completa);
 
     TDMBanco &m_banco;
     IDialogs &m_dialogs;

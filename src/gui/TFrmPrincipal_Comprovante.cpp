@@ -17,7 +17,8 @@ void TFrmPrincipal::ConferirComprovanteClick()
     }
     if (c.ok()) {
         const QString assinatura = c.linhaAssinatura();
-        dialogs().information(QStringLiteral("Confirmação!"),
+        // A finding, not a question answered.
+        dialogs().information(QStringLiteral("Comprovante conferido"),
                               assinatura.isEmpty()
                                   ? c.resumo(lista)
                                   : c.resumo(lista) + QStringLiteral(".\n\n") + assinatura);

@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <QTableView>
 
@@ -100,6 +101,9 @@ void TFrmPrincipal::CarregarINI()
         const QSignalBlocker conferir(tabZevevurez->ckConferirAudio);
         tabZevevurez->ckConferirAudio->setChecked(v.conferirAudio);
     }
+    // The view kept in the file; the short one needs nothing done.
+    if (v.exibicaoCompleta != (ExibioGrid1->defaultAction() == Completa1))
+        exibir(v.exibicaoCompleta);
 }
 
 void TFrmPrincipal::ConectaBanco()

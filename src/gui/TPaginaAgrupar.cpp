@@ -14,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -43,9 +45,8 @@ QList<TColunaGrid> colunasAgrupar()
 
 } // namespace
 
-TPaginaAgrupar::TPaginaAgrupar(TFrmPrincipal &janela, QProgressBar *progressao, QPlainTextEdit *log,
-                               TLogPesquisa *logPesquisa)
-    : m_janela(janela), m_progressao(progressao), m_log(log), m_logPesquisa(logPesquisa)
+TPaginaAgrupar::TPaginaAgrupar(TFrmPrincipal &janela, TLogPesquisa *logPesquisa)
+    : m_janela(janela), m_logPesquisa(logPesquisa)
 {
     setObjectName(QStringLiteral("tabAgrupar"));
     criarControles();
@@ -64,8 +65,6 @@ void TPaginaAgrupar::criarControles()
     edtHoraFinal = nomear(new TMaskEdit(mascaraHora), "edtHoraFinal");
     btnPesquisarAgrupamento = criarBotao("btnPesquisarAgrupamento", QStringLiteral("Pesquisar"),
                                          QStringLiteral("Pesquisar irradiação"));
-    for (TMaskEdit *hora : {edtHoraInicial, edtHoraFinal})
-        hora->setMaximumWidth(50);
     auto *periodo = new QHBoxLayout;
     periodo->addWidget(criarRotulo(QStringLiteral("De:"), edtDataInicial));
     periodo->addWidget(edtDataInicial);
@@ -93,18 +92,32 @@ void TPaginaAgrupar::criarControles()
     gerar->addWidget(edtTempoArquivo);
     gerar->addWidget(new QLabel(QStringLiteral("hora(s)")));
     gerar->addWidget(btnGerarAgrupamento);
-    gerar->addStretch(1);
     Panel6->setEnabled(false);
-    pagina->addWidget(Panel6);
+    // Outside Panel6, which a grouping disables.
+    btnCancelarAgrupamento = criarBotao("btnCancelarAgrupamento", QStringLiteral("Cancelar"),
+                                        QStringLiteral("Cancelar o agrupamento em andamento"));
+    btnCancelarAgrupamento->setEnabled(false);
+    ProgressaoAgrupar = nomear(new QProgressBar, "ProgressaoAgrupar");
+    ProgressaoAgrupar->setValue(0);
+    auto *andamento = new QHBoxLayout;
+    andamento->addWidget(Panel6);
+    andamento->addWidget(btnCancelarAgrupamento);
+    andamento->addWidget(ProgressaoAgrupar, 1);
+    pagina->addLayout(andamento);
 
     DBGrid1 = criarGrade("DBGrid1");
     pagina->addWidget(DBGrid1, 1);
 
     lblResumoCobertura = nomear(new QLabel, "lblResumoCobertura");
+    // The summary is one long sentence: whole on a 1024-pixel screen.
+    lblResumoCobertura->setWordWrap(true);
     lstCobertura = nomear(new QListWidget, "lstCobertura");
-    lstCobertura->setMaximumHeight(140);
+    lstCobertura->setMaximumHeight(110);
     pagina->addWidget(lblResumoCobertura);
     pagina->addWidget(lstCobertura);
+    mLogAgrupar = criarLog("mLogAgrupar");
+    mLogAgrupar->setFixedHeight(110);
+    pagina->addWidget(mLogAgrupar);
 }
 
 void TPaginaAgrupar::conectarSinais()
@@ -114,6 +127,8 @@ void TPaginaAgrupar::conectarSinais()
                       &P::btnPesquisarAgrupamentoClick);
     m_janela.conectar(btnGerarAgrupamento, &QPushButton::clicked, this,
                       &P::btnGerarAgrupamentoClick);
+    connect(btnCancelarAgrupamento, &QPushButton::clicked, this,
+            [this] { m_janela.pedirCancelamento(btnCancelarAgrupamento); });
     m_janela.conectar(btnVerificarCobertura, &QPushButton::clicked, this,
                       &P::btnVerificarCoberturaClick);
     connect(lstCobertura, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {

@@ -25,14 +25,14 @@ class TSpinEdit;
 
 // The grouping page ("Agrupar", object name tabAgrupar): the recordings of a
 // range of date and time, grouped into files of some hours, and the check of
-// the archive's coverage of the range. It shows its progress, log and trace
-// in the audit page's (given at construction), as the design has it.
+// the archive's coverage of the range. It has its own progress bar, log and
+// "Cancelar", so that a grouping is followed where it was started; the
+// search trace is the audit page's (given at construction).
 class TPaginaAgrupar : public QWidget
 {
     Q_OBJECT
 public:
-    TPaginaAgrupar(TFrmPrincipal &janela, QProgressBar *progressao, QPlainTextEdit *log,
-                   TLogPesquisa *logPesquisa);
+    TPaginaAgrupar(TFrmPrincipal &janela, TLogPesquisa *logPesquisa);
 
     // ---- Controls, named as the design names them ----
     TDateEdit *edtDataInicial = nullptr;
@@ -44,6 +44,10 @@ public:
     QWidget *Panel6 = nullptr;
     TSpinEdit *edtTempoArquivo = nullptr;
     QPushButton *btnGerarAgrupamento = nullptr;
+    // Beside "Gerar Agrupamento", enabled only while a grouping runs.
+    QPushButton *btnCancelarAgrupamento = nullptr;
+    QProgressBar *ProgressaoAgrupar = nullptr;
+    QPlainTextEdit *mLogAgrupar = nullptr;
     QTableView *DBGrid1 = nullptr;
     QPushButton *btnVerificarCobertura = nullptr;
     QListWidget *lstCobertura = nullptr; // one line per finding of the last check
@@ -70,8 +74,6 @@ private:
     std::optional<agrupar::TIntervaloAgrupamento> lerIntervaloAgrupar();
 
     TFrmPrincipal &m_janela;
-    QProgressBar *m_progressao;
-    QPlainTextEdit *m_log;
     TLogPesquisa *m_logPesquisa;
     // The recordings of each finding of lstCobertura, in its order.
     QList<QStringList> FArquivosCobertura;

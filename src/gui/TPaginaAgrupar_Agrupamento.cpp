@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 
 #include <algorithm>
@@ -60,6 +61,10 @@ void TPaginaAgrupar::btnPesquisarAgrupamentoClick()
 
     TFrmPrincipal &j = m_janela;
     TTrabalhoLongo trabalho(j, j.FOcupado, {});
+    // How many recordings the range holds is known only at the end: the bar
+    // says that the search is under way.
+    ProgressaoAgrupar->setRange(0, 0);
+    const auto repor = qScopeGuard([this] { ProgressaoAgrupar->setRange(0, 100); });
     // One enumeration of the folder serves every hour of the range.
     const TIndicePasta indice(j.FPastaOrigem);
     agrupar::PesquisarAgrupamento(
@@ -69,9 +74,7 @@ void TPaginaAgrupar::btnPesquisarAgrupamentoClick()
             return *j.FInfoArquivo;
         },
         [this](const QString &linha) { m_logPesquisa->acrescentar(linha); },
-        [this] {
-            m_progressao->setValue(std::min(m_progressao->value() + 1, m_progressao->maximum()));
-        });
+        [] { QCoreApplication::processEvents(); });
 
     trabalho.devolver();
     if (TCacheDuracoes *cache = TCacheDuracoes::DoPrograma())
@@ -100,7 +103,11 @@ void TPaginaAgrupar::btnGerarAgrupamentoClick()
     const agrupar::TOpcoesAgrupamento opcoes{j.FPastaOrigem, j.FPastaDestino, j.FLamePath,
                                              edtTempoArquivo->valorAjustado(), j.FProcessos};
     audio::SetDevice(j.FDeviceID);
-    m_progressao->setValue(0);
+    // The bar follows the audio gone in, so that it moves inside an output
+    // of hours.
+    constexpr int kPassosBarra = 1000;
+    ProgressaoAgrupar->setRange(0, kPassosBarra);
+    ProgressaoAgrupar->setValue(0);
     // The page stays still while it runs: a new search would empty the table
     // being read, a second generation would write the same files.
     TTrabalhoLongo trabalho(j, j.FOcupado,
@@ -108,7 +115,7 @@ void TPaginaAgrupar::btnGerarAgrupamentoClick()
                              btnPesquisarAgrupamento, Panel6});
     trabalho.perguntarAoFechar([&j] { return j.perguntarCancelarAoFechar(); });
     j.FCancelar = false;
-    trabalho.habilitarDurante(j.btnCancelar);
+    trabalho.habilitarDurante(btnCancelarAgrupamento);
     const auto fechar = [&j] {
         if (!j.FCancelar)
             j.dialogs().information(QStringLiteral("Confirmação!"),
@@ -120,8 +127,12 @@ void TPaginaAgrupar::btnGerarAgrupamentoClick()
         [&] {
             agrupar::GerarAgrupamento(
                 *cdsAgrupar, opcoes,
-                [this](const QString &linha) { m_log->appendPlainText(linha); },
-                [] { QCoreApplication::processEvents(); }, [&j] { return j.FCancelar; });
+                [this](const QString &linha) { mLogAgrupar->appendPlainText(linha); },
+                [] { QCoreApplication::processEvents(); }, [&j] { return j.FCancelar; },
+                [this](double feitos, double total) {
+                    ProgressaoAgrupar->setValue(total > 0 ? qRound(kPassosBarra * feitos / total)
+                                                          : 0);
+                });
         },
         fechar);
 }
@@ -139,7 +150,11 @@ void TPaginaAgrupar::btnVerificarCoberturaClick()
     lstCobertura->clear();
     FArquivosCobertura.clear();
     cobertura::TOpcoes opcoes;
-    opcoes.progresso = [](int, int) { QCoreApplication::processEvents(); };
+    opcoes.progresso = [this](int feitos, int total) {
+        ProgressaoAgrupar->setRange(0, std::max(total, 1));
+        ProgressaoAgrupar->setValue(std::min(feitos, std::max(total, 1)));
+        QCoreApplication::processEvents();
+    };
     const cobertura::TResultado resultado = cobertura::VerificarCobertura(
         m_janela.FPastaOrigem, intervalo->inicio, intervalo->fim, opcoes);
     if (TCacheDuracoes *cache = TCacheDuracoes::DoPrograma())

@@ -169,14 +169,7 @@ QWidget *TPaginaAuditoria::criarPainelLog()
     auto *pnLog = criarPainel("pnLog");
     auto *log = new QVBoxLayout(pnLog);
     log->setContentsMargins(0, 0, 0, 0);
-    mLog = nomear(new QPlainTextEdit, "mLog");
-    mLog->setReadOnly(true);
-    QFont fixa(QStringLiteral("Courier New"), 8);
-    fixa.setStyleHint(QFont::TypeWriter);
-    fixa.setFixedPitch(true);
-    mLog->setFont(fixa);
-    mLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-    mLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mLog = criarLog("mLog");
     mLog->setFixedHeight(150);
     log->addWidget(mLog);
     // The search trace: kept for the search's own use, never shown.

@@ -131,6 +131,8 @@ public:
     auditoria::TConfigAuditoria configAuditoria() const;
     void btnPesquisarClick();
     // Keeps the box in the settings ("Conferir Audio"), written at once.
+    // Ticked with airings in the grid, it checks them in the audio now;
+    // cleared, the grid stays as it is.
     void ckConferirAudioClick();
     void btnLimparClick();
     void btnGerarClick();
@@ -170,7 +172,12 @@ private:
     bool validarSelecao();
     // Holds the selection as searched until "Limpar".
     void fixarSelecao();
-    void mostrarResultado(const QStringList &avisos);
+    // The page after a search or a check: the log holds the materials'
+    // lines, the count of airings and, after a check, its verdicts.
+    void mostrarResultado(const QStringList &avisos, bool conferiu);
+    void escreverResumo(const QStringList &avisos, bool conferiu);
+    // The check in the audio of the airings in the grid, as a long work.
+    void conferirLinhas();
 
     TFrmPrincipal &m_janela;
     QString *m_teclasRecolhidas = nullptr;

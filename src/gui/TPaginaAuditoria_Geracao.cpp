@@ -34,6 +34,12 @@ void TPaginaAuditoria::btnGerarClick()
     };
     // The row being processed is highlighted as the clips finish.
     eventos.progresso = [this](auditoria::TEtapa, int linha, int) { Grid->selectRow(linha); };
+    // The bar follows the audio gone in, so that it moves inside a clip of
+    // many minutes.
+    constexpr int kPassosBarra = 1000;
+    eventos.andamentoClipes = [this](double feitos, double total) {
+        Progressao->setValue(total > 0 ? qRound(kPassosBarra * feitos / total) : 0);
+    };
     eventos.log = [this](const QString &linha) { mLog->appendPlainText(linha); };
     eventos.pump = [] { QCoreApplication::processEvents(); };
     eventos.cancelado = [&j] { return j.FCancelar; };
@@ -55,6 +61,8 @@ void TPaginaAuditoria::btnGerarClick()
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->viewport()->update();
 
+    const int maximoBarra = Progressao->maximum();
+    Progressao->setMaximum(kPassosBarra);
     Progressao->setValue(0);
     mLog->appendPlainText(clipes::LinhaInicioGeracao());
 
@@ -72,6 +80,7 @@ void TPaginaAuditoria::btnGerarClick()
         edTempoAntes->setEnabled(false);
         edTempoDepois->setEnabled(false);
         Progressao->setValue(0);
+        Progressao->setMaximum(maximoBarra);
         Progressao->setVisible(true);
         Grid->viewport()->update();
         j.update();

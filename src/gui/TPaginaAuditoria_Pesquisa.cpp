@@ -85,7 +85,7 @@ void TPaginaAuditoria::btnPesquisarClick()
             aud.localizar();
             aud.conferir(m_janela.banco());
         },
-        [&] { mostrarResultado(acompanhamento.avisosMaterial); });
+        [&] { mostrarResultado(acompanhamento.avisosMaterial, aud.config().escolhas.conferir); });
 }
 
 void TPaginaAuditoria::prepararPesquisa()
@@ -111,8 +111,8 @@ bool TPaginaAuditoria::validarSelecao()
 
     // A date typed wrong is no open end of the period.
     for (const auto &[data, mensagem] :
-         {std::pair{edDataInicial, QStringLiteral("A data inicial inválida!")},
-          std::pair{edDataFinal, QStringLiteral("A data final inválida!")}}) {
+         {std::pair{edDataInicial, QStringLiteral("A data inicial é inválida!")},
+          std::pair{edDataFinal, QStringLiteral("A data final é inválida!")}}) {
         if (data->invalida()) {
             m_janela.dialogs().warning(kAtencao, mensagem);
             data->setFocus();
@@ -166,7 +166,7 @@ void TPaginaAuditoria::fixarSelecao()
     mLog->appendPlainText(QStringLiteral("# Aguarde... pesquisando dados da irradiação"));
 }
 
-void TPaginaAuditoria::mostrarResultado(const QStringList &avisos)
+void TPaginaAuditoria::mostrarResultado(const QStringList &avisos, bool conferiu)
 {
     mLogPesquisa->limpar();
     for (QWidget *w :
@@ -176,9 +176,17 @@ void TPaginaAuditoria::mostrarResultado(const QStringList &avisos)
     const bool comLinhas = cdsRelIrradiacao->count() > 0;
     btnGerar->setEnabled(comLinhas);
     btnCopiarArquivos->setEnabled(comLinhas);
+    escreverResumo(avisos, conferiu);
+}
+
+void TPaginaAuditoria::escreverResumo(const QStringList &avisos, bool conferiu)
+{
     mLog->clear();
     for (const QString &linha : avisos)
         mLog->appendPlainText(linha);
+    mLog->appendPlainText(auditoria::LinhaIrradiacoesEncontradas(cdsRelIrradiacao->count()));
+    if (conferiu)
+        mLog->appendPlainText(auditoria::LinhaResumoConferencia(*cdsRelIrradiacao));
 }
 
 void TPaginaAuditoria::ckConferirAudioClick()
@@ -186,6 +194,24 @@ void TPaginaAuditoria::ckConferirAudioClick()
     if (m_janela.FArqConf)
         configuracao::gravarTexto(*m_janela.FArqConf, configuracao::ConferirAudio,
                                   QLatin1String(ckConferirAudio->isChecked() ? "S" : "N"));
+    // Ticked after a search: no new search is needed for the rows in the grid.
+    if (ckConferirAudio->isChecked() && !m_janela.FOcupado && cdsRelIrradiacao &&
+        cdsRelIrradiacao->count() > 0)
+        conferirLinhas();
+}
+
+void TPaginaAuditoria::conferirLinhas()
+{
+    TFrmPrincipal &j = m_janela;
+    TTrabalhoLongo trabalho(j, j.FOcupado,
+                            {j.tabAgrupar, ckConferirAudio, edTempoAntes, edTempoDepois, btnGerar,
+                             btnCopiarArquivos, btnLimpar, pnGrid},
+                            {j.Configurao1, j.CopiarListaArquivos});
+    TAcompanhamentoPesquisa acompanhamento(*this);
+    auditoria::TAuditoria aud(*cdsRelIrradiacao, configAuditoria(), acompanhamento.eventos);
+    Progressao->setMaximum(cdsRelIrradiacao->count());
+    trabalho.executar([&] { aud.conferir(j.banco()); },
+                      [&] { escreverResumo(acompanhamento.avisosMaterial, true); });
 }
 
 void TPaginaAuditoria::btnLimparClick()

@@ -80,6 +80,9 @@ TValores carregar(const IniFile &arquivo)
     v.conferirAudio = lerTexto(ini, ConferirAudio).trimmed() == u"S";
     v.clipeNoInicioMedido = lerTexto(ini, ClipeNoInicioMedido).trimmed() == u"S";
     v.processos = FaixaProcessos.ajustar(lerInteiro(ini, Processos, ProcessosPadrao));
+    v.exibicaoCompleta = lerTexto(ini, ExibicaoGrid)
+                             .trimmed()
+                             .compare(QLatin1String(ExibicaoCompleta), Qt::CaseInsensitive) == 0;
     v.chaveAssinatura = lerTexto(ini, ChaveAssinatura).trimmed();
     v.macro = lerTexto(ini, Macro);
     v.database = lerTexto(ini, Caminho).trimmed();

@@ -32,6 +32,11 @@ inline constexpr TChave ToleranciaConferencia{"GERAL", "Tolerancia Conferencia"}
 inline constexpr TChave ConferirAudio{"GERAL", "Conferir Audio"};
 inline constexpr TChave ClipeNoInicioMedido{"GERAL", "Clipe no Inicio Medido"};
 inline constexpr TChave Processos{"GERAL", "Processos"};
+// The audit grid's view, "Resumida" or "Completa"; written when the user
+// changes it, so that a file without it opens in the short view.
+inline constexpr TChave ExibicaoGrid{"GERAL", "Exibicao Grid"};
+inline constexpr char ExibicaoResumida[] = "Resumida";
+inline constexpr char ExibicaoCompleta[] = "Completa";
 // The station's Ed25519 key that signs each proof; empty: beside the program.
 inline constexpr TChave ChaveAssinatura{"GERAL", "Chave Assinatura"};
 inline constexpr TChave Macro{"MACRO", "Macro"};
@@ -112,6 +117,7 @@ struct TValores
     bool clipeNoInicioMedido =
         false;                       // "S": a confirmed airing's clip centres on the measured start
     int processos = ProcessosPadrao; // encoders at once, FaixaProcessos; 0: the number of cores
+    bool exibicaoCompleta = false;   // "Completa": the grid opens in the full view
     QString chaveAssinatura;         // the proofs' signing key file; empty: beside the program
     QString macro;
     QString database; // blanks at both ends removed

@@ -147,7 +147,8 @@ TEST_F(EstacaoDemoTest, ClipOfADemoAiringHoldsItsSpot)
     config.tempoAntes = antes;
     config.tempoDepois = 60;
     config.fatorPrecisao = v.fatorPrecisao;
-    ASSERT_EQ(clipes::GerarClipes(*tabela, config, {[](const QString &) {}, [] {}, {}}).gerados, 2);
+    ASSERT_EQ(clipes::GerarClipes(*tabela, config, {[](const QString &) {}, [] {}, {}, {}}).gerados,
+              2);
 
     const Mp3Fixture::Pcm pcm = Mp3Fixture::decode(QDir(v.pastaDestino).filePath("clipe08h02.mp3"));
     const double fundo = rms(pcm, antes - 4, antes - 0.5);

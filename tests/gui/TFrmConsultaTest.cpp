@@ -152,20 +152,14 @@ TEST_F(TFrmConsultaTest, EnterInTheSearchConfirmsTheFirstRowOfTheNewResult)
               QStringLiteral("Loja Azul"));
 }
 
-TEST_F(TFrmConsultaTest, ContractAndMaterialGridsAreReachedAndUsedWithTheKeyboard)
+TEST_F(TFrmConsultaTest, TheGridsAreReachedAndUsedWithTheKeyboard)
 {
     TFrmConsCliente cliente(banco, dialogs);
     TFrmConsContrato contrato(banco, dialogs);
     TFrmConsMaterial material(banco, dialogs);
-    const struct
-    {
-        const char *nome;
-        TFrmConsulta *dialogo;
-        bool noTab;
-    } casos[] = {
-        {"cliente", &cliente, false}, {"contrato", &contrato, true}, {"material", &material, true}};
-    for (const auto &c : casos) {
-        EXPECT_EQ((c.dialogo->Grid->focusPolicy() & Qt::TabFocus) != 0, c.noTab) << c.nome;
+    for (const TFrmConsulta *d :
+         std::initializer_list<const TFrmConsulta *>{&cliente, &contrato, &material}) {
+        EXPECT_TRUE(d->Grid->focusPolicy() & Qt::TabFocus) << d->windowTitle().toStdString();
     }
 
     material.show();
@@ -176,6 +170,58 @@ TEST_F(TFrmConsultaTest, ContractAndMaterialGridsAreReachedAndUsedWithTheKeyboar
     QTest::keyClick(material.Grid, Qt::Key_Return);
     EXPECT_EQ(material.result(), QDialog::Accepted);
     EXPECT_EQ(banco.Q_Materiais.recNo(), 2);
+}
+
+// The client lookup by keyboard alone, as the contract and material ones:
+// with "a" typed (four clients), any row can be chosen, from the search
+// field (Down), from the grid (reached by Tab) or on "Confirmar" (Enter).
+TEST_F(TFrmConsultaTest, AnyClientRowIsChosenByKeyboard)
+{
+    enum class Caminho { SetaNaPesquisa, TabAteAGrade, EnterEmConfirmar };
+    const struct
+    {
+        const char *nome;
+        Caminho caminho;
+    } casos[] = {{"Down in the search", Caminho::SetaNaPesquisa},
+                 {"Tab to the grid", Caminho::TabAteAGrade},
+                 {"Enter on Confirmar", Caminho::EnterEmConfirmar}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TFrmConsCliente d(banco, dialogs);
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QTest::keyClicks(d.EdPesquisa, QStringLiteral("a"));
+        ASSERT_GE(d.Grid->model()->rowCount(), 3);
+        ASSERT_EQ(d.focusWidget(), d.EdPesquisa);
+        const QString terceiro = d.Grid->model()->index(2, 0).data().toString();
+        switch (c.caminho) {
+        case Caminho::SetaNaPesquisa:
+            QTest::keyClick(d.EdPesquisa, Qt::Key_Down);
+            QTest::keyClick(d.EdPesquisa, Qt::Key_Down);
+            EXPECT_EQ(d.focusWidget(), d.EdPesquisa);
+            QTest::keyClick(d.EdPesquisa, Qt::Key_Return);
+            break;
+        case Caminho::TabAteAGrade:
+            QTest::keyClick(d.EdPesquisa, Qt::Key_Tab);
+            ASSERT_EQ(d.focusWidget(), d.Grid);
+            QTest::keyClick(d.Grid, Qt::Key_Down);
+            QTest::keyClick(d.Grid, Qt::Key_Down);
+            QTest::keyClick(d.Grid, Qt::Key_Return);
+            break;
+        case Caminho::EnterEmConfirmar:
+            QTest::keyClick(d.EdPesquisa, Qt::Key_Down);
+            QTest::keyClick(d.EdPesquisa, Qt::Key_Down);
+            QTest::keyClick(d.EdPesquisa, Qt::Key_Tab);
+            QTest::keyClick(d.Grid, Qt::Key_Tab);
+            ASSERT_EQ(d.focusWidget(), d.SBConfirmar);
+            QTest::keyClick(d.SBConfirmar, Qt::Key_Return);
+            break;
+        }
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(banco.Q_Clientes.recNo(), 3);
+        EXPECT_EQ(banco.Q_Clientes.field(QStringLiteral("CLI_NOME")).toString(), terceiro);
+    }
 }
 
 TEST_F(TFrmConsultaTest, TitlesAndValuesFitTheirColumnsAndTheDialogsMayGrow)

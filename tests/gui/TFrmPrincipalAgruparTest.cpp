@@ -18,11 +18,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +55,16 @@ protected:
         w->tabAgrupar->edtHoraInicial->setText(horaIni);
         w->tabAgrupar->edtDataFinal->setText(dataFim);
         w->tabAgrupar->edtHoraFinal->setText(horaFim);
+    }
+
+    // Three recordings of 20 s in the range 08:00 to 09:00, listed by "Pesquisar".
+    void pesquisarTresGravacoes()
+    {
+        Mp3Fixture fx(origem);
+        fx.writeSeries(
+            {.start = QDateTime(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC), .seconds = 20}, 3);
+        periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
+        w->tabAgrupar->btnPesquisarAgrupamentoClick();
     }
 
     QStringList linhas() const
@@ -173,39 +187,81 @@ TEST_F(TFrmPrincipalAgruparTest, AnsweringNoChangesNothing)
     EXPECT_EQ(dialogs.shown()[0].kind, "question");
     EXPECT_EQ(dialogs.shown()[0].caption, QString::fromUtf8("Confirmação!"));
     EXPECT_EQ(dialogs.shown()[0].text, "Deseja iniciar o agrupamento dos arquivos?");
-    EXPECT_TRUE(w->tabZevevurez->mLog->toPlainText().isEmpty());
+    EXPECT_TRUE(w->tabAgrupar->mLogAgrupar->toPlainText().isEmpty());
     EXPECT_TRUE(QDir(destino).isEmpty());
 }
 
+// The grouping is followed on its own page: its log, its bar moving with
+// the audio gone in, its "Cancelar" beside "Gerar Agrupamento"; the audit
+// page's log and bar are not touched.
 TEST_F(TFrmPrincipalAgruparTest, GenerationWritesTheFileAndGivesThePageBack)
 {
-    Mp3Fixture fx(origem);
-    fx.writeSeries({.start = QDateTime(QDate(2023, 5, 12), QTime(8, 0), Qt::UTC), .seconds = 1}, 3);
-    periodo("12/05/2023", "08:00", "12/05/2023", "09:00");
-    w->tabAgrupar->btnPesquisarAgrupamentoClick();
+    pesquisarTresGravacoes();
     ASSERT_EQ(w->tabAgrupar->cdsAgrupar->count(), 3);
+    w->tabZevevurez->Progressao->setValue(0);
 
-    // The page is locked while the run pumps events.
-    bool travada = false;
-    QObject::connect(w->tabZevevurez->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
-        if (w->tabZevevurez->mLog->toPlainText().contains(">>"))
-            travada = !w->tabAgrupar->btnPesquisarAgrupamento->isEnabled() &&
-                      !w->tabAgrupar->Panel6->isEnabled() &&
-                      QGuiApplication::overrideCursor() != nullptr;
+    // The page is locked while the run pumps events; its "Cancelar" answers.
+    bool travada = false, cancelarHabilitado = false;
+    QObject::connect(w->tabAgrupar->mLogAgrupar, &QPlainTextEdit::textChanged, w.get(), [&] {
+        if (!w->tabAgrupar->mLogAgrupar->toPlainText().contains(">>"))
+            return;
+        travada = !w->tabAgrupar->btnPesquisarAgrupamento->isEnabled() &&
+                  !w->tabAgrupar->Panel6->isEnabled() &&
+                  QGuiApplication::overrideCursor() != nullptr;
+        cancelarHabilitado =
+            w->tabAgrupar->btnCancelarAgrupamento->isEnabled() && !w->btnCancelar->isEnabled();
     });
+    QList<int> valores;
+    QObject::connect(w->tabAgrupar->ProgressaoAgrupar, &QProgressBar::valueChanged, w.get(),
+                     [&](int v) { valores << v; });
     dialogs.setNextAnswer(true);
     w->tabAgrupar->btnGerarAgrupamentoClick();
     EXPECT_TRUE(travada);
+    EXPECT_TRUE(cancelarHabilitado);
     EXPECT_EQ(dialogs.texts().last(), QString::fromUtf8("Agrupamento de arquivos concluído!"));
     EXPECT_EQ(dialogs.shown().last().caption, QString::fromUtf8("Confirmação!"));
     EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{"Teste.mp3"});
-    const QStringList log = w->tabZevevurez->mLog->toPlainText().split('\n');
+    const QStringList log = w->tabAgrupar->mLogAgrupar->toPlainText().split('\n');
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[1], "  >> Teste.mp3...");
+    EXPECT_TRUE(w->tabZevevurez->mLog->toPlainText().isEmpty());
+    EXPECT_EQ(w->tabZevevurez->Progressao->value(), 0);
+    // Many steps inside the one output of a minute, up to its end.
+    const int maximo = w->tabAgrupar->ProgressaoAgrupar->maximum();
+    EXPECT_GE(
+        std::count_if(valores.begin(), valores.end(), [&](int v) { return v > 0 && v < maximo; }),
+        3);
+    EXPECT_TRUE(std::is_sorted(valores.begin(), valores.end()));
+    ASSERT_FALSE(valores.isEmpty());
+    EXPECT_EQ(valores.last(), maximo);
+    EXPECT_FALSE(w->tabAgrupar->btnCancelarAgrupamento->isEnabled());
     EXPECT_TRUE(w->tabAgrupar->btnPesquisarAgrupamento->isEnabled());
     EXPECT_TRUE(w->tabAgrupar->Panel6->isEnabled());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(w->tabAgrupar->cdsAgrupar->atual(), 0);
+}
+
+// The page's "Cancelar" stops the grouping: the count in its log.
+TEST_F(TFrmPrincipalAgruparTest, ThePagesCancelarStopsTheGrouping)
+{
+    pesquisarTresGravacoes();
+    ASSERT_EQ(w->tabAgrupar->cdsAgrupar->count(), 3);
+    bool clicado = false;
+    QObject::connect(
+        w->tabAgrupar->ProgressaoAgrupar, &QProgressBar::valueChanged, w.get(), [&](int valor) {
+            if (valor > 0 && !clicado) {
+                clicado = true;
+                QTest::mouseClick(w->tabAgrupar->btnCancelarAgrupamento, Qt::LeftButton);
+            }
+        });
+    dialogs.setNextAnswer(true);
+    w->tabAgrupar->btnGerarAgrupamentoClick();
+    EXPECT_TRUE(clicado);
+    EXPECT_TRUE(w->tabAgrupar->mLogAgrupar->toPlainText().contains(
+        QString::fromUtf8("  !! Geração cancelada: 0 de 1 arquivos gerados")))
+        << w->tabAgrupar->mLogAgrupar->toPlainText().toStdString();
+    EXPECT_TRUE(QDir(destino).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(w->tabAgrupar->btnCancelarAgrupamento->isEnabled());
 }
 
 } // namespace
@@ -224,7 +280,7 @@ TEST_F(TFrmPrincipalAgruparTest, NothingStartsWhileTheWindowIsBusy)
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_EQ(w->tabAgrupar->cdsAgrupar->count(), 1);
     EXPECT_FALSE(w->tabAgrupar->btnGerarAgrupamento->isEnabled());
-    EXPECT_TRUE(w->tabZevevurez->mLog->toPlainText().isEmpty());
+    EXPECT_TRUE(w->tabAgrupar->mLogAgrupar->toPlainText().isEmpty());
 }
 
 // "Verificar cobertura": the findings of the range in the list, the summary
@@ -254,6 +310,10 @@ TEST_F(TFrmPrincipalAgruparTest, CoverageCheckListsTheFindingsAndSelectsTheirRec
     EXPECT_TRUE(
         w->tabAgrupar->lblResumoCobertura->text().contains(QString::fromUtf8("5 gravações")))
         << w->tabAgrupar->lblResumoCobertura->text().toStdString();
+    // The summary wraps: whole inside the page, whatever its length.
+    EXPECT_TRUE(w->tabAgrupar->lblResumoCobertura->wordWrap());
+    EXPECT_EQ(w->tabAgrupar->ProgressaoAgrupar->value(),
+              w->tabAgrupar->ProgressaoAgrupar->maximum());
     EXPECT_TRUE(dialogs.shown().isEmpty());
 
     w->tabAgrupar->btnPesquisarAgrupamento->click();

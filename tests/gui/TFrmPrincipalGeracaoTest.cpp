@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -86,9 +87,14 @@ protected:
         dialogs.clear();
     }
 
+    // The generation's lines: those of the search before them (its count) left out.
     QStringList log() const
     {
-        return w->tabZevevurez->mLog->toPlainText().split('\n', Qt::SkipEmptyParts);
+        const QStringList linhas =
+            w->tabZevevurez->mLog->toPlainText().split('\n', Qt::SkipEmptyParts);
+        const qsizetype inicio =
+            linhas.indexOf(QRegularExpression(QStringLiteral("# Iniciando geração de arquivos.*")));
+        return inicio < 0 ? linhas : linhas.mid(inicio);
     }
     QStringList clipes() const
     {
@@ -130,6 +136,39 @@ TEST_F(TFrmPrincipalGeracao, AnsweringNoChangesNothing)
                        static_cast<QWidget *>(w->tabZevevurez->pnGrid)})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_TRUE(clipes().isEmpty());
+}
+
+// The bar follows the seconds of audio going into the clip: it moves many
+// times before the one clip is done, never back, and reaches its end.
+TEST_F(TFrmPrincipalGeracao, TheBarMovesWhileTheClipIsMade)
+{
+    iniciar();
+    QProgressBar *barra = w->tabZevevurez->Progressao;
+    QList<int> valores;
+    qsizetype antesDoClipe = -1; // values set before the clip's line
+    QObject::connect(barra, &QProgressBar::valueChanged, w.get(), [&](int v) { valores << v; });
+    QObject::connect(w->tabZevevurez->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
+        if (antesDoClipe < 0 && w->tabZevevurez->mLog->toPlainText().contains("  >> "))
+            antesDoClipe = valores.size();
+    });
+    int maximoDurante = 0;
+    QObject::connect(barra, &QProgressBar::valueChanged, w.get(),
+                     [&] { maximoDurante = std::max(maximoDurante, barra->maximum()); });
+    dialogs.setNextAnswer(true);
+    QTest::mouseClick(w->tabZevevurez->btnGerar, Qt::LeftButton);
+    ASSERT_EQ(clipes().size(), 1);
+
+    ASSERT_GT(antesDoClipe, 0);
+    const QList<int> noClipe = valores.mid(0, antesDoClipe);
+    const auto dentro = std::count_if(noClipe.begin(), noClipe.end(),
+                                      [&](int v) { return v > 0 && v < maximoDurante; });
+    EXPECT_GE(dentro, 3) << "values before the clip ended: " << noClipe.size();
+    // Up to the end of the run, then back to empty for the next one.
+    ASSERT_GE(valores.size(), 2);
+    EXPECT_TRUE(std::is_sorted(valores.begin(), valores.end() - 1));
+    EXPECT_EQ(valores[valores.size() - 2], maximoDurante);
+    EXPECT_EQ(valores.last(), 0);
+    EXPECT_EQ(barra->maximum(), 2); // the search's rows again
 }
 
 TEST_F(TFrmPrincipalGeracao, MakesTheClipAcrossTheRecordingsItsWindowReachesAndHandsTheControlsBack)
@@ -271,8 +310,7 @@ TEST_P(TFrmPrincipalGeracaoCancelar, StopsTheRunWithoutAProof)
     bool habilitadoDurante = false;
     const auto c =
         QObject::connect(w->tabZevevurez->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
-            if (!w->tabZevevurez->mLog->toPlainText().startsWith("# Iniciando") ||
-                habilitadoDurante)
+            if (!w->tabZevevurez->mLog->toPlainText().contains("# Iniciando") || habilitadoDurante)
                 return;
             habilitadoDurante = w->btnCancelar->isEnabled();
             if (fechando)
@@ -330,7 +368,7 @@ TEST_F(TFrmPrincipalGeracao, TheWindowKeepsAnsweringDuringTheGeneration)
     // From the first line to the last clip's: the proof that follows is no encoding.
     QObject::connect(w->tabZevevurez->mLog, &QPlainTextEdit::textChanged, w.get(), [&] {
         const QString texto = w->tabZevevurez->mLog->toPlainText();
-        medindo = texto.startsWith("# Iniciando") && texto.count("  >> ") < 6;
+        medindo = texto.contains("# Iniciando") && texto.count("  >> ") < 6;
         if (medindo && !relogio.isValid())
             relogio.start();
     });

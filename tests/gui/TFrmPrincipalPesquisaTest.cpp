@@ -14,6 +14,7 @@
 #include "support/BasePesquisa.h"
 #include "support/DbFixture.h"
 #include "support/Mp3Fixture.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -48,6 +49,12 @@ using basepesquisa::insercao;
 const QString kAirings = insercao(1, "01-MAR-2016", "10:00", "10:05:10", 4) +
                          insercao(2, "01-MAR-2016", "10:10", "10:10:40", 4) +
                          insercao(3, "01-MAR-2016", "20:00", "20:00:00", 4);
+
+// The check's line when no materials folder is set: no airing has a spot
+// to listen for.
+const QString kResumoSemMateriais =
+    QStringLiteral("Conferência no áudio - Confirmado: 0; Não encontrado: 0; Sem áudio do "
+                   "material: 3; Sem gravação: 0.");
 
 class TFrmPrincipalPesquisa : public ::testing::Test
 {
@@ -98,6 +105,21 @@ protected:
                                  durante();
                              }
                          });
+    }
+
+    // The window started and "Loja d'Azul" searched: its three airings.
+    TModeloIrradiacoes &pesquisarLojaAzul()
+    {
+        iniciar();
+        selecionar("Loja d'Azul");
+        QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
+        return *w->tabZevevurez->cdsRelIrradiacao;
+    }
+
+    QStringList ultimasDoLog(qsizetype n) const
+    {
+        const QStringList linhas = w->tabZevevurez->mLog->toPlainText().split('\n');
+        return linhas.mid(std::max<qsizetype>(0, linhas.size() - n));
     }
 
     QList<QWidget *> selecao() const
@@ -247,7 +269,8 @@ TEST_F(TFrmPrincipalPesquisa, ASearchFillsTheGridAndLeavesTheSelectionDisabledUn
     EXPECT_EQ(w->tabZevevurez->Progressao->maximum(), 3);
     EXPECT_EQ(w->tabZevevurez->Progressao->value(), 3);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(w->tabZevevurez->mLog->toPlainText().isEmpty());
+    // The count, and no check in the audio was asked for.
+    EXPECT_EQ(w->tabZevevurez->mLog->toPlainText(), "3 irradiações encontradas.");
     EXPECT_TRUE(w->tabZevevurez->mLogPesquisa->texto().isEmpty());
     EXPECT_TRUE(w->tabAgrupar->isEnabled());
     EXPECT_FALSE(w->FOcupado);
@@ -304,8 +327,8 @@ TEST_F(TFrmPrincipalPesquisa, ADateTypedWrongIsSaidNotSearchedAsNoLimit)
         TDateEdit *data;
         const char *digitado;
         const char *mensagem;
-    } casos[] = {{w->tabZevevurez->edDataInicial, "31022016", "A data inicial inválida!"},
-                 {w->tabZevevurez->edDataFinal, "1203", "A data final inválida!"}};
+    } casos[] = {{w->tabZevevurez->edDataInicial, "31022016", "A data inicial é inválida!"},
+                 {w->tabZevevurez->edDataFinal, "1203", "A data final é inválida!"}};
     for (const auto &c : casos) {
         w->tabZevevurez->edDataInicial->setDate({});
         w->tabZevevurez->edDataFinal->setDate({});
@@ -356,7 +379,8 @@ TEST_F(TFrmPrincipalPesquisa, ABadValueIsShownAndTheControlsComeBack)
     EXPECT_TRUE(t.texto(3, R::ARQUIVO_CERTO).isEmpty());
     EXPECT_TRUE(gradeOuveATabela()); // also after a row stopped the search
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(w->tabZevevurez->mLog->toPlainText().isEmpty());
+    // The count of the rows the search read.
+    EXPECT_EQ(w->tabZevevurez->mLog->toPlainText(), "4 irradiações encontradas.");
     EXPECT_TRUE(w->tabZevevurez->mLogPesquisa->texto().isEmpty());
     esperaHabilitados(resultados(), true);
     EXPECT_TRUE(w->tabAgrupar->isEnabled());
@@ -475,6 +499,7 @@ TEST_F(TFrmPrincipalPesquisa, TheAudioCheckBoxIsKeptAndTicksTheCheckIntoTheSearc
     EXPECT_EQ(w->tabZevevurez->Progressao->value(), 3);
     EXPECT_FALSE(w->FOcupado);
     esperaHabilitados(resultados(), true);
+    EXPECT_EQ(ultimasDoLog(2), (QStringList{"3 irradiações encontradas.", kResumoSemMateriais}));
 
     // The six columns come after the others, visible, with their titles.
     const QStringList titulos = {"Situação no Áudio", "Início Medido", "Desvio (ms)",
@@ -500,13 +525,67 @@ TEST_F(TFrmPrincipalPesquisa, TheAudioCheckBoxIsKeptAndTicksTheCheckIntoTheSearc
     EXPECT_EQ(chave(), "Conferir Audio=N");
 }
 
-// Rows the check did not hear stand out, whole; the others keep their look.
-TEST_F(TFrmPrincipalPesquisa, RowsNotHeardAreShownInTheWarningColour)
+// "Conferir no áudio" ticked with rows in the grid checks those rows at
+// once, as a long work with its progress; cleared, it leaves them as they are.
+TEST_F(TFrmPrincipalPesquisa, TickingTheBoxWithRowsChecksThem)
+{
+    const TModeloIrradiacoes &t = pesquisarLojaAzul();
+    ASSERT_EQ(t.count(), 3);
+    ASSERT_TRUE(t.texto(0, R::AUDIO_SITUACAO).isEmpty());
+    bool ocupadoDurante = false;
+    QList<int> valores;
+    QObject::connect(w->tabZevevurez->Progressao, &QProgressBar::valueChanged, w.get(),
+                     [&](int valor) {
+                         valores << valor;
+                         ocupadoDurante = w->FOcupado && !w->tabAgrupar->isEnabled() &&
+                                          !w->tabZevevurez->btnGerar->isEnabled();
+                     });
+
+    QTest::mouseClick(w->tabZevevurez->ckConferirAudio, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join('\n').toStdString();
+    EXPECT_TRUE(ocupadoDurante);
+    ASSERT_FALSE(valores.isEmpty());
+    EXPECT_EQ(valores.last(), 3);
+    EXPECT_EQ(t.texto(0, R::AUDIO_SITUACAO), "Sem áudio do material");
+    EXPECT_FALSE(w->FOcupado);
+    esperaHabilitados(resultados(), true);
+    EXPECT_EQ(ultimasDoLog(2), (QStringList{"3 irradiações encontradas.", kResumoSemMateriais}));
+
+    QTest::mouseClick(w->tabZevevurez->ckConferirAudio, Qt::LeftButton);
+    EXPECT_FALSE(w->tabZevevurez->ckConferirAudio->isChecked());
+    EXPECT_EQ(t.texto(0, R::AUDIO_SITUACAO), "Sem áudio do material");
+}
+
+// Enter on a focused "Pesquisar" searches, as Space and a click do.
+TEST_F(TFrmPrincipalPesquisa, EnterOnPesquisarSearches)
 {
     iniciar();
     selecionar("Loja d'Azul");
-    QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
-    TModeloIrradiacoes &t = *w->tabZevevurez->cdsRelIrradiacao;
+    w->tabZevevurez->btnPesquisar->setFocus();
+    QTest::keyClick(w->tabZevevurez->btnPesquisar, Qt::Key_Return);
+    EXPECT_EQ(w->tabZevevurez->cdsRelIrradiacao->count(), 3);
+}
+
+// The similarity in the grid in the Brazilian form; the table keeps the
+// machine form the files are written from.
+TEST_F(TFrmPrincipalPesquisa, TheSimilarityIsShownWithADecimalComma)
+{
+    TModeloIrradiacoes &t = pesquisarLojaAzul();
+    ASSERT_EQ(t.count(), 3);
+    t.setValor(0, R::AUDIO_SEMELHANCA, QStringLiteral("1.00"));
+    t.setValor(1, R::AUDIO_SEMELHANCA, QStringLiteral("0.42"));
+    const QAbstractItemModel &m = *w->tabZevevurez->Grid->model();
+    const int c = t.indiceCampo(R::AUDIO_SEMELHANCA);
+    EXPECT_EQ(m.index(0, c).data().toString(), "1,00");
+    EXPECT_EQ(m.index(1, c).data().toString(), "0,42");
+    EXPECT_EQ(m.index(2, c).data().toString(), "");
+    EXPECT_EQ(t.texto(0, R::AUDIO_SEMELHANCA), "1.00");
+}
+
+// Rows the check did not hear stand out, whole; the others keep their look.
+TEST_F(TFrmPrincipalPesquisa, RowsNotHeardAreShownInTheWarningColour)
+{
+    TModeloIrradiacoes &t = pesquisarLojaAzul();
     ASSERT_EQ(t.count(), 3);
     t.setValor(0, R::AUDIO_SITUACAO, QStringLiteral("Não encontrado"));
     t.setValor(1, R::AUDIO_SITUACAO, QStringLiteral("Confirmado"));

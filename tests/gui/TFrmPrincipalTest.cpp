@@ -222,8 +222,12 @@ TEST_F(TFrmPrincipalTest, FixedCentredWindowInTahoma)
     EXPECT_EQ(w->bev->tabText(0), "Verudurar");
     EXPECT_EQ(w->bev->tabText(1), "Agrupar");
     EXPECT_TRUE(w->tabZevevurez->mLog->isReadOnly());
-    EXPECT_EQ(w->tabZevevurez->mLog->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_TRUE(w->tabZevevurez->mLog->font().fixedPitch());
+    // Long lines wrap: the end of a "!!" line is never behind a scroll.
+    for (const QPlainTextEdit *log : {w->tabZevevurez->mLog, w->tabAgrupar->mLogAgrupar}) {
+        EXPECT_TRUE(log->isReadOnly());
+        EXPECT_EQ(log->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        EXPECT_TRUE(log->font().fixedPitch());
+    }
     EXPECT_EQ(w->tabZevevurez->mLogPesquisa->lineWrapMode(), QPlainTextEdit::NoWrap);
     w->show();
     EXPECT_FALSE(w->tabZevevurez->mLogPesquisa->isVisible());
@@ -393,13 +397,33 @@ TEST_F(TFrmPrincipalTest, TimeAndDateEdits)
             << d.digitado;
         EXPECT_EQ(w->tabZevevurez->edDataInicial->invalida(), d.invalida) << d.digitado;
     }
-    // A click in the middle of an empty date still starts at the day.
-    w->tabZevevurez->edDataInicial->clear();
-    QTest::mouseClick(w->tabZevevurez->edDataInicial, Qt::LeftButton, {},
-                      QPoint(w->tabZevevurez->edDataInicial->width() / 2,
-                             w->tabZevevurez->edDataInicial->height() / 2));
-    QTest::keyClicks(w->tabZevevurez->edDataInicial, QStringLiteral("13122026"));
-    EXPECT_EQ(w->tabZevevurez->edDataInicial->text(), "13/12/2026");
+    // A click in the middle of an empty date or time still starts at its
+    // first place.
+    w->show();
+    w->bev->setCurrentWidget(w->tabAgrupar);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const struct
+    {
+        QLineEdit *edit;
+        const char *digitado;
+        const char *texto;
+    } cliques[] = {{w->tabZevevurez->edDataInicial, "13122026", "13/12/2026"},
+                   {w->tabAgrupar->edtHoraInicial, "0700", "07:00"},
+                   {w->tabAgrupar->edtHoraFinal, "1100", "11:00"}};
+    for (const auto &c : cliques) {
+        c.edit->clear();
+        QTest::mouseClick(c.edit, Qt::LeftButton, {},
+                          QPoint(c.edit->width() / 2, c.edit->height() / 2));
+        QTest::keyClicks(c.edit, QString::fromLatin1(c.digitado));
+        EXPECT_EQ(c.edit->displayText(), QString::fromLatin1(c.texto)) << c.digitado;
+    }
+    // The time fields are as wide as their mask filled, in their font: no
+    // "7:00" for "07:00".
+    for (TMaskEdit *hora : {w->tabAgrupar->edtHoraInicial, w->tabAgrupar->edtHoraFinal}) {
+        const int texto = hora->fontMetrics().horizontalAdvance(QStringLiteral("00:00"));
+        EXPECT_GE(hora->sizeHint().width(), texto + 4);
+        EXPECT_GE(hora->width(), hora->sizeHint().width()) << hora->objectName().toStdString();
+    }
 
     w->tabZevevurez->edDataFinal->setDate(QDate(2024, 12, 31));
     EXPECT_EQ(w->tabZevevurez->edDataFinal->text(), "31/12/2024");
@@ -575,6 +599,35 @@ TEST_F(TFrmPrincipalTest, ShortAndFullViewsOfTheGrid)
     EXPECT_EQ(w->ExibioGrid1->defaultAction(), w->Resumida1);
     for (const auto &c : colunas)
         EXPECT_EQ(w->tabZevevurez->Grid->isColumnHidden(coluna(c.campo)), !c.resumida) << c.campo;
+}
+
+// The view chosen is kept in GERAL/Exibicao Grid, written only when it
+// changes, and the next start opens in it.
+TEST_F(TFrmPrincipalTest, TheViewChosenIsKeptForTheNextStart)
+{
+    const auto valor = [&] { return IniFile(ini).readString("GERAL", "Exibicao Grid"); };
+    {
+        auto w = iniciarCom("[GERAL]\nTempo Antes=10\n");
+        EXPECT_EQ(w->ExibioGrid1->defaultAction(), w->Resumida1);
+        w->Resumida1->trigger(); // the view shown: nothing to keep
+        EXPECT_EQ(valor(), "");
+        w->Completa1->trigger();
+        EXPECT_EQ(valor(), "Completa");
+        // Written only on a change: a key taken out stays out.
+        gravarBytes(ini, lerBytes(ini).replace("Exibicao Grid=Completa", ""));
+        w->Completa1->trigger();
+        EXPECT_EQ(valor(), "");
+        w->Resumida1->trigger();
+        EXPECT_EQ(valor(), "Resumida");
+        w->Completa1->trigger();
+    }
+    auto w = criar();
+    const TModeloIrradiacoes &tabela = *w->tabZevevurez->cdsRelIrradiacao;
+    EXPECT_TRUE(w->Completa1->isChecked());
+    EXPECT_FALSE(w->Resumida1->isChecked());
+    EXPECT_EQ(w->ExibioGrid1->defaultAction(), w->Completa1);
+    EXPECT_FALSE(w->tabZevevurez->Grid->isColumnHidden(tabela.indiceCampo("ARQUIVO_ANTERIOR")));
+    EXPECT_EQ(w->width(), 1105);
 }
 
 TEST_F(TFrmPrincipalTest, SettingsAreSavedAndReloadedAtOnce)
