@@ -105,6 +105,10 @@ QString ResultadoDaIrradiacao(const TIrradiacao &irradiacao, const TLinha &linha
                                  irradiacao.audio.inicio->toString(QStringLiteral("HH:mm:ss,zzz"))
                            : QStringLiteral("Confirmado no áudio"));
             break;
+        case TSituacaoAudio::Parcial:
+            // "Parcial: 10,0 de 20,0 s no áudio": only part of the spot sounded.
+            partes << TextoConferencia(irradiacao.audio) + QStringLiteral(" no áudio");
+            break;
         case TSituacaoAudio::NaoEncontrado:
             partes << QStringLiteral("Não encontrado no áudio");
             break;

@@ -160,9 +160,11 @@ const Dano Danos[] = {
      }},
     {"MarcasForaDeOrdemComDigestoCerto",
      [](QByteArray &a, const QByteArray &) {
+         // The last mark changes places with one a hundred marks before it: two
+         // marks that far apart in the sorted list always differ.
          QByteArray corpo = a.left(a.size() - 32);
-         std::swap(corpo.data()[corpo.size() - 8], corpo.data()[corpo.size() - 16]);
-         std::swap(corpo.data()[corpo.size() - 5], corpo.data()[corpo.size() - 13]);
+         char *ultima = corpo.data() + corpo.size() - 8;
+         std::swap_ranges(ultima, ultima + 8, ultima - 100 * 8);
          a = comDigestoNovo(corpo);
      }},
 };

@@ -53,8 +53,8 @@ const QString kAirings = insercao(1, "01-MAR-2016", "10:00", "10:05:10", 4) +
 // The check's line when no materials folder is set: no airing has a spot
 // to listen for.
 const QString kResumoSemMateriais =
-    QStringLiteral("Conferência no áudio - Confirmado: 0; Não encontrado: 0; Sem áudio do "
-                   "material: 3; Sem gravação: 0.");
+    QStringLiteral("Conferência no áudio - Confirmado: 0; Parcial: 0; Não encontrado: 0; Sem "
+                   "áudio do material: 3; Sem gravação: 0.");
 
 class TFrmPrincipalPesquisa : public ::testing::Test
 {

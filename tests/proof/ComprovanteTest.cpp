@@ -266,6 +266,8 @@ TEST(ComprovanteResultado, EachOutcomeInPlainWords)
          QStringLiteral("Confirmado no áudio às 07:45:37,210")},
         {"not heard", TSituacao::Gerado, TA::NaoEncontrado, false,
          QStringLiteral("Não encontrado no áudio")},
+        {"partly heard", TSituacao::Gerado, TA::Parcial, false,
+         QStringLiteral("Parcial: 10,0 de 20,0 s no áudio")},
         {"not checked, part", TSituacao::Gerado, std::nullopt, true,
          QStringLiteral("Clipe incompleto: de 07:40:00 a 07:50:00")},
         {"not checked", TSituacao::Gerado, std::nullopt, false, QStringLiteral("Clipe gerado")},
@@ -279,6 +281,10 @@ TEST(ComprovanteResultado, EachOutcomeInPlainWords)
         irr.audio.situacao = c.audio;
         if (c.audio == TA::Confirmado)
             irr.audio.inicio = QTime(7, 45, 37, 210);
+        if (c.audio == TA::Parcial) {
+            irr.audio.segundosOuvidos = 10.0;
+            irr.audio.segundosMaterial = 20.0;
+        }
         comprovante::TLinha l;
         l.clipe.situacao = c.clipe;
         l.clipe.motivo = QStringLiteral("o encoder parou");
