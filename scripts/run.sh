@@ -33,7 +33,7 @@ echo "Clipes em: $(cd "$demo/Verudurar" && pwd)"
 pdf=$(ls -t "$demo/Verudurar/$cliente - "*.pdf 2>/dev/null | head -n 1 || true)
 if [ -n "$pdf" ]; then
     echo "Comprovante: $pdf"
-    pdftotext -layout "$pdf" - | grep -E "Confirmado|Não encontrado" || true
+    pdftotext -layout "$pdf" - | grep -E "Confirmado|Parcial|Não encontrado" || true
 fi
 # The demo logs one spot that never went on air: its "Não encontrado" is the
 # check doing its work (exit 1), not a fault of the run.
