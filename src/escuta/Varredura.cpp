@@ -152,9 +152,9 @@ QString ValidarVarredura(const TSelecaoVarredura &selecao, const QString &pastaO
     if (selecao.cliente.isEmpty() && selecao.materiais.isEmpty())
         return QStringLiteral("O cliente ou o material é obrigatório!");
     if (!selecao.dataInicial.isValid())
-        return QStringLiteral("A data inicial inválida!");
+        return QStringLiteral("A data inicial é inválida!");
     if (!selecao.dataFinal.isValid())
-        return QStringLiteral("A data final inválida!");
+        return QStringLiteral("A data final é inválida!");
     if (selecao.dataFinal < selecao.dataInicial)
         return QStringLiteral("A data final deve ser posterior à inicial!");
     if (pastaOrigem.isEmpty() || !QDir(pastaOrigem).exists())

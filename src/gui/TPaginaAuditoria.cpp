@@ -110,11 +110,13 @@ QLayout *TPaginaAuditoria::criarSelecao()
     }
     topo->addWidget(EdCodContrato, 2, 4);
     topo->addWidget(criarRotulo(QStringLiteral("Desc. Arquivo:"), edtDescricaoArquivo), 3, 0);
-    // "Conferir no áudio" beside the description, so that the period's row
-    // keeps room for two whole dates on a 1024-pixel screen.
+    // "Conferir no áudio" and "Ouvir o arquivo" beside the description, so
+    // that the period's row keeps room for two whole dates on a 1024-pixel
+    // screen.
     auto *descricao = new QHBoxLayout;
     descricao->addWidget(edtDescricaoArquivo, 1);
     descricao->addWidget(ckConferirAudio);
+    descricao->addWidget(btnOuvirArquivo);
     topo->addLayout(descricao, 3, 1, 1, 3);
     auto *periodo = new QHBoxLayout;
     periodo->addWidget(edDataInicial);
@@ -122,7 +124,6 @@ QLayout *TPaginaAuditoria::criarSelecao()
     periodo->addWidget(edDataFinal);
     periodo->addStretch(1);
     periodo->addWidget(btnPesquisar);
-    periodo->addWidget(btnOuvirArquivo);
     periodo->addWidget(btnLimpar);
     topo->addWidget(criarRotulo(QStringLiteral("De:"), edDataInicial), 4, 0);
     topo->addLayout(periodo, 4, 1, 1, 3);
