@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,14 @@ TEST_F(Varredura, AMaterialHeardWhereLoggedIsAllWell)
 
     const std::unique_ptr<TMemTable> tabela(TabelaVarredura(r.achados));
     EXPECT_EQ(tabela->texto(0, "SITUACAO"), "Registrado e ouvido");
-    EXPECT_EQ(tabela->texto(0, "INICIO").left(20), "01/03/2026 12:06:40.");
+    // The measured start in the field's form, within 25 ms of 12:06:40 (the
+    // generated air's noise moves it by a few ms, either side of the second).
+    const QString inicio = tabela->texto(0, "INICIO");
+    QDateTime lido = QDateTime::fromString(inicio, QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz"));
+    ASSERT_TRUE(lido.isValid()) << inicio.toStdString();
+    lido.setTimeZone(QTimeZone::utc());
+    EXPECT_LE(std::abs(QDateTime(Dia, QTime(12, 6, 40), Qt::UTC).msecsTo(lido)), 25)
+        << inicio.toStdString();
     EXPECT_NEAR(tabela->texto(0, "ANDAMENTO").replace(',', '.').toDouble(), 1.0, 0.015)
         << tabela->texto(0, "ANDAMENTO").toStdString();
 }
