@@ -30,23 +30,22 @@ TMpg123::TMpg123(Opcoes opcoes)
     mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.);
     mpg123_param(mh, opcoes.gapless ? MPG123_ADD_FLAGS : MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.);
     mpg123_param(mh, MPG123_RESYNC_LIMIT, -1, 0.);
-    if (opcoes.estereo16) {
-        mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO, 0.);
+    // One output form at every rate the library knows.
+    const auto somente = [mh](int canais, int codificacao) {
         mpg123_format_none(mh);
         const long *taxas = nullptr;
         size_t nTaxas = 0;
         mpg123_rates(&taxas, &nTaxas);
         for (size_t i = 0; i < nTaxas; ++i)
-            mpg123_format(mh, taxas[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
+            mpg123_format(mh, taxas[i], canais, codificacao);
+    };
+    if (opcoes.estereo16) {
+        mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO, 0.);
+        somente(MPG123_STEREO, MPG123_ENC_SIGNED_16);
     } else if (opcoes.monoReduzido) {
         mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_FORCE_MONO | MPG123_FORCE_FLOAT, 0.);
         mpg123_param(mh, MPG123_DOWN_SAMPLE, opcoes.reducao, 0.);
-        mpg123_format_none(mh);
-        const long *taxas = nullptr;
-        size_t nTaxas = 0;
-        mpg123_rates(&taxas, &nTaxas);
-        for (size_t i = 0; i < nTaxas; ++i)
-            mpg123_format(mh, taxas[i], MPG123_MONO, MPG123_ENC_FLOAT_32);
+        somente(MPG123_MONO, MPG123_ENC_FLOAT_32);
     }
 }
 

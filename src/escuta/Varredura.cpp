@@ -104,11 +104,6 @@ QList<TSoandoNoAr> semEcos(QList<TSoandoNoAr> soandos, const QList<TMaterialVarr
     return r;
 }
 
-QString decimal(double v, int casas)
-{
-    return QString::number(v, 'f', casas).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 } // namespace
 
 QString TextoSituacao(TSituacaoVarredura situacao)
@@ -382,8 +377,8 @@ TMemTable *TabelaVarredura(const QList<TAchadoVarredura> &achados, QObject *pare
         tabela->setValor(l, nomes[1], ValorDoCodigo(a.horCodigo));
         tabela->setValor(l, nomes[2], a.material);
         tabela->setValor(l, nomes[3], TextoInicio(a.inicio));
-        tabela->setValor(l, nomes[4], a.andamento ? decimal(*a.andamento, 2) : QString());
-        tabela->setValor(l, nomes[5], a.ouvidos ? decimal(*a.ouvidos, 1) : QString());
+        tabela->setValor(l, nomes[4], a.andamento ? TextoDecimal(*a.andamento, 2) : QString());
+        tabela->setValor(l, nomes[5], a.ouvidos ? TextoDecimal(*a.ouvidos, 1) : QString());
         tabela->setValor(l, nomes[6],
                          a.semelhanca ? QString::number(*a.semelhanca, 'f', 2) : QString());
     }

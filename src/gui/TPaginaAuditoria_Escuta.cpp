@@ -4,6 +4,7 @@
 #include "TDateEdit.h"
 #include "TFrmPrincipal.h"
 #include "TTrabalhoLongo.h"
+#include "audit/TIrradiacao.h"
 #include "common/Dialogs.h"
 #include "escuta/IndexacaoArquivo.h"
 #include "escuta/Varredura.h"
@@ -20,8 +21,7 @@ namespace {
 QString linhaAchado(const escuta::TAchadoVarredura &a)
 {
     const auto numero = [](const std::optional<double> &v, int casas) {
-        return v ? QString::number(*v, 'f', casas).replace(QLatin1Char('.'), QLatin1Char(','))
-                 : QStringLiteral("-");
+        return v ? TextoDecimal(*v, casas) : QStringLiteral("-");
     };
     return QStringLiteral("  %1 | %2 | %3 | %4 | andamento %5 | ouvido %6 s | semelhança %7")
         .arg(escuta::TextoSituacao(a.situacao),
