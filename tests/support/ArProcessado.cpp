@@ -104,24 +104,24 @@ ArProcessado::Spot ArProcessado::spot(const QString &texto, double tomHz) const
         cachefixtures::Caminho("spot|" + texto.toUtf8() + '|' + QByteArray::number(tomHz, 'g', 17));
     QTemporaryDir tmp;
     const QString saida = tmp.filePath("spot.f32");
-    if (cachefixtures::Copiar(noCache, saida))
-        return Spot{leF32(saida)};
-    const QString fala = tmp.filePath("fala.wav");
-    executa("espeak-ng", {"-v", "pt-br", "-s", "160", "-w", fala, texto});
-    const QString tom = QString::number(tomHz);
-    const QString quinta = QString::number(tomHz * 1.5);
-    // tone, speech, tone: sox joins its inputs one after the other.
-    executa("sox", QStringList{"-n"} + raw() +
-                       QStringList{tmp.filePath("a.f32"), "synth", "0.6", "sine", tom, "fade",
-                                   "0.02", "0.6", "0.05"});
-    executa("sox", QStringList{"-n"} + raw() +
-                       QStringList{tmp.filePath("b.f32"), "synth", "0.8", "sine", quinta, "sine",
-                                   tom, "fade", "0.02", "0.8", "0.1"});
-    executa("sox", QStringList{fala} + raw() + QStringList{tmp.filePath("fala.f32"), "norm", "-3"});
-    executa("sox", raw() + QStringList{tmp.filePath("a.f32")} + raw() +
-                       QStringList{tmp.filePath("fala.f32")} + raw() +
-                       QStringList{tmp.filePath("b.f32")} + raw() + QStringList{saida});
-    cachefixtures::Guardar(saida, noCache);
+    cachefixtures::Obter(noCache, saida, [&] {
+        const QString fala = tmp.filePath("fala.wav");
+        executa("espeak-ng", {"-v", "pt-br", "-s", "160", "-w", fala, texto});
+        const QString tom = QString::number(tomHz);
+        const QString quinta = QString::number(tomHz * 1.5);
+        // tone, speech, tone: sox joins its inputs one after the other.
+        executa("sox", QStringList{"-n"} + raw() +
+                           QStringList{tmp.filePath("a.f32"), "synth", "0.6", "sine", tom, "fade",
+                                       "0.02", "0.6", "0.05"});
+        executa("sox", QStringList{"-n"} + raw() +
+                           QStringList{tmp.filePath("b.f32"), "synth", "0.8", "sine", quinta,
+                                       "sine", tom, "fade", "0.02", "0.8", "0.1"});
+        executa("sox",
+                QStringList{fala} + raw() + QStringList{tmp.filePath("fala.f32"), "norm", "-3"});
+        executa("sox", raw() + QStringList{tmp.filePath("a.f32")} + raw() +
+                           QStringList{tmp.filePath("fala.f32")} + raw() +
+                           QStringList{tmp.filePath("b.f32")} + raw() + QStringList{saida});
+    });
     return Spot{leF32(saida)};
 }
 
@@ -133,12 +133,11 @@ ArProcessado::Spot ArProcessado::transforma(const Spot &spot, const QStringList 
         QCryptographicHash::hash(amostras(spot), QCryptographicHash::Sha256).toHex());
     QTemporaryDir tmp;
     const QString saida = tmp.filePath("s.f32");
-    if (cachefixtures::Copiar(noCache, saida))
-        return Spot{leF32(saida)};
-    gravaF32(tmp.filePath("e.f32"), spot.amostras.data(), spot.amostras.size());
-    executa("sox",
-            raw() + QStringList{tmp.filePath("e.f32")} + raw() + QStringList{saida} + efeitos);
-    cachefixtures::Guardar(saida, noCache);
+    cachefixtures::Obter(noCache, saida, [&] {
+        gravaF32(tmp.filePath("e.f32"), spot.amostras.data(), spot.amostras.size());
+        executa("sox",
+                raw() + QStringList{tmp.filePath("e.f32")} + raw() + QStringList{saida} + efeitos);
+    });
     return Spot{leF32(saida)};
 }
 
@@ -198,12 +197,11 @@ QString ArProcessado::gravaMaterialMp3(const Spot &spot, const QString &relativo
     const QString noCache = cachefixtures::Caminho(
         "material-mp3|" +
         QCryptographicHash::hash(amostras(spot), QCryptographicHash::Sha256).toHex());
-    if (cachefixtures::Copiar(noCache, caminho))
-        return caminho;
-    QTemporaryDir tmp;
-    const QString wav = ArProcessado(tmp.path()).gravaMaterialWav(spot, "m.wav");
-    executa("lame", {"--quiet", "-b", "192", wav, caminho});
-    cachefixtures::Guardar(caminho, noCache);
+    cachefixtures::Obter(noCache, caminho, [&] {
+        QTemporaryDir tmp;
+        const QString wav = ArProcessado(tmp.path()).gravaMaterialWav(spot, "m.wav");
+        executa("lame", {"--quiet", "-b", "192", wav, caminho});
+    });
     return caminho;
 }
 
@@ -246,9 +244,15 @@ QStringList ArProcessado::gravaAr(const QDateTime &inicio, int minutos, int minu
     const auto noCache = [&](const QString &nome) {
         return cachefixtures::Caminho(chave + '|' + nome.toUtf8());
     };
-    if (std::all_of(nomes.begin(), nomes.end(), [&](const QString &nome) {
+    const auto copiadas = [&] {
+        return std::all_of(nomes.begin(), nomes.end(), [&](const QString &nome) {
             return cachefixtures::Copiar(noCache(nome), QDir(pastaGravacoes()).filePath(nome));
-        }))
+        });
+    };
+    if (copiadas())
+        return nomes;
+    const cachefixtures::TVez vez(noCache(QString()));
+    if (copiadas()) // made by another process while this one waited
         return nomes;
 
     const size_t total = size_t(minutos) * 60 * Taxa;
