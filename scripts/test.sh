@@ -19,8 +19,11 @@ if [ "${1:-}" = "--sanitize" ]; then
         -DZELTA_FIXTURE_CACHE="$PWD/build/fixture-cache" "${lancador[@]}"
     cmake --build build-sanitize -j"$(nproc)"
     # The programs the tests start as children (the command line, the window,
-    # lame) inherit these.
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0"
+    # lame) inherit these. clang 14's leak checker follows the threads'
+    # dynamic TLS in a way Debian's glibc 2.36 no longer fits: its tracer
+    # crashes at the exit of a program whose worker threads are still there
+    # (the window's clip tests), so it is told not to follow it.
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
     export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
