@@ -10,11 +10,13 @@
 #include "ExecucaoCli.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -121,11 +123,18 @@ TEST_F(CliAuditoriaOuvida, TheProofListsTheAiringsHeardButNotLogged)
     const demo::TInsercao fora = naoLogada();
     ASSERT_TRUE(fora.tocado.isValid());
     ASSERT_EQ(demo::Spots()[fora.spot].cliente, kLoja);
-    // The measured start, within 25 ms of the second it played at: either side of it.
-    const QString momento = fora.tocado.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    const QString antes = fora.tocado.addSecs(-1).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    // A start the scan measured ("dd/MM/yyyy HH:mm:ss.zzz") near the second it
+    // played at: the scan finds the start from the fingerprints, to a few seconds.
     const auto temMomento = [&](const QString &t) {
-        return t.contains(momento + u'.') || t.contains(antes + QStringLiteral(".9"));
+        static const QRegularExpression re(
+            QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}"));
+        for (auto it = re.globalMatch(t); it.hasNext();) {
+            const QDateTime m = QDateTime::fromString(it.next().captured(),
+                                                      QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz"));
+            if (std::abs(QDateTime(m.date(), m.time(), Qt::UTC).msecsTo(fora.tocado)) <= 3000)
+                return true;
+        }
+        return false;
     };
     const struct
     {

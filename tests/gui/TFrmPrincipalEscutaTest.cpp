@@ -1,6 +1,7 @@
 // "Ouvir o arquivo" driven through the window on a small demo station: the
 // archive indexed by the command-line program's workers, each finding shown,
 // the count line, and "Cancelar" while the workers run.
+#include "db/TDMBanco.h"
 #include "demo/EstacaoDemo.h"
 #include "gui/TDateEdit.h"
 #include "gui/TFrmPrincipal.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
