@@ -99,8 +99,8 @@ void TPaginaAuditoria::btnGerarClick()
             aud.ouvirNaoRegistradas(j.banco(), j.FPastaTemp,
                                     escuta::ProgramaTrabalhador(j.exeDir()));
             Progressao->setValue(0);
-            if (!j.FCancelar)
-                aud.gerar();
+            // A cancel while the archive was heard is said by the clips' own line.
+            aud.gerar();
         },
         fechar);
 }
