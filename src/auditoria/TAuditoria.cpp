@@ -100,6 +100,8 @@ void TAuditoria::ouvirNaoRegistradas(TDMBanco &banco, const QString &pastaTemp,
         if (m_eventos.progresso)
             m_eventos.progresso(TEtapa::Varredura, feitas - 1, total);
     };
+    // The index's workers first, then the search: the same count twice over.
+    eventos.indexadas = eventos.progresso;
     eventos.cancelado = m_eventos.cancelado;
     eventos.pump = m_eventos.pump;
     m_naoRegistradas = OuvirNaoRegistradas(banco, m_tabela, m_config, pastaTemp, programa, eventos);
