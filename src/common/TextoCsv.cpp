@@ -37,9 +37,6 @@ QString LinhaCsv(const QStringList &campos)
 
 QString TextoDoValor(const QVariant &valor)
 {
-    // A null number (an airing with no log line has no HOR_CODIGO) is no zero.
-    if (valor.isNull())
-        return {};
     const int tipo = valor.metaType().id();
     if (tipo == QMetaType::QDateTime || tipo == QMetaType::QDate)
         return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));

@@ -13,6 +13,6 @@ QString CampoCsv(const QString &texto);
 // The fields joined into one line, ended with "\n".
 QString LinhaCsv(const QStringList &campos);
 
-// A table value as text: a null value empty, dates as DD/MM/YYYY, other
-// values as held.
+// A table value as text: dates (a value of a date type, null included) as
+// DD/MM/YYYY, other values as held.
 QString TextoDoValor(const QVariant &valor);
