@@ -62,6 +62,10 @@ std::optional<TQuadroInfo> leQuadroInfo(const unsigned char *quadro, qint64 disp
     const unsigned char *p = quadro + at;
     if (std::memcmp(p, "Xing", 4) != 0 && std::memcmp(p, "Info", 4) != 0)
         return std::nullopt;
+    // As libmpg123 tells it: the side information before the tag is zeros
+    // (a checksum apart); otherwise it decodes this frame as audio.
+    if (std::any_of(quadro + 6, p, [](unsigned char b) { return b != 0; }))
+        return std::nullopt;
     TQuadroInfo info;
     const std::uint32_t flags = be32(p + 4);
     qint64 campo = 8;
@@ -357,7 +361,8 @@ TMapa MapearQuadros(const QString &caminho)
             break;
     }
     m.quadrosAntesDaMudanca = m.quadros;
-    m.bytesAudio = std::max<qint64>(0, std::min(pos, n) - inicioAudio);
+    m.byteFim = std::min(pos, n);
+    m.bytesAudio = std::max<qint64>(0, m.byteFim - inicioAudio);
     contarFaltantes(m, n);
     return m;
 }

@@ -88,6 +88,7 @@ struct TMapa
     std::int64_t quadros = 0;                      // whole audio frames read
     qint64 bytesAudio = 0;                         // from the first audio frame to the stream's end
     qint64 bytesDanificados = 0;                   // of those, in damaged stretches
+    qint64 byteFim = 0; // where the stream ends: trailing tags and what follows are not audio
     bool vbr = false;
     bool cortado = false; // the last frame is cut short
     QList<TDano> danos;

@@ -450,7 +450,9 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
         std::sort(fortes.begin(), fortes.end(), std::greater<>());
         std::vector<int> escolhidos;
         const int afastamento = FramesParte / 2;
-        for (const auto &[forca, q] : fortes) {
+        for (const auto &forte : fortes) {
+            // Not a structured binding: clang 14 does not capture those.
+            const int q = forte.second;
             if (int(escolhidos.size()) >= PecasAlinhamento)
                 break;
             if (std::none_of(escolhidos.begin(), escolhidos.end(),
