@@ -47,6 +47,10 @@ std::int64_t diferencaDoDeclarado(const std::optional<mpeg::TInicio> &inicio,
 {
     if (!inicio || !inicio->info)
         return 0;
+    // More frames than the file could hold: it holds less than it declares.
+    const auto quadros = std::llround(segundosDeclarados * info.rate / inicio->quadro.amostras);
+    if (quadros > mpeg::QuadrosQueCabem(inicio->quadro, tamanho))
+        return -1;
     const std::int64_t folga = 2LL * std::max(inicio->quadro.tamanho, info.framesize) + 128;
     // Encoders differ on whether the byte count takes in an ID3v2 tag they
     // wrote: the whole file is compared, the benefit of the doubt.

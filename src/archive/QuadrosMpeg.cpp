@@ -107,6 +107,16 @@ std::optional<TQuadro> LerCabecalho(const unsigned char *p)
     return q;
 }
 
+std::int64_t QuadrosQueCabem(const TQuadro &q, qint64 bytes)
+{
+    if (q.sampleRate <= 0 || q.layer < 1 || q.layer > 3 || bytes < 0)
+        return 0;
+    const int menorBitRate = kBitRates[q.versao == 10 ? 1 : 0][q.layer - 1][1];
+    const int menor = q.layer == 1 ? 12 * menorBitRate * 1000 / q.sampleRate * 4
+                                   : q.amostras / 8 * menorBitRate * 1000 / q.sampleRate;
+    return bytes / std::max(1, menor) + 1;
+}
+
 std::optional<TInicio> LerInicio(const QByteArray &cabeca)
 {
     const auto *d = reinterpret_cast<const unsigned char *>(cabeca.constData());
@@ -218,7 +228,8 @@ void contarFaltantes(TMapa &m, qint64 tamanhoArquivo)
     const auto &info = m.inicio.info;
     const qint64 folga = 2LL * q.tamanho + 128;
     const bool infoCrivel = info && info->quadros && !m.cortado &&
-                            (!info->bytes || tamanhoArquivo + folga >= qint64(*info->bytes));
+                            (!info->bytes || tamanhoArquivo + folga >= qint64(*info->bytes)) &&
+                            std::int64_t(*info->quadros) <= QuadrosQueCabem(q, tamanhoArquivo);
     if (infoCrivel) {
         const std::int64_t faltam = std::int64_t(*info->quadros) - m.quadros;
         std::int64_t conhecidos = 0;

@@ -37,6 +37,10 @@ struct TQuadro
 // format included).
 std::optional<TQuadro> LerCabecalho(const unsigned char *p);
 
+// The most frames of the stream of `q` that `bytes` bytes can hold: all at
+// its lowest bit rate. A length declared beyond it is not the file's.
+std::int64_t QuadrosQueCabem(const TQuadro &q, qint64 bytes);
+
 // What the LAME/Info or Xing frame of a stream declares; a field absent from
 // the frame is nullopt.
 struct TQuadroInfo
