@@ -450,13 +450,11 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
         std::sort(fortes.begin(), fortes.end(), std::greater<>());
         std::vector<int> escolhidos;
         const int afastamento = FramesParte / 2;
-        for (const auto &forte : fortes) {
-            // Not a structured binding: clang 14 does not capture those.
-            const int q = forte.second;
+        for (const auto &[forca, q] : fortes) {
             if (int(escolhidos.size()) >= PecasAlinhamento)
                 break;
             if (std::none_of(escolhidos.begin(), escolhidos.end(),
-                             [&](int e) { return std::abs(e - q) < afastamento; }))
+                             [&, q = q](int e) { return std::abs(e - q) < afastamento; }))
                 escolhidos.push_back(q);
         }
         const double folga = FolgaAlinhamentoMs * TaxaConferencia / 1000;
