@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
         EXIGIR(!c.erro.isEmpty(), d);
     }
 
-    EXIGIR(memoria.Pico() <= fuzz::LimiteMemoria(tamanho, 64, 1 << 20),
+    // Checking a listed file reads it in blocks of 1 MB, whatever the list's size.
+    EXIGIR(memoria.Pico() <= fuzz::LimiteMemoria(tamanho, 64, 2 << 20),
            QStringLiteral("%1 bytes for %2 of input").arg(memoria.Pico()).arg(tamanho));
     return 0;
 }
