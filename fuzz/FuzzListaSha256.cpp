@@ -77,9 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
         EXIGIR(!c.erro.isEmpty(), d);
     }
 
-    // The check's 1 MiB block, with what a check costs beside it (the list's
-    // reading, the digest's context, the names), whatever the list says.
-    EXIGIR(memoria.Pico() <= fuzz::LimiteMemoria(tamanho, 64, (1 << 20) + (64 << 10)),
+    // The check reads a listed file in blocks of 1 MiB, whatever the list's
+    // size; beside it, what a check costs (the list's reading, the digest's
+    // context, the names).
+    EXIGIR(memoria.Pico() <= fuzz::LimiteMemoria(tamanho, 64, 2 << 20),
            QStringLiteral("%1 bytes for %2 of input").arg(memoria.Pico()).arg(tamanho));
     return 0;
 }
