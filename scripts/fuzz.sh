@@ -53,6 +53,11 @@ tamanho_maximo() {
 }
 
 mkdir -p fuzz/crashes "$pasta/fuzz/logs"
+# The harnesses write each input to a scratch file, and the length cache
+# syncs it: on a disk that is a few runs a second, in memory thousands.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$raiz/.ci/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
