@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -79,6 +80,48 @@ struct TLinhaConferida
     }
 };
 
+// The row measured where the index hears its spot: the nearest sounding heard
+// whole, else the nearest heard in part (as the measure of the whole window
+// prefers the spot heard most); false when the index does not cover the air
+// or hears it nowhere (outside the soundings other rows took).
+bool MedirNosCandidatos(TLinhaConferida &c, const TConfigConferencia &config,
+                        const TIndicePasta &gravacoes, qint64 duracaoMs)
+{
+    TPedidoConferencia largo = c.pedido;
+    largo.tolerancia += MargemIndice;
+    const TJanela janela = CalcularJanelaDeBusca(largo, duracaoMs);
+    const QList<TGravacaoJanela> lista =
+        ListarGravacoesNaJanela(gravacoes, config.pastaOrigem, janela);
+    const QDateTime centro = c.pedido.horaTocado.addSecs(-c.pedido.fatorPrecisao);
+    const auto onde =
+        config.candidatos(c.lido->nome, c.lido->material.amostras, lista, janela, centro);
+    if (!onde)
+        return false;
+    int medidos = 0;
+    std::optional<TResultadoConferencia> parcial;
+    for (const QDateTime &t : *onde) {
+        const bool tomado = std::any_of(c.pedido.excluidos.cbegin(), c.pedido.excluidos.cend(),
+                                        [&](const TJanela &e) { return e.de <= t && t < e.ate; });
+        if (tomado)
+            continue;
+        if (++medidos > CandidatosMedidos)
+            break;
+        TPedidoConferencia pedido = c.pedido;
+        pedido.candidato = t;
+        TResultadoConferencia r = ConferirIrradiacao(lista, *c.lido->perfil, pedido);
+        if (r.situacao == TSituacaoAudio::Confirmado) {
+            c.r = std::move(r);
+            return true;
+        }
+        if (r.situacao == TSituacaoAudio::Parcial && !parcial)
+            parcial = std::move(r);
+    }
+    if (!parcial)
+        return false;
+    c.r = std::move(*parcial);
+    return true;
+}
+
 TConferenciaDaIrradiacao Conferencia(const TResultadoConferencia &r)
 {
     TConferenciaDaIrradiacao audio;
@@ -118,8 +161,10 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
     };
     const auto conferir = [&](TLinhaConferida &c) {
         const TPerfilMaterial &perfil = *c.lido->perfil;
-        const TJanela janela =
-            CalcularJanelaDeBusca(c.pedido, perfil.amostras() * 1000 / TaxaConferencia);
+        const qint64 duracaoMs = perfil.amostras() * 1000 / TaxaConferencia;
+        if (config.candidatos && MedirNosCandidatos(c, config, gravacoes, duracaoMs))
+            return;
+        const TJanela janela = CalcularJanelaDeBusca(c.pedido, duracaoMs);
         c.r = ConferirIrradiacao(ListarGravacoesNaJanela(gravacoes, config.pastaOrigem, janela),
                                  perfil, c.pedido);
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conferencia/ConferenciaIrradiacao.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,7 +19,17 @@ struct TConfigConferencia
     QString pastaMateriais; // the spots' audio files; empty: not set
     int fatorPrecisao = 0;  // seconds
     int tolerancia = 60;    // seconds each side
+    // The archive's index, where it exists: the air is measured where the
+    // index hears the spot, up to MargemIndice beyond the tolerance; where it
+    // hears none, or has no entry, the check looks as it does without it.
+    TCandidatos candidatos = {};
 };
+
+// Seconds beyond the tolerance that the index looks (a spot logged 90 s from
+// where it sounded is found).
+inline constexpr int MargemIndice = 120;
+// Candidates measured at most, nearest first.
+inline constexpr int CandidatosMedidos = 4;
 
 // MAT_ARQUIVO of a schedule entry (PRC_CODIGO); empty when it has none.
 using TArquivoMaterial = std::function<QString(int prcCodigo)>;

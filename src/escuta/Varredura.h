@@ -36,7 +36,8 @@ struct TAchadoVarredura
     QDateTime inicio;
     std::optional<double> andamento;  // heard only
     std::optional<double> ouvidos;    // seconds of the material heard
-    std::optional<double> semelhanca; // 0..1
+    std::optional<double> semelhanca; // 0..1, as AUDIO_SEMELHANCA
+    bool inteiro = false;             // heard whole (Confirmado in the audio check)
 };
 
 struct TConfigVarredura
