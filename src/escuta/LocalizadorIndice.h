@@ -28,10 +28,11 @@ public:
     // The starts where `audio` (a material at TaxaConferencia, known by
     // `chave`) sounds in `janela`, nearest `centro` first; nullopt when one
     // of `gravacoes` has no trusted entry in the index.
-    std::optional<QList<QDateTime>>
-    candidatos(const QString &chave, const conferencia::TAmostras &audio,
-               const QList<conferencia::TGravacaoJanela> &gravacoes,
-               const conferencia::TJanela &janela, const QDateTime &centro);
+    std::optional<QList<QDateTime>> candidatos(const QString &chave,
+                                               const conferencia::TAmostras &audio,
+                                               const QList<conferencia::TGravacaoJanela> &gravacoes,
+                                               const conferencia::TJanela &janela,
+                                               const QDateTime &centro);
 
     // As conferencia::TCandidatos; the localizer must outlive it.
     conferencia::TCandidatos funcao();
