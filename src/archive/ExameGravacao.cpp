@@ -47,6 +47,10 @@ std::int64_t diferencaDoDeclarado(const std::optional<mpeg::TInicio> &inicio,
 {
     if (!inicio || !inicio->info)
         return 0;
+    // More frames than the file could hold: it holds less than it declares.
+    const auto quadros = std::llround(segundosDeclarados * info.rate / inicio->quadro.amostras);
+    if (quadros > mpeg::QuadrosQueCabem(inicio->quadro, tamanho))
+        return -1;
     const std::int64_t folga = 2LL * std::max(inicio->quadro.tamanho, info.framesize) + 128;
     // Encoders differ on whether the byte count takes in an ID3v2 tag they
     // wrote: the whole file is compared, the benefit of the doubt.
@@ -65,7 +69,7 @@ std::int64_t diferencaDoDeclarado(const std::optional<mpeg::TInicio> &inicio,
 }
 
 // The walk's verdict and what the decoder will give.
-void aplicarMapa(TExame &e, const mpeg::TMapa &m, const TMpg123 &mpg)
+void aplicarMapa(TExame &e, const mpeg::TMapa &m, const TMpg123 &mpg, std::int64_t tamanho)
 {
     e.percorrido = true;
     if (m.byteMudanca) {
@@ -110,6 +114,9 @@ void aplicarMapa(TExame &e, const mpeg::TMapa &m, const TMpg123 &mpg)
         e.remendos.append(
             {off_t(d.byteInicio), off_t(d.byteFim), silencio, p.exato ? d.quadrosFaltando : 0});
     }
+    // Nor what follows the stream's end (its tags, anything after them).
+    if (m.byteFim < tamanho)
+        e.remendos.append({off_t(m.byteFim), off_t(tamanho), {}, 0});
 }
 
 } // namespace
@@ -155,7 +162,12 @@ TExame Examinar(TMpg123 &mpg, const QString &caminho, TProfundidade profundidade
     long taxa = 0;
     int canais = 0, codificacao = 0;
     mpg123_frameinfo2 info{};
-    if (!inicio || !mpg.abre(caminho) ||
+    // The decoder is given the stream alone, from its first frame: bytes
+    // before it (a tag, or garbage with frames of their own) would otherwise
+    // be decoded as audio that the length never counted.
+    if (inicio && inicio->posicao > 0)
+        e.remendos.append({0, off_t(inicio->posicao), {}, 0});
+    if (!inicio || !mpg.abre(caminho, TMpg123::Leitor::Bufferizado, e.remendos) ||
         mpg123_getformat(mh, &taxa, &canais, &codificacao) != MPG123_OK ||
         mpg123_info2(mh, &info) != MPG123_OK || info.rate <= 0)
         return e;
@@ -182,7 +194,7 @@ TExame Examinar(TMpg123 &mpg, const QString &caminho, TProfundidade profundidade
     if (guardadas) {
         e.amostras = *guardadas;
     } else if (profundidade == TProfundidade::Quadros || contar) {
-        aplicarMapa(e, mpeg::MapearQuadros(caminho), mpg);
+        aplicarMapa(e, mpeg::MapearQuadros(caminho), mpg, tamanho);
         if (e.legivel && cache && contar)
             cache->guardar(caminho, e.amostras);
     }

@@ -25,6 +25,8 @@ class TCacheDuracoes;
 //   by as many frames of silence as were lost, so that the audio after it
 //   stays at its place to the sample. Where that number cannot be known, the
 //   time line after the damage is not exact, and says so.
+// - The decoder sees only the stream the frames were counted in: nothing
+//   before its first frame, nothing after its end.
 namespace gravacao {
 
 enum class TProfundidade {
@@ -54,7 +56,7 @@ struct TExame
 };
 
 // Reads the recording at `caminho` with `mpg`, which is left open on the
-// file itself (without the patches). The cache (may be null) keeps counted
+// stream from its first frame (without the damage's patches). The cache (may be null) keeps counted
 // lengths of the header reader between runs.
 TExame Examinar(TMpg123 &mpg, const QString &caminho, TProfundidade profundidade,
                 TCacheDuracoes *cache);

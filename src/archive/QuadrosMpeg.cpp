@@ -62,6 +62,10 @@ std::optional<TQuadroInfo> leQuadroInfo(const unsigned char *quadro, qint64 disp
     const unsigned char *p = quadro + at;
     if (std::memcmp(p, "Xing", 4) != 0 && std::memcmp(p, "Info", 4) != 0)
         return std::nullopt;
+    // As libmpg123 tells it: the side information before the tag is zeros
+    // (a checksum apart); otherwise it decodes this frame as audio.
+    if (std::any_of(quadro + 6, p, [](unsigned char b) { return b != 0; }))
+        return std::nullopt;
     TQuadroInfo info;
     const std::uint32_t flags = be32(p + 4);
     qint64 campo = 8;
@@ -101,6 +105,16 @@ std::optional<TQuadro> LerCabecalho(const unsigned char *p)
         q.tamanho = q.amostras / 8 * q.bitRate * 1000 / q.sampleRate + padding;
     }
     return q;
+}
+
+std::int64_t QuadrosQueCabem(const TQuadro &q, qint64 bytes)
+{
+    if (q.sampleRate <= 0 || q.layer < 1 || q.layer > 3 || bytes < 0)
+        return 0;
+    const int menorBitRate = kBitRates[q.versao == 10 ? 1 : 0][q.layer - 1][1];
+    const int menor = q.layer == 1 ? 12 * menorBitRate * 1000 / q.sampleRate * 4
+                                   : q.amostras / 8 * menorBitRate * 1000 / q.sampleRate;
+    return bytes / std::max(1, menor) + 1;
 }
 
 std::optional<TInicio> LerInicio(const QByteArray &cabeca)
@@ -214,7 +228,8 @@ void contarFaltantes(TMapa &m, qint64 tamanhoArquivo)
     const auto &info = m.inicio.info;
     const qint64 folga = 2LL * q.tamanho + 128;
     const bool infoCrivel = info && info->quadros && !m.cortado &&
-                            (!info->bytes || tamanhoArquivo + folga >= qint64(*info->bytes));
+                            (!info->bytes || tamanhoArquivo + folga >= qint64(*info->bytes)) &&
+                            std::int64_t(*info->quadros) <= QuadrosQueCabem(q, tamanhoArquivo);
     if (infoCrivel) {
         const std::int64_t faltam = std::int64_t(*info->quadros) - m.quadros;
         std::int64_t conhecidos = 0;
@@ -357,7 +372,8 @@ TMapa MapearQuadros(const QString &caminho)
             break;
     }
     m.quadrosAntesDaMudanca = m.quadros;
-    m.bytesAudio = std::max<qint64>(0, std::min(pos, n) - inicioAudio);
+    m.byteFim = std::min(pos, n);
+    m.bytesAudio = std::max<qint64>(0, m.byteFim - inicioAudio);
     contarFaltantes(m, n);
     return m;
 }

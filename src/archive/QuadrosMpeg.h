@@ -37,6 +37,10 @@ struct TQuadro
 // format included).
 std::optional<TQuadro> LerCabecalho(const unsigned char *p);
 
+// The most frames of the stream of `q` that `bytes` bytes can hold: all at
+// its lowest bit rate. A length declared beyond it is not the file's.
+std::int64_t QuadrosQueCabem(const TQuadro &q, qint64 bytes);
+
 // What the LAME/Info or Xing frame of a stream declares; a field absent from
 // the frame is nullopt.
 struct TQuadroInfo
@@ -88,6 +92,7 @@ struct TMapa
     std::int64_t quadros = 0;                      // whole audio frames read
     qint64 bytesAudio = 0;                         // from the first audio frame to the stream's end
     qint64 bytesDanificados = 0;                   // of those, in damaged stretches
+    qint64 byteFim = 0; // where the stream ends: trailing tags and what follows are not audio
     bool vbr = false;
     bool cortado = false; // the last frame is cut short
     QList<TDano> danos;

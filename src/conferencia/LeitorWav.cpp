@@ -21,7 +21,9 @@ constexpr quint16 FormatoExtensivel = 0xFFFE;
 constexpr int kPartesMaximas = 1000;
 
 // One sample of `bytes` bytes, little-endian, as -1..1. A float that is not
-// a number (any bit pattern can be) is silence, never a NaN in the mix.
+// a number (any bit pattern can be) is silence, never a NaN in the mix; one
+// beyond full scale is clipped to it, as the air clips it (a 3e38 would
+// overflow the filters' sums to infinity).
 float amostra(const uchar *p, const TFormatoWav &f)
 {
     if (f.codigo == FormatoFloat) {
@@ -34,7 +36,7 @@ float amostra(const uchar *p, const TFormatoWav &f)
         } else {
             std::memcpy(&v, p, 4);
         }
-        return std::isfinite(v) ? v : 0.0f;
+        return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
     }
     switch (f.bits) {
     case 8:

@@ -454,7 +454,7 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
             if (int(escolhidos.size()) >= PecasAlinhamento)
                 break;
             if (std::none_of(escolhidos.begin(), escolhidos.end(),
-                             [&](int e) { return std::abs(e - q) < afastamento; }))
+                             [&, q = q](int e) { return std::abs(e - q) < afastamento; }))
                 escolhidos.push_back(q);
         }
         const double folga = FolgaAlinhamentoMs * TaxaConferencia / 1000;

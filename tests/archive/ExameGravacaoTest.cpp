@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,36 @@ TEST(ExameGravacao, ARecordingCutAfterEncodingIsAsLongAsWhatItHolds)
     EXPECT_EQ(std::int64_t(canal->GetLength() / 4), decodificadas);
     EXPECT_FALSE(canal->SetPosition(canal->Seconds2Bytes(6)));
     EXPECT_TRUE(canal->Pulos().isEmpty());
+}
+
+// An Info frame may declare any number of frames. More than the file could
+// hold at the stream's lowest bit rate is not believed, neither for the
+// length nor for the frames a damage cost (a fuzzed file of 700 bytes was
+// once hours long, of silence put in the damage's place).
+TEST(ExameGravacao, ALengthTheFileCannotHoldIsNotBelieved)
+{
+    QTemporaryDir dir;
+    const QString caminho = Mp3Fixture(dir.path()).write({.start = k1400, .seconds = 5});
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray dados = f.readAll();
+    ASSERT_EQ(dados.mid(36, 4), QByteArray("Info"));
+    qToBigEndian<quint32>(100000000, dados.data() + 44); // its frame count
+    dados.replace(dados.size() / 2, 2048, QByteArray(2048, '\0'));
+    f.seek(0);
+    f.write(dados);
+    f.close();
+
+    for (const auto profundidade :
+         {gravacao::TProfundidade::Cabecalho, gravacao::TProfundidade::Quadros}) {
+        TMpg123 mpg;
+        const gravacao::TExame e = gravacao::Examinar(mpg, caminho, profundidade, nullptr);
+        ASSERT_TRUE(e.legivel) << e.motivo.toStdString();
+        EXPECT_LE(e.amostras, 6 * 44100) << int(profundidade);
+    }
+    auto canal = audio::TCanal::StreamCreateFile(caminho);
+    ASSERT_TRUE(canal);
+    EXPECT_LE(canal->GetLength(), canal->Seconds2Bytes(6));
 }
 
 // Whole recordings: what every reader says is what the decoder gives, and

@@ -80,6 +80,54 @@ TEST(QuadrosMpeg, InfoFrameDeclaresTheFileAndTheWalkFindsEveryFrame)
     EXPECT_NEAR(p.segundosDe(p.quadros), 5, 0.1);
 }
 
+// A Xing/Info tag counts only where libmpg123 takes it for one: after side
+// information of zeros (a checksum apart). Otherwise the frame is audio,
+// which the decoder gives and the length must count.
+struct CasoTag
+{
+    const char *nome;
+    unsigned char cabecalho1; // 0xFB without a checksum, 0xFA with one
+    int byteNaoNulo;          // in the side information, 0 for none
+    bool info;
+};
+
+class QuadrosMpegTag : public ::testing::TestWithParam<CasoTag>
+{
+};
+
+TEST_P(QuadrosMpegTag, IsATagOnlyAfterZeroSideInformation)
+{
+    const CasoTag &c = GetParam();
+    // Two frames of 128 kbit/s at 44.1 kHz, the first with "Xing" where a
+    // stereo MPEG-1 frame keeps it (after 32 bytes of side information).
+    QByteArray quadro(417, '\0');
+    quadro[0] = char(0xFF);
+    quadro[1] = char(c.cabecalho1);
+    quadro[2] = char(0x90);
+    quadro[3] = char(0x64);
+    QByteArray dados = quadro + quadro;
+    dados.replace(36, 12, QByteArray("Xing\0\0\0\1\0\0\0\x07", 12));
+    if (c.cabecalho1 == 0xFA) {
+        dados[4] = char(0x12); // the checksum
+        dados[5] = char(0x34);
+    }
+    if (c.byteNaoNulo > 0)
+        dados[c.byteNaoNulo] = char(0x2D);
+    const auto inicio = mpeg::LerInicio(dados);
+    ASSERT_TRUE(inicio);
+    EXPECT_EQ(inicio->info.has_value(), c.info);
+    if (c.info) {
+        EXPECT_EQ(inicio->info->quadros, 7u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, QuadrosMpegTag,
+                         ::testing::Values(CasoTag{"LadoNulo", 0xFB, 0, true},
+                                           CasoTag{"ComChecksum", 0xFA, 0, true},
+                                           CasoTag{"LadoNaoNulo", 0xFB, 16, false},
+                                           CasoTag{"PrimeiroByteDoLado", 0xFB, 6, false}),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
 TEST(QuadrosMpeg, CutShortIsNotDamage)
 {
     QTemporaryDir dir;

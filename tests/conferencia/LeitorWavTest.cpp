@@ -1,6 +1,10 @@
 #include "conferencia/LeitorWav.h"
 
+#include "conferencia/AudioConferencia.h"
+
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include "support/NomeCaso.h"
@@ -147,6 +151,66 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoNaoNumero{"NaN64", 64, std::numeric_limits<double>::quiet_NaN()},
                       CasoNaoNumero{"ForaDoFloat", 64, 1e300}),
     [](const auto &i) { return NomeCaso(QString::fromUtf8(i.param.nome)); });
+
+// A float sample beyond full scale is clipped to it: a value near a float's
+// largest once went on as it was, and the material's filters summed it to
+// infinity.
+struct CasoAcima
+{
+    const char *nome;
+    quint16 bits;
+    double valor;
+    float lido;
+};
+
+class LeitorWavAcima : public ::testing::TestWithParam<CasoAcima>
+{
+};
+
+// A stereo file of two frames whose every sample is `valor`.
+QByteArray wavCom(quint16 bits, double valor)
+{
+    QByteArray arquivo = wav(3, bits, 2, false);
+    const int bytes = bits / 8;
+    for (qsizetype em = arquivo.size() - 4 * bytes; em < arquivo.size(); em += bytes) {
+        if (bits == 32) {
+            const float f = float(valor);
+            arquivo.replace(em, 4, reinterpret_cast<const char *>(&f), 4);
+        } else {
+            arquivo.replace(em, 8, reinterpret_cast<const char *>(&valor), 8);
+        }
+    }
+    return arquivo;
+}
+
+TEST_P(LeitorWavAcima, ReadsAsFullScale)
+{
+    const CasoAcima &c = GetParam();
+    const auto pcm = LerWav(wavCom(c.bits, c.valor));
+    ASSERT_TRUE(pcm);
+    ASSERT_EQ(pcm->amostras.size(), 2u);
+    EXPECT_EQ(pcm->amostras[0], c.lido);
+    EXPECT_EQ(pcm->amostras[1], c.lido);
+
+    // Two such channels once summed to infinity in the material.
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("material.wav"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(wavCom(c.bits, c.valor));
+    f.close();
+    const TMaterial m = LerMaterial(caminho);
+    ASSERT_FALSE(m.amostras.empty()) << m.motivo.toStdString();
+    for (const float a : m.amostras)
+        ASSERT_TRUE(std::isfinite(a));
+}
+
+INSTANTIATE_TEST_SUITE_P(Valores, LeitorWavAcima,
+                         ::testing::Values(CasoAcima{"PoucoAcima", 32, 1.5, 1.0f},
+                                           CasoAcima{"PertoDoMaiorFloat", 32, 3e38, 1.0f},
+                                           CasoAcima{"NegativoEnorme", 32, -3e38, -1.0f},
+                                           CasoAcima{"Float64Enorme", 64, 1e38, 1.0f}),
+                         [](const auto &i) { return NomeCaso(QString::fromUtf8(i.param.nome)); });
 
 // A buffer that notes the largest read asked of it.
 class TBufferMedido : public QBuffer
