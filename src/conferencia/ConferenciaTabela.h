@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conferencia/ConferenciaIrradiacao.h"
+#include "conferencia/PareamentoSoandos.h"
 
 #include <QString>
 
@@ -20,14 +21,13 @@ struct TConfigConferencia
     int fatorPrecisao = 0;  // seconds
     int tolerancia = 60;    // seconds each side
     // The archive's index, where it exists: the air is measured where the
-    // index hears the spot, up to MargemIndice beyond the tolerance; where it
-    // hears none, or has no entry, the check looks as it does without it.
+    // index hears the spot, up to MargemIndice beyond the tolerance, and its
+    // soundings are paired with the rows as `scan` pairs them
+    // (ParearSoandos); a row left without one, or without an entry in the
+    // index, is looked for as it is without it.
     TCandidatos candidatos = {};
 };
 
-// Seconds beyond the tolerance that the index looks (a spot logged 90 s from
-// where it sounded is found).
-inline constexpr int MargemIndice = 120;
 // Candidates measured at most, nearest first.
 inline constexpr int CandidatosMedidos = 4;
 

@@ -6,6 +6,7 @@
 #include "conferencia/AudioConferencia.h"
 #include "conferencia/ConferenciaIrradiacao.h"
 #include "conferencia/IndiceMateriais.h"
+#include "conferencia/PareamentoSoandos.h"
 #include "db/TQuery.h"
 #include "escuta/Comparacao.h"
 #include "escuta/IndexacaoArquivo.h"
@@ -96,38 +97,6 @@ conferencia::TResultadoConferencia MedirSoando(const QList<conferencia::TGravaca
     if (r.situacao == TSituacaoAudio::SemGravacao)
         aviso(QStringLiteral("Gravação %1 ilegível: não decodificada em %2")
                   .arg(nomeGravacao, TextoInicio(inicio)));
-    return r;
-}
-
-// A material that repeats itself (a jingle's melody) is also found shifted
-// by its own period, and one sounding may be a candidate twice: of measured
-// soundings of one material that overlap on air by more than a quarter of
-// the material, only the strongest is one.
-QList<TSoandoNoAr> semEcos(QList<TSoandoNoAr> soandos, const QList<TMaterialVarrido> &materiais)
-{
-    std::stable_sort(soandos.begin(), soandos.end(),
-                     [](const TSoandoNoAr &a, const TSoandoNoAr &b) {
-                         return a.medida.semelhanca > b.medida.semelhanca;
-                     });
-    const auto fim = [&](const TSoandoNoAr &s) {
-        return somaSegundos(s.inicio, s.medida.segundosMaterial / s.medida.andamento);
-    };
-    QList<TSoandoNoAr> r;
-    for (TSoandoNoAr &s : soandos) {
-        const double quarto = materiais[s.material].impressao.segundos / 4;
-        const bool eco = std::any_of(r.cbegin(), r.cend(), [&](const TSoandoNoAr &k) {
-            if (k.material != s.material)
-                return false;
-            const QDateTime de = std::max(k.inicio, s.inicio);
-            const QDateTime ate = std::min(fim(k), fim(s));
-            return de.msecsTo(ate) > qint64(quarto * 1000);
-        });
-        if (!eco)
-            r.append(std::move(s));
-    }
-    std::stable_sort(r.begin(), r.end(), [](const TSoandoNoAr &a, const TSoandoNoAr &b) {
-        return a.inicio < b.inicio;
-    });
     return r;
 }
 
@@ -325,44 +294,32 @@ TResultadoVarredura Varrer(TDMBanco &banco, const TSelecaoVarredura &selecao,
             continue;
         s.inicio = m.inicio;
         s.medida = m.audicao;
+        s.medida.inicio = m.inicio;
         medidos.append(std::move(s));
         if (eventos.pump)
             eventos.pump();
     }
-    soandos = semEcos(std::move(medidos), materiais);
-
-    // One sounding, one airing: the nearest pairs first.
-    struct TParEncontro
+    // Echoes dropped and the log's lines paired as the audio check pairs them.
     {
-        qint64 distanciaMs;
-        int registrada;
-        int soando;
-    };
-    std::vector<TParEncontro> pares;
-    for (int a = 0; a < registradas.size(); ++a) {
-        const auto m = porCodigo.constFind(registradas[a].material);
-        if (m == porCodigo.cend())
-            continue;
-        const QDateTime centro = registradas[a].momento.addSecs(-config.fatorPrecisao);
-        for (int s = 0; s < soandos.size(); ++s) {
-            if (soandos[s].material != *m)
-                continue;
-            const qint64 d = std::abs(centro.msecsTo(soandos[s].inicio));
-            if (d <= qint64(config.tolerancia) * 1000)
-                pares.push_back({d, a, s});
-        }
+        QList<conferencia::TSoandoMedido> medidas;
+        for (const TSoandoNoAr &s : medidos)
+            medidas.append({s.material, s.medida});
+        soandos.clear();
+        for (const int k : conferencia::SemEcos(medidas))
+            soandos.append(std::move(medidos[k]));
     }
-    std::sort(pares.begin(), pares.end(), [](const TParEncontro &x, const TParEncontro &y) {
-        return x.distanciaMs != y.distanciaMs ? x.distanciaMs < y.distanciaMs
-                                              : x.registrada < y.registrada;
-    });
-    std::vector<int> soandoDe(std::size_t(registradas.size()), -1);
+    QList<conferencia::TSoandoMedido> medidas;
+    for (const TSoandoNoAr &s : soandos)
+        medidas.append({s.material, s.medida});
+    QList<conferencia::TLinhaPareada> linhas;
+    for (const TIrradiacaoRegistrada &a : registradas)
+        linhas.append({porCodigo.value(a.material, -1), a.momento.addSecs(-config.fatorPrecisao)});
+    const std::vector<int> soandoDe =
+        conferencia::ParearSoandos(linhas, medidas, config.tolerancia);
     std::vector<bool> usado(std::size_t(soandos.size()), false);
-    for (const TParEncontro &p : pares)
-        if (soandoDe[std::size_t(p.registrada)] < 0 && !usado[std::size_t(p.soando)]) {
-            soandoDe[std::size_t(p.registrada)] = p.soando;
-            usado[std::size_t(p.soando)] = true;
-        }
+    for (const int s : soandoDe)
+        if (s >= 0)
+            usado[std::size_t(s)] = true;
 
     const auto ouvido = [&](TAchadoVarredura &a, const TSoandoNoAr &s) {
         a.material = materiais[s.material].banco.nome;

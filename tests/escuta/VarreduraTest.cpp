@@ -31,10 +31,10 @@ const QDateTime InicioAr(Dia, QTime(12, 0), Qt::UTC);
 
 // Padaria's spot: at 12:01:00.25 (logged), slowed 3 % at 12:03:20.5 (logged,
 // and logged again 40 s later), compressed 3 % across the recordings' end at
-// 12:09:55 (logged), at 12:13:20 (not logged), and logged at 12:15:00 but not
-// aired. Loja Azul's spot at 12:06:40 (logged). Farmácia's spot at 12:11:40
-// (logged), cut after 5 s at 12:14:10 (logged), and at 12:17:30, logged 90 s
-// later.
+// 12:09:55 (logged), at 12:18:30 (not logged, more than the tolerance and the
+// index's margin from every line of its material), and logged at 12:15:00 but
+// not aired, no sounding of it near. Loja Azul's spot at 12:06:40 (logged). Farmácia's spot at
+// 12:11:40 (logged), cut after 5 s at 12:14:10 (logged), and at 12:17:30, logged 90 s later.
 QString cadastro()
 {
     QString sql = QStringLiteral(R"(
@@ -82,7 +82,7 @@ public:
                     {azul, 400.0, 0.5},
                     {ar.comAndamento(padaria, 1.03, true), 595.0, 0.5},
                     {farmacia, 700.0, 0.5},
-                    {padaria, 800.0, 0.5},
+                    {padaria, 1110.0, 0.5},
                     {ar.transforma(farmacia, {"trim", "0", "5"}), 850.0, 0.5},
                     {farmacia, 1050.0, 0.5}});
         config.pastaOrigem = ar.pastaGravacoes();
@@ -134,8 +134,8 @@ TEST_F(Varredura, EveryAiringOfTheClientHeardOrNotLoggedOrNot)
         // Logged again 40 s later: the one sounding served the nearer line.
         {S::RegistradoNaoOuvido, 3, QTime(12, 4, 0), std::nullopt},
         {S::RegistradoOuvido, 4, QTime(12, 9, 55), 1.03},
-        {S::OuvidoNaoRegistrado, std::nullopt, QTime(12, 13, 20), 1.0},
         {S::RegistradoNaoOuvido, 5, QTime(12, 15, 0), std::nullopt},
+        {S::OuvidoNaoRegistrado, std::nullopt, QTime(12, 18, 30), 1.0},
     };
     ASSERT_EQ(r.achados.size(), qsizetype(std::size(esperadas)));
     for (std::size_t i = 0; i < std::size(esperadas); ++i) {
@@ -222,32 +222,39 @@ void Conferir(TModeloIrradiacoes &tabela, bool comIndice)
     });
 }
 
-// Each airing's case: where it was logged, and what the check says of it.
+// Each airing's case: where it was logged, what the check says of it, and
+// what the scan says of its line.
 struct CasoMedida
 {
     int horCodigo;
     const char *tocado;
     const char *semIndice; // the check's verdict without the index
     const char *comIndice;
+    TSituacaoVarredura varrida;
     std::optional<QTime> soou; // where it truly sounded
     double andamento = 1.0;
 };
 
 // `scan` and `--verify` measure a sounding alike (the same start, tempo,
-// seconds heard and score), and the index, where it exists, finds an airing
-// logged 90 s from where it sounded and changes no other verdict.
-TEST_F(Varredura, TheScanAndTheAudioCheckMeasureAlikeWithTheIndexOrWithout)
+// seconds heard and score) and pair soundings with lines by one rule: row by
+// row, the scan's line and the check with the index say the same. The index
+// finds an airing logged 90 s from where it sounded and changes no other
+// verdict; an airing never aired, nothing near it, is not heard on either
+// path; the unlogged airing is claimed by no row.
+TEST_F(Varredura, TheScanAndTheAudioCheckMeasureAndPairAlikeWithTheIndexOrWithout)
 {
+    using S = TSituacaoVarredura;
     const CasoMedida casos[] = {
-        {1, "12:01:00", "Confirmado", "Confirmado", QTime(12, 1, 0, 250)},
-        {2, "12:03:20", "Confirmado", "Confirmado", QTime(12, 3, 20, 500), 0.97},
-        {4, "12:09:55", "Confirmado", "Confirmado", QTime(12, 9, 55), 1.03},
-        {7, "12:11:40", "Confirmado", "Confirmado", QTime(12, 11, 40)},
-        {8, "12:14:10", "Parcial", "Parcial", QTime(12, 14, 10)},
-        {9, "12:19:00", "Não encontrado", "Confirmado", QTime(12, 17, 30)},
-        // Not aired: the index, looking further, takes the unlogged sounding
-        // 100 s before it (no row nearer claims it), as it takes row 9's.
-        {5, "12:15:00", "Não encontrado", "Confirmado", QTime(12, 13, 20)},
+        {1, "12:01:00", "Confirmado", "Confirmado", S::RegistradoOuvido, QTime(12, 1, 0, 250)},
+        {2, "12:03:20", "Confirmado", "Confirmado", S::RegistradoOuvido, QTime(12, 3, 20, 500),
+         0.97},
+        // Logged again 40 s later: the one sounding serves the nearer line.
+        {3, "12:04:00", "Não encontrado", "Não encontrado", S::RegistradoNaoOuvido, std::nullopt},
+        {4, "12:09:55", "Confirmado", "Confirmado", S::RegistradoOuvido, QTime(12, 9, 55), 1.03},
+        {7, "12:11:40", "Confirmado", "Confirmado", S::RegistradoOuvido, QTime(12, 11, 40)},
+        {8, "12:14:10", "Parcial", "Parcial", S::RegistradoOuvido, QTime(12, 14, 10)},
+        {9, "12:19:00", "Não encontrado", "Confirmado", S::RegistradoOuvido, QTime(12, 17, 30)},
+        {5, "12:15:00", "Não encontrado", "Não encontrado", S::RegistradoNaoOuvido, std::nullopt},
     };
     QList<std::pair<int, const char *>> linhas;
     for (const CasoMedida &c : casos)
@@ -269,14 +276,15 @@ TEST_F(Varredura, TheScanAndTheAudioCheckMeasureAlikeWithTheIndexOrWithout)
         const TConferenciaDaIrradiacao com = comIndice->irradiacao(i).audio;
         EXPECT_EQ(TextoSituacao(*sem.situacao), QString::fromUtf8(c.semIndice));
         EXPECT_EQ(TextoSituacao(*com.situacao), QString::fromUtf8(c.comIndice));
+        const auto achado =
+            std::find_if(varrido.achados.cbegin(), varrido.achados.cend(),
+                         [&](const TAchadoVarredura &a) { return a.horCodigo == c.horCodigo; });
+        ASSERT_NE(achado, varrido.achados.cend());
+        EXPECT_EQ(achado->situacao, c.varrida);
+        // The line heard by the scan is heard by the check with the index.
+        EXPECT_EQ(achado->situacao == S::RegistradoOuvido, com.inicio.has_value());
         if (!c.soou)
             continue;
-        const auto achado = std::find_if(
-            varrido.achados.cbegin(), varrido.achados.cend(), [&](const TAchadoVarredura &a) {
-                return a.andamento && a.inicio.time() > c.soou->addSecs(-2) &&
-                       a.inicio.time() < c.soou->addSecs(2);
-            });
-        ASSERT_NE(achado, varrido.achados.cend());
         EXPECT_LE(std::abs(QDateTime(Dia, *c.soou, Qt::UTC).msecsTo(achado->inicio)), 25)
             << TextoInicio(achado->inicio).toStdString();
         EXPECT_NEAR(*achado->andamento, c.andamento, 0.006);
@@ -291,6 +299,19 @@ TEST_F(Varredura, TheScanAndTheAudioCheckMeasureAlikeWithTheIndexOrWithout)
             EXPECT_NEAR(*audio->semelhanca, *achado->semelhanca, 0.02);
         }
     }
+    // The unlogged airing: heard by the scan, taken by no row of the check.
+    const QDateTime foraDoRegistro(Dia, QTime(12, 18, 30), Qt::UTC);
+    const auto naoRegistrados =
+        std::count_if(varrido.achados.cbegin(), varrido.achados.cend(), [&](const auto &a) {
+            return a.situacao == S::OuvidoNaoRegistrado &&
+                   std::abs(foraDoRegistro.msecsTo(a.inicio)) <= 25;
+        });
+    EXPECT_EQ(naoRegistrados, 1);
+    for (int i = 0; i < qsizetype(std::size(casos)); ++i)
+        for (const TModeloIrradiacoes *t : {semIndice.get(), comIndice.get()})
+            if (const auto inicio = t->irradiacao(i).audio.inicio) {
+                EXPECT_GT(std::abs(inicio->msecsTo(foraDoRegistro.time())), 2000) << i;
+            }
 }
 
 } // namespace
