@@ -106,9 +106,17 @@ public:
             return false;
         for (qsizetype k = 0; k < onde->size() && k < CandidatosMedidos; ++k) {
             const QDateTime &t = (*onde)[k];
-            const bool visto = std::any_of(m_vistos.cbegin(), m_vistos.cend(), [&](const auto &v) {
-                return v.first == material && std::abs(v.second.msecsTo(t)) < 1000;
-            });
+            // A place measured already, or inside a sounding heard already
+            // (its echo, or the same sounding seen from another row).
+            const bool visto =
+                std::any_of(m_vistos.cbegin(), m_vistos.cend(),
+                            [&](const auto &v) {
+                                return v.first == material && std::abs(v.second.msecsTo(t)) < 1000;
+                            }) ||
+                std::any_of(m_medidas.cbegin(), m_medidas.cend(), [&](const TSoandoMedido &m) {
+                    return m.material == material &&
+                           m.audicao.inicio.addSecs(-FolgaCandidato) <= t && t < FimNoAr(m.audicao);
+                });
             if (visto)
                 continue;
             m_vistos.append({material, t});

@@ -42,8 +42,10 @@ TEST(PareamentoSoandos, OneToOneNearestFirstWithinTheToleranceAndTheMargin)
         {"just within 60 + 120 s", {{1, 0}}, {soando(1, -180)}, {0}},
         {"beyond 60 + 120 s: unlogged", {{1, 0}}, {soando(1, 181)}, {-1}},
         {"another material", {{1, 0}}, {soando(2, 0)}, {-1}},
-        {"two lines, two soundings, crossed nearest", {{1, 0}, {1, 100}},
-         {soando(1, 110), soando(1, 5)}, {1, 0}},
+        {"two lines, two soundings, crossed nearest",
+         {{1, 0}, {1, 100}},
+         {soando(1, 110), soando(1, 5)},
+         {1, 0}},
         {"at equal distance, the earlier line", {{1, -10}, {1, 10}}, {soando(1, 0)}, {0, -1}},
     };
     for (const CasoPareamento &c : casos) {
@@ -57,8 +59,8 @@ TEST(PareamentoSoandos, OneToOneNearestFirstWithinTheToleranceAndTheMargin)
 
 TEST(PareamentoSoandos, OfOverlappingSoundingsOfOneMaterialTheStrongestStays)
 {
-    const QList<TSoandoMedido> soandos{soando(1, 10, 0.5), soando(1, 0, 0.9),
-                                       soando(2, 1, 0.4), soando(1, 16, 0.8)};
+    const QList<TSoandoMedido> soandos{soando(1, 10, 0.5), soando(1, 0, 0.9), soando(2, 1, 0.4),
+                                       soando(1, 16, 0.8)};
     // 10 s overlaps the one at 0 by 10 s (more than a quarter of 20 s); 16 s by 4 s only.
     EXPECT_EQ(SemEcos(soandos), (std::vector<int>{1, 2, 3}));
 }
