@@ -20,6 +20,12 @@ void CriarArquivos()
         QDir(fuzz::PastaTemporaria()).mkpath(QStringLiteral("b"));
         fuzz::GravarArquivo(QStringLiteral("b/c.pdf"),
                             reinterpret_cast<const std::uint8_t *>(a.constData()), 4);
+        // OpenSSL sets its digests up on their first use, once for the
+        // process: a check made here keeps that out of every input's measure.
+        const QByteArray lista = QByteArray(64, '0') + "  a.mp3\n";
+        sha256::Conferir(fuzz::GravarArquivo(
+            QStringLiteral("aquecimento.sha256"),
+            reinterpret_cast<const std::uint8_t *>(lista.constData()), std::size_t(lista.size())));
         return true;
     }();
     (void)feitos;
@@ -71,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
         EXIGIR(!c.erro.isEmpty(), d);
     }
 
-    EXIGIR(memoria.Pico() <= fuzz::LimiteMemoria(tamanho, 64, 1 << 20),
+    // The check's 1 MiB block, with what a check costs beside it (the list's
+    // reading, the digest's context, the names), whatever the list says.
+    EXIGIR(memoria.Pico() <= fuzz::LimiteMemoria(tamanho, 64, (1 << 20) + (64 << 10)),
            QStringLiteral("%1 bytes for %2 of input").arg(memoria.Pico()).arg(tamanho));
     return 0;
 }

@@ -15,6 +15,8 @@ packages=(
     # The audio check's tests: a station's air made of speech (espeak-ng) and
     # tones, mixed and processed (sox). A test that finds no tool fails.
     espeak-ng sox
+    # The sanitized build and the fuzzing harnesses (scripts/test.sh --sanitize).
+    clang
 )
 
 missing=()

@@ -34,11 +34,15 @@ pdf=$(ls -t "$demo/Verudurar/$cliente - "*.pdf 2>/dev/null | head -n 1 || true)
 if [ -n "$pdf" ]; then
     echo "Comprovante: $pdf"
     pdftotext -layout "$pdf" - | grep -E "Confirmado|Parcial|Não encontrado" || true
+    # And what the archive holds that the log does not.
+    pdftotext -layout "$pdf" - | sed -n '/Irradiações ouvidas e não registradas/,/Cobertura do arquivo/p' |
+        sed '$d' || true
 fi
-# The demo logs one spot that never went on air: its "Não encontrado" is the
-# check doing its work (exit 1), not a fault of the run.
+# The demo logs one spot that never went on air and airs one cut off halfway:
+# their "Não encontrado" and "Parcial" are the check doing its work (exit 1),
+# not a fault of the run.
 if [ "$status" -eq 1 ]; then
-    echo "Saída 1 esperada: a demonstração tem um spot registrado que não foi ao ar."
+    echo "Saída 1 esperada: a demonstração tem um spot registrado que não foi ao ar e um cortado pela metade."
     status=0
 fi
 exit "$status"

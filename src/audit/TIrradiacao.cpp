@@ -39,6 +39,11 @@ QString TextoConferencia(const TConferenciaDaIrradiacao &audio)
     return TextoSituacao(*audio.situacao);
 }
 
+bool TConferenciaDaIrradiacao::naoConfirmada() const
+{
+    return situacao == TSituacaoAudio::NaoEncontrado || situacao == TSituacaoAudio::Parcial;
+}
+
 void TIrradiacao::setComTempo(const QString &texto)
 {
     comTempo = texto;

@@ -47,6 +47,11 @@ struct TConferenciaDaIrradiacao
     std::optional<double> segundosOuvidos;  // of the spot, heard in order (when searched)
     std::optional<double> segundosMaterial; // the spot's length (when searched)
     std::optional<double> andamento;        // its tempo on air (found whole or in part)
+
+    // Searched in its recording and not heard whole (Não encontrado, Parcial):
+    // no proof for the advertiser. An airing that could not be searched (no
+    // audio of the material, no recording) is said apart.
+    bool naoConfirmada() const;
 };
 
 // The verdict as the outputs show it: TextoSituacao, and for Parcial what was

@@ -9,7 +9,8 @@
 namespace auditoria {
 
 // The stages of an audit, in their order.
-enum class TEtapa { Pesquisa, Conferencia, Clipes };
+// Varredura: the archive heard for the proof's airings not logged.
+enum class TEtapa { Pesquisa, Conferencia, Varredura, Clipes };
 
 // How a front end follows an audit and answers it: the window shows the
 // progress in its bar and grid and asks in message boxes; the command line

@@ -1,6 +1,7 @@
 #include "auditoria/TAuditoria.h"
 
 #include "audit/ModeloIrradiacoes.h"
+#include "auditoria/NaoRegistradas.h"
 #include "conferencia/ConferenciaTabela.h"
 #include "db/TQuery.h"
 #include "escuta/LocalizadorIndice.h"
@@ -75,17 +76,46 @@ void TAuditoria::conferir(TDMBanco &banco)
 
 bool TAuditoria::confirmarGeracao() const
 {
-    // Clips of airings the check did not hear prove nothing: the user says
-    // once more that they are wanted.
-    const int naoEncontradas = conferencia::ContarNaoEncontradas(m_tabela);
-    if (naoEncontradas == 0 || !m_eventos.perguntar)
+    // Clips of airings the check did not hear whole prove nothing: the user
+    // says once more that they are wanted.
+    int naoEncontradas = 0, parciais = 0;
+    for (const TIrradiacao &irradiacao : m_tabela.irradiacoes())
+        if (irradiacao.audio.naoConfirmada())
+            ++(irradiacao.audio.situacao == TSituacaoAudio::Parcial ? parciais : naoEncontradas);
+    if (naoEncontradas + parciais == 0 || !m_eventos.perguntar)
         return true;
-    return m_eventos.perguntar(
-        QStringLiteral("Confirmação!"),
-        (naoEncontradas == 1 ? QStringLiteral("1 irradiação não foi encontrada no áudio.")
-                             : QStringLiteral("%1 irradiações não foram encontradas no áudio.")
-                                   .arg(naoEncontradas)) +
-            QStringLiteral(" Deseja gerar a auditoria mesmo assim?"));
+    QStringList frases;
+    if (naoEncontradas > 0)
+        frases << (naoEncontradas == 1
+                       ? QStringLiteral("1 irradiação não foi encontrada no áudio.")
+                       : QStringLiteral("%1 irradiações não foram encontradas no áudio.")
+                             .arg(naoEncontradas));
+    if (parciais > 0)
+        frases << (parciais == 1
+                       ? QStringLiteral("1 irradiação foi ouvida só em parte no áudio.")
+                       : QStringLiteral("%1 irradiações foram ouvidas só em parte no áudio.")
+                             .arg(parciais));
+    frases << QStringLiteral("Deseja gerar a auditoria mesmo assim?");
+    return m_eventos.perguntar(QStringLiteral("Confirmação!"), frases.join(u' '));
+}
+
+void TAuditoria::ouvirNaoRegistradas(TDMBanco &banco, const QString &pastaTemp,
+                                     const QString &programa)
+{
+    const TEscolhas &e = m_config.escolhas;
+    if (!e.conferir || !e.comprovante || m_tabela.isEmpty())
+        return;
+    const auto fim = etapa(m_eventos, TEtapa::Varredura);
+    escuta::TEventosVarredura eventos;
+    eventos.progresso = [this](int feitas, int total) {
+        if (m_eventos.progresso)
+            m_eventos.progresso(TEtapa::Varredura, feitas - 1, total);
+    };
+    // The index's workers first, then the search: the same count twice over.
+    eventos.indexadas = eventos.progresso;
+    eventos.cancelado = m_eventos.cancelado;
+    eventos.pump = m_eventos.pump;
+    m_naoRegistradas = OuvirNaoRegistradas(banco, m_tabela, m_config, pastaTemp, programa, eventos);
 }
 
 TResultadoGeracao TAuditoria::gerar()
@@ -119,6 +149,7 @@ TResultadoGeracao TAuditoria::gerar()
     cabecalho.segundosDepois = config.tempoDepois;
     cabecalho.fatorPrecisao = config.fatorPrecisao;
     cabecalho.chaveAssinatura = m_config.chaveAssinatura;
+    cabecalho.naoRegistradas = m_naoRegistradas;
     r.falhas +=
         comprovante::GravarComprovante(m_tabela, cabecalho, config.pastaDestino, m_eventos.log)
             .falhas;

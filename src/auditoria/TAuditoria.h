@@ -3,8 +3,11 @@
 #include "audit/GeracaoClipes.h"
 #include "auditoria/ConfigAuditoria.h"
 #include "auditoria/EventosAuditoria.h"
+#include "proof/SecaoNaoRegistradas.h"
 
 #include <QStringList>
+
+#include <optional>
 
 class TDMBanco;
 class TModeloIrradiacoes;
@@ -51,6 +54,11 @@ public:
     // Whether to make the clips: asks once more when the check did not hear
     // some airings.
     bool confirmarGeracao() const;
+    // With the check in the audio and the proof chosen: the archive's airings
+    // of the selection heard but not logged, for the proof's section
+    // (OuvirNaoRegistradas); its progress is the stage Varredura. `banco`
+    // is connected; `pastaTemp` holds the index, `programa` runs its workers.
+    void ouvirNaoRegistradas(TDMBanco &banco, const QString &pastaTemp, const QString &programa);
     // The clips, then (unless cancelled or not wanted) the proof beside them.
     TResultadoGeracao gerar();
 
@@ -58,6 +66,7 @@ private:
     TTabela &m_tabela;
     TConfigAuditoria m_config;
     const TEventos &m_eventos;
+    std::optional<comprovante::TNaoRegistradas> m_naoRegistradas;
 };
 
 // The log's line after a search: how many airings it found.

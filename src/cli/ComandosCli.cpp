@@ -124,6 +124,8 @@ private:
             return QStringLiteral("Pesquisando irradiações");
         case auditoria::TEtapa::Conferencia:
             return QStringLiteral("Conferindo no áudio");
+        case auditoria::TEtapa::Varredura:
+            return QStringLiteral("Ouvindo o arquivo");
         case auditoria::TEtapa::Clipes:
             break;
         }
@@ -202,16 +204,17 @@ QList<QString> camposOmitidos(const TArgumentos &a)
     return a.conferir ? QList<QString>() : relirradiacao::camposConferencia();
 }
 
-// One line per airing the check did not hear, for standard error.
-QStringList linhasNaoEncontradas(const TModeloIrradiacoes &tabela)
+// One line per airing the check did not hear whole, for standard error:
+// "Não encontrado no áudio: ..." or "Parcial: 16,0 de 30,0 s no áudio: ...".
+QStringList linhasNaoConfirmadas(const TModeloIrradiacoes &tabela)
 {
     namespace R = relirradiacao;
-    const QString naoEncontrado = TextoSituacao(TSituacaoAudio::NaoEncontrado);
     QStringList linhas;
     for (int linha = 0; linha < tabela.count(); ++linha)
-        if (tabela.irradiacao(linha).audio.situacao == TSituacaoAudio::NaoEncontrado)
+        if (const TConferenciaDaIrradiacao &audio = tabela.irradiacao(linha).audio;
+            audio.naoConfirmada())
             linhas << QStringLiteral("%1 no áudio: %2 %3 %4 (HOR_CODIGO %5, semelhança %6)")
-                          .arg(naoEncontrado,
+                          .arg(TextoConferencia(audio),
                                tabela.valor(linha, R::HOR_DATA)
                                    .toDate()
                                    .toString(QStringLiteral("dd/MM/yyyy")),
@@ -247,7 +250,8 @@ TAmbiente CarregarAmbiente(const TArgumentos &a, const QString &pastaExecutavel)
                 QStringLiteral("Arquivo de configuração inexistente: %1").arg(arquivo)};
     }
     const std::unique_ptr<IniFile> ini = configuracao::abrir(arquivo, programa.pastaDestino);
-    return {configuracao::carregar(*ini), programa.pastaTemp, programa.lamePath};
+    return {configuracao::carregar(*ini), programa.pastaTemp, programa.lamePath,
+            escuta::ProgramaTrabalhador(pastaExecutavel)};
 }
 
 int RodarPesquisa(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
@@ -286,6 +290,7 @@ int RodarAuditoria(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
         TQuery qryTemp(banco);
         config.titulo = LerNomeRadio(qryTemp);
     }
+    aud.ouvirNaoRegistradas(banco, amb.pastaTemp, amb.programa);
     // Clips take minutes to hours: the database is not held meanwhile.
     banco.disconnect();
 
@@ -302,10 +307,10 @@ int RodarAuditoria(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     const QStringList semClipe = linhasSemClipe(*tabela);
     for (const QString &linha : semClipe)
         t.erro << linha << '\n';
-    const QStringList naoEncontradas = linhasNaoEncontradas(*tabela);
-    for (const QString &linha : naoEncontradas)
+    const QStringList naoConfirmadas = linhasNaoConfirmadas(*tabela);
+    for (const QString &linha : naoConfirmadas)
         t.erro << linha << '\n';
-    return r.falhas.isEmpty() && semClipe.isEmpty() && naoEncontradas.isEmpty() ? Feito
+    return r.falhas.isEmpty() && semClipe.isEmpty() && naoConfirmadas.isEmpty() ? Feito
                                                                                 : FalhaSaida;
 }
 

@@ -25,6 +25,7 @@ struct TAmbiente
     configuracao::TValores valores;
     QString pastaTemp;
     QString lamePath;
+    QString programa; // this program, for the index's workers (escuta::ProgramaTrabalhador)
 };
 
 // The settings file (--settings, else the one beside the program, made when

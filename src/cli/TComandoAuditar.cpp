@@ -10,8 +10,9 @@ TComandoAuditar::TComandoAuditar()
                QStringLiteral(
                    "Grava ao lado dos clipes o comprovante (PDF, página, CSV e lista SHA-256),\n"
                    "salvo com --no-report. Saída: 0 feito; 1 alguma saída não pôde ser gravada,\n"
-                   "alguma irradiação ficou sem clipe ou, com --verify, não foi encontrada no\n"
-                   "áudio; 2 erro de uso ou de validação. Ctrl+C ou SIGTERM cancela a geração:\n"
+                   "alguma irradiação ficou sem clipe ou, com --verify, não foi confirmada no\n"
+                   "áudio (não encontrada ou ouvida só em parte); 2 erro de uso ou de validação. "
+                   "Ctrl+C ou SIGTERM cancela a geração:\n"
                    "os clipes prontos ficam, nada dos outros nem o comprovante; saída 130\n"
                    "(Ctrl+C) ou 143 (SIGTERM).\n"),
                OpcoesSelecao() +

@@ -327,15 +327,6 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
     return resumo;
 }
 
-int ContarNaoEncontradas(const TModeloIrradiacoes &tabela)
-{
-    int n = 0;
-    for (const TIrradiacao &irradiacao : tabela.irradiacoes())
-        if (irradiacao.audio.situacao == TSituacaoAudio::NaoEncontrado)
-            ++n;
-    return n;
-}
-
 QString LerArquivoDoMaterial(TQuery &consulta, int prcCodigo)
 {
     consulta.close();

@@ -58,9 +58,6 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
                                   const std::function<void(int linha, int total)> &linhaPronta = {},
                                   const std::function<void(const QString &linha)> &aviso = {});
 
-// How many rows the check found "Não encontrado" (searched, not heard).
-int ContarNaoEncontradas(const TModeloIrradiacoes &tabela);
-
 // The playout database's answer for TArquivoMaterial: the material a schedule
 // entry plays, joined as the airing query joins it.
 QString LerArquivoDoMaterial(TQuery &consulta, int prcCodigo);

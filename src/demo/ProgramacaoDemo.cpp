@@ -94,7 +94,8 @@ QList<TInsercao> Insercoes(const TPeriodo &periodo)
             tocado = tocado.addSecs(Spots()[spot].segundos + 1 + j);
         }
         if (k == 6) {
-            TInsercao fora{0, (k + quantos) % n, hora, tocado};
+            // Loja Azul Modas's: the client whose proof the run script shows.
+            TInsercao fora{0, 1, hora, tocado};
             fora.logado = false;
             insercoes.append(fora);
         }

@@ -60,6 +60,21 @@ TResultadoIndexacao Indexar(const QList<TGravacaoPeriodo> &gravacoes,
                               : std::clamp(config.processos, 1, std::max(1, int(faltando.size())));
     if (processos > 1) {
         std::vector<std::unique_ptr<TProcessoFilho>> filhos;
+        // Each worker takes its share in order and renames an entry into
+        // place when it is whole: the next entry of each share that appears
+        // is one recording more indexed.
+        std::vector<int> proxima;
+        int prontas = 0;
+        const auto contarProntas = [&] {
+            const int antes = prontas;
+            for (std::size_t i = 0; i < proxima.size(); ++i)
+                for (int &k = proxima[i];
+                     k < faltando.size() && QFileInfo::exists(indice.arquivoDe(faltando[k]));
+                     k += processos)
+                    ++prontas;
+            if (prontas != antes)
+                progresso(r.jaIndexadas + prontas);
+        };
         for (int i = 0; i < processos; ++i) {
             QByteArray lista;
             for (int k = i; k < faltando.size(); k += processos)
@@ -73,6 +88,7 @@ TResultadoIndexacao Indexar(const QList<TGravacaoPeriodo> &gravacoes,
             filho->escrever(lista.constData(), std::size_t(lista.size()));
             filho->fecharEscrita();
             filhos.push_back(std::move(filho));
+            proxima.push_back(i);
         }
         int terminados = 0;
         while (terminados < int(filhos.size())) {
@@ -86,6 +102,7 @@ TResultadoIndexacao Indexar(const QList<TGravacaoPeriodo> &gravacoes,
             for (auto &f : filhos)
                 if (!f->rodando() || f->terminou())
                     ++terminados;
+            contarProntas();
             if (config.pump)
                 config.pump();
             QThread::msleep(20);

@@ -215,6 +215,7 @@ TResultadoVarredura Varrer(TDMBanco &banco, const TSelecaoVarredura &selecao,
     indexacao.pastaIndice = config.pastaIndice;
     indexacao.processos = config.processos;
     indexacao.programa = config.programa;
+    indexacao.progresso = eventos.indexadas;
     indexacao.cancelado = eventos.cancelado;
     indexacao.pump = eventos.pump;
     // Only the recordings missing from the index are built, by the workers.

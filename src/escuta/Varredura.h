@@ -52,8 +52,11 @@ struct TConfigVarredura
 
 struct TEventosVarredura
 {
-    std::function<void(int feitas, int total)> progresso; // recordings
-    std::function<void(const QString &linha)> aviso;      // a material or recording left out
+    std::function<void(int feitas, int total)> progresso; // recordings searched
+    // Recordings indexed (or found in the index) before the search, while the
+    // workers run.
+    std::function<void(int feitas, int total)> indexadas;
+    std::function<void(const QString &linha)> aviso; // a material or recording left out
     std::function<bool()> cancelado;
     std::function<void()> pump;
 };

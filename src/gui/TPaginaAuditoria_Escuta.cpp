@@ -70,10 +70,13 @@ void TPaginaAuditoria::btnOuvirArquivoClick()
     Progressao->setValue(0);
 
     escuta::TEventosVarredura eventos;
+    // The bar goes once over the recordings as the workers index them, then
+    // once more as they are searched.
     eventos.progresso = [this](int feitas, int total) {
         Progressao->setMaximum(total);
         Progressao->setValue(feitas);
     };
+    eventos.indexadas = eventos.progresso;
     eventos.aviso = [this](const QString &linha) { mLog->appendPlainText(linha); };
     eventos.cancelado = [&j] { return j.FCancelar; };
     eventos.pump = [] { QCoreApplication::processEvents(); };

@@ -7,6 +7,7 @@
 #include "auditoria/TAuditoria.h"
 #include "common/Dialogs.h"
 #include "common/TMemTable.h"
+#include "escuta/IndexacaoArquivo.h"
 #include "gui/TFrmPrincipal.h"
 #include "gui/TPaginaAgrupar.h"
 #include "gui/TSpinEdit.h"
@@ -32,11 +33,17 @@ void TPaginaAuditoria::btnGerarClick()
     eventos.perguntar = [&j](const QString &titulo, const QString &texto) {
         return j.dialogs().question(titulo, texto);
     };
-    // The row being processed is highlighted as the clips finish.
-    eventos.progresso = [this](auditoria::TEtapa, int linha, int) { Grid->selectRow(linha); };
     // The bar follows the audio gone in, so that it moves inside a clip of
     // many minutes.
     constexpr int kPassosBarra = 1000;
+    // The row being processed is highlighted as the clips finish; before
+    // them, the bar follows the recordings heard for the proof.
+    eventos.progresso = [this](auditoria::TEtapa etapa, int linha, int total) {
+        if (etapa == auditoria::TEtapa::Clipes)
+            Grid->selectRow(linha);
+        else if (etapa == auditoria::TEtapa::Varredura && total > 0)
+            Progressao->setValue(kPassosBarra * (linha + 1) / total);
+    };
     eventos.andamentoClipes = [this](double feitos, double total) {
         Progressao->setValue(total > 0 ? qRound(kPassosBarra * feitos / total) : 0);
     };
@@ -87,5 +94,13 @@ void TPaginaAuditoria::btnGerarClick()
         QCoreApplication::processEvents();
     };
     // The window always leaves the proof beside the clips.
-    trabalho.executar([&] { aud.gerar(); }, fechar);
+    trabalho.executar(
+        [&] {
+            aud.ouvirNaoRegistradas(j.banco(), j.FPastaTemp,
+                                    escuta::ProgramaTrabalhador(j.exeDir()));
+            Progressao->setValue(0);
+            // A cancel while the archive was heard is said by the clips' own line.
+            aud.gerar();
+        },
+        fechar);
 }

@@ -93,12 +93,11 @@ QList<TColunaGrid> colunasRelIrradiacao()
     };
 }
 
-// An airing the check searched for and did not hear.
-bool naoEncontradaNoAudio(const TTabelaComCursor &tabela, int linha)
+// An airing the check searched for and did not hear whole.
+bool naoConfirmadaNoAudio(const TTabelaComCursor &tabela, int linha)
 {
     const auto *irradiacoes = qobject_cast<const TModeloIrradiacoes *>(&tabela);
-    return irradiacoes &&
-           irradiacoes->irradiacao(linha).audio.situacao == TSituacaoAudio::NaoEncontrado;
+    return irradiacoes && irradiacoes->irradiacao(linha).audio.naoConfirmada();
 }
 
 } // namespace
@@ -106,7 +105,7 @@ bool naoEncontradaNoAudio(const TTabelaComCursor &tabela, int linha)
 void TPaginaAuditoria::configurarGrade()
 {
     if (cdsRelIrradiacao)
-        TColunasGrid::aplicar(Grid, cdsRelIrradiacao, colunasRelIrradiacao(), naoEncontradaNoAudio);
+        TColunasGrid::aplicar(Grid, cdsRelIrradiacao, colunasRelIrradiacao(), naoConfirmadaNoAudio);
 }
 
 void TPaginaAuditoria::exibirCompleta(bool completa)

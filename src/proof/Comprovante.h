@@ -3,6 +3,7 @@
 #include "archive/CoberturaArquivo.h"
 #include "audit/GeracaoClipes.h"
 #include "proof/CoberturaJanelas.h"
+#include "proof/SecaoNaoRegistradas.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -38,6 +39,9 @@ struct TCabecalho
     // The station's Ed25519 key file (made there on first use); empty: the
     // list is not signed.
     QString chaveAssinatura{};
+    // The archive's airings of the materials heard but not logged; none: the
+    // audit did not check the audio, and the proof has no such section.
+    std::optional<TNaoRegistradas> naoRegistradas{};
 };
 
 // One airing as the proof shows it.

@@ -25,6 +25,8 @@ QString CsvComprovante(const TComprovante &c)
                 << SituacaoDoClipe(linha);
         csv += LinhaCsv(valores);
     }
+    if (c.cabecalho.naoRegistradas)
+        csv += CsvNaoRegistradas(*c.cabecalho.naoRegistradas);
     return csv;
 }
 

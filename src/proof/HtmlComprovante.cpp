@@ -312,6 +312,8 @@ QString HtmlComprovante(const TComprovante &c, TDestinoHtml destino, QSize taman
         h += secaoClipes(c, pagina, tamanhoOnda);
     if (n.falhas + n.semGravacao > 0)
         h += secaoSemClipe(c);
+    if (c.cabecalho.naoRegistradas)
+        h += HtmlNaoRegistradas(*c.cabecalho.naoRegistradas);
     if (c.cobertura)
         h += secaoCobertura(*c.cobertura, c.resumoCobertura);
     return h + rodape(c);

@@ -161,6 +161,15 @@ TEST_F(TAuditoriaTest, AsksBeforeTheClipsOnlyWhenTheCheckDidNotHearAnAiring)
     EXPECT_FALSE(a.confirmarGeracao());
     EXPECT_EQ(perguntas, QStringList{"Confirmação!|1 irradiação não foi encontrada no áudio. "
                                      "Deseja gerar a auditoria mesmo assim?"});
+
+    // Heard only in part: no proof either.
+    perguntas.clear();
+    tabela->setValor(tabela->append(), relirradiacao::AUDIO_SITUACAO,
+                     QStringLiteral("Parcial: 10,0 de 20,0 s"));
+    EXPECT_FALSE(a.confirmarGeracao());
+    EXPECT_EQ(perguntas, QStringList{"Confirmação!|1 irradiação não foi encontrada no áudio. "
+                                     "1 irradiação foi ouvida só em parte no áudio. "
+                                     "Deseja gerar a auditoria mesmo assim?"});
 }
 
 } // namespace

@@ -605,6 +605,12 @@ TEST_F(TFrmPrincipalPesquisa, RowsNotHeardAreShownInTheWarningColour)
     }
     // Highlighted columns of other rows keep their yellow.
     EXPECT_EQ(m.index(1, certo).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 225));
+
+    // A spot heard only in part is no proof either.
+    t.setValor(1, R::AUDIO_SITUACAO, QStringLiteral("Parcial: 10,0 de 20,0 s"));
+    for (const QString &campo : {R::HOR_DATA, R::ARQUIVO_CERTO, R::AUDIO_SITUACAO})
+        EXPECT_EQ(m.index(1, t.indiceCampo(campo)).data(Qt::BackgroundRole).value<QColor>(), alerta)
+            << campo.toStdString();
 }
 
 // "Gerar Verudurar" asks once more, with the count, when the check did not
@@ -616,24 +622,34 @@ TEST_F(TFrmPrincipalPesquisa, GeneratingAsksOnceMoreWhenAiringsWereNotHeard)
     QTest::mouseClick(w->tabZevevurez->btnPesquisar, Qt::LeftButton);
     TModeloIrradiacoes &t = *w->tabZevevurez->cdsRelIrradiacao;
     ASSERT_EQ(t.count(), 3);
+    const QString naoEncontrado = QStringLiteral("Não encontrado");
+    const QString parcial = QStringLiteral("Parcial: 10,0 de 20,0 s");
+    const QString confirmado = QStringLiteral("Confirmado");
     const struct
     {
         const char *nome;
-        int naoEncontradas;
-        QString texto; // of the second question; empty: none
+        QStringList situacoes; // of the three rows
+        QString texto;         // of the second question; empty: none
     } casos[] = {
-        {"none", 0, {}},
-        {"one", 1,
+        {"none", {confirmado, confirmado, confirmado}, {}},
+        {"one",
+         {naoEncontrado, confirmado, confirmado},
          "1 irradiação não foi encontrada no áudio. Deseja gerar a auditoria mesmo assim?"},
-        {"two", 2,
+        {"two",
+         {naoEncontrado, naoEncontrado, confirmado},
          "2 irradiações não foram encontradas no áudio. Deseja gerar a auditoria mesmo assim?"},
+        {"partial",
+         {confirmado, parcial, confirmado},
+         "1 irradiação foi ouvida só em parte no áudio. Deseja gerar a auditoria mesmo assim?"},
+        {"both",
+         {parcial, naoEncontrado, parcial},
+         "1 irradiação não foi encontrada no áudio. 2 irradiações foram ouvidas só em parte no "
+         "áudio. Deseja gerar a auditoria mesmo assim?"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         for (int linha = 0; linha < 3; ++linha)
-            t.setValor(linha, R::AUDIO_SITUACAO,
-                       linha < c.naoEncontradas ? QStringLiteral("Não encontrado")
-                                                : QStringLiteral("Confirmado"));
+            t.setValor(linha, R::AUDIO_SITUACAO, c.situacoes[linha]);
         dialogs.clear();
         if (c.texto.isEmpty()) {
             dialogs.setNextAnswer(false); // only the first question: nothing runs

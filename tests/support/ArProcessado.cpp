@@ -21,11 +21,20 @@
 
 namespace {
 
-void executa(const QString &programa, const QStringList &args, const QByteArray &entrada = {})
+// The tool's path; throws when it is not installed. Asked also before a kept
+// fixture is used, so that a machine without the tools fails the same way
+// with a warm cache as with a cold one.
+QString localiza(const QString &programa)
 {
     const QString caminho = QStandardPaths::findExecutable(programa);
     if (caminho.isEmpty())
         throw std::runtime_error(("ArProcessado: " + programa + " not found").toStdString());
+    return caminho;
+}
+
+void executa(const QString &programa, const QStringList &args, const QByteArray &entrada = {})
+{
+    const QString caminho = localiza(programa);
     QProcess p;
     p.start(caminho, args);
     if (!entrada.isEmpty()) {
@@ -63,6 +72,13 @@ void gravaF32(const QString &caminho, const float *dados, size_t n)
         throw std::runtime_error(("ArProcessado: cannot write " + caminho).toStdString());
 }
 
+// A spot's samples as bytes, to name what a fixture is made from.
+QByteArrayView amostras(const ArProcessado::Spot &spot)
+{
+    return {reinterpret_cast<const char *>(spot.amostras.data()),
+            qsizetype(spot.amostras.size() * sizeof(float))};
+}
+
 QString preparaDestino(const QString &pasta, const QString &relativo)
 {
     const QString caminho = QDir(pasta).filePath(relativo);
@@ -81,33 +97,48 @@ QString ArProcessado::pastaGravacoes() const
 
 ArProcessado::Spot ArProcessado::spot(const QString &texto, double tomHz) const
 {
+    // espeak-ng and sox take a while and every test process wants its spots.
+    localiza("espeak-ng");
+    localiza("sox");
+    const QString noCache =
+        cachefixtures::Caminho("spot|" + texto.toUtf8() + '|' + QByteArray::number(tomHz, 'g', 17));
     QTemporaryDir tmp;
-    const QString fala = tmp.filePath("fala.wav");
-    executa("espeak-ng", {"-v", "pt-br", "-s", "160", "-w", fala, texto});
     const QString saida = tmp.filePath("spot.f32");
-    const QString tom = QString::number(tomHz);
-    const QString quinta = QString::number(tomHz * 1.5);
-    // tone, speech, tone: sox joins its inputs one after the other.
-    executa("sox", QStringList{"-n"} + raw() +
-                       QStringList{tmp.filePath("a.f32"), "synth", "0.6", "sine", tom, "fade",
-                                   "0.02", "0.6", "0.05"});
-    executa("sox", QStringList{"-n"} + raw() +
-                       QStringList{tmp.filePath("b.f32"), "synth", "0.8", "sine", quinta, "sine",
-                                   tom, "fade", "0.02", "0.8", "0.1"});
-    executa("sox", QStringList{fala} + raw() + QStringList{tmp.filePath("fala.f32"), "norm", "-3"});
-    executa("sox", raw() + QStringList{tmp.filePath("a.f32")} + raw() +
-                       QStringList{tmp.filePath("fala.f32")} + raw() +
-                       QStringList{tmp.filePath("b.f32")} + raw() + QStringList{saida});
+    cachefixtures::Obter(noCache, saida, [&] {
+        const QString fala = tmp.filePath("fala.wav");
+        executa("espeak-ng", {"-v", "pt-br", "-s", "160", "-w", fala, texto});
+        const QString tom = QString::number(tomHz);
+        const QString quinta = QString::number(tomHz * 1.5);
+        // tone, speech, tone: sox joins its inputs one after the other.
+        executa("sox", QStringList{"-n"} + raw() +
+                           QStringList{tmp.filePath("a.f32"), "synth", "0.6", "sine", tom, "fade",
+                                       "0.02", "0.6", "0.05"});
+        executa("sox", QStringList{"-n"} + raw() +
+                           QStringList{tmp.filePath("b.f32"), "synth", "0.8", "sine", quinta,
+                                       "sine", tom, "fade", "0.02", "0.8", "0.1"});
+        executa("sox",
+                QStringList{fala} + raw() + QStringList{tmp.filePath("fala.f32"), "norm", "-3"});
+        executa("sox", raw() + QStringList{tmp.filePath("a.f32")} + raw() +
+                           QStringList{tmp.filePath("fala.f32")} + raw() +
+                           QStringList{tmp.filePath("b.f32")} + raw() + QStringList{saida});
+    });
     return Spot{leF32(saida)};
 }
 
 ArProcessado::Spot ArProcessado::transforma(const Spot &spot, const QStringList &efeitos) const
 {
+    localiza("sox");
+    const QString noCache = cachefixtures::Caminho(
+        "transforma|" + efeitos.join(' ').toUtf8() + '|' +
+        QCryptographicHash::hash(amostras(spot), QCryptographicHash::Sha256).toHex());
     QTemporaryDir tmp;
-    gravaF32(tmp.filePath("e.f32"), spot.amostras.data(), spot.amostras.size());
-    executa("sox", raw() + QStringList{tmp.filePath("e.f32")} + raw() +
-                       QStringList{tmp.filePath("s.f32")} + efeitos);
-    return Spot{leF32(tmp.filePath("s.f32"))};
+    const QString saida = tmp.filePath("s.f32");
+    cachefixtures::Obter(noCache, saida, [&] {
+        gravaF32(tmp.filePath("e.f32"), spot.amostras.data(), spot.amostras.size());
+        executa("sox",
+                raw() + QStringList{tmp.filePath("e.f32")} + raw() + QStringList{saida} + efeitos);
+    });
+    return Spot{leF32(saida)};
 }
 
 ArProcessado::Spot ArProcessado::leito(double segundos) const
@@ -160,10 +191,17 @@ QString ArProcessado::gravaMaterialWav(const Spot &spot, const QString &relativo
 
 QString ArProcessado::gravaMaterialMp3(const Spot &spot, const QString &relativo) const
 {
-    QTemporaryDir tmp;
-    const QString wav = ArProcessado(tmp.path()).gravaMaterialWav(spot, "m.wav");
     const QString caminho = preparaDestino(m_pasta, relativo);
-    executa("lame", {"--quiet", "-b", "192", wav, caminho});
+    localiza("sox");
+    localiza("lame");
+    const QString noCache = cachefixtures::Caminho(
+        "material-mp3|" +
+        QCryptographicHash::hash(amostras(spot), QCryptographicHash::Sha256).toHex());
+    cachefixtures::Obter(noCache, caminho, [&] {
+        QTemporaryDir tmp;
+        const QString wav = ArProcessado(tmp.path()).gravaMaterialWav(spot, "m.wav");
+        executa("lame", {"--quiet", "-b", "192", wav, caminho});
+    });
     return caminho;
 }
 
@@ -180,8 +218,7 @@ QStringList ArProcessado::gravaAr(const QDateTime &inicio, int minutos, int minu
     for (const Insercao &ins : insercoes) {
         entradas.addData(QByteArray::number(ins.segundo, 'g', 17) + '|' +
                          QByteArray::number(ins.ganho, 'g', 17) + '|');
-        entradas.addData(QByteArrayView(reinterpret_cast<const char *>(ins.spot.amostras.data()),
-                                        qsizetype(ins.spot.amostras.size() * sizeof(float))));
+        entradas.addData(amostras(ins.spot));
     }
     // The default chain adds nothing: the fixtures kept before it stay valid.
     const CadeiaAr padrao;
@@ -201,13 +238,21 @@ QStringList ArProcessado::gravaAr(const QDateTime &inicio, int minutos, int minu
         const QDateTime de = inicio.addSecs(s);
         nomes << NomeGravacao(de, de.addSecs(porGravacao), TLayoutNome::Segundos29);
     }
+    localiza("sox");
+    localiza("lame");
     QDir().mkpath(pastaGravacoes());
     const auto noCache = [&](const QString &nome) {
         return cachefixtures::Caminho(chave + '|' + nome.toUtf8());
     };
-    if (std::all_of(nomes.begin(), nomes.end(), [&](const QString &nome) {
+    const auto copiadas = [&] {
+        return std::all_of(nomes.begin(), nomes.end(), [&](const QString &nome) {
             return cachefixtures::Copiar(noCache(nome), QDir(pastaGravacoes()).filePath(nome));
-        }))
+        });
+    };
+    if (copiadas())
+        return nomes;
+    const cachefixtures::TVez vez(noCache(QString()));
+    if (copiadas()) // made by another process while this one waited
         return nomes;
 
     const size_t total = size_t(minutos) * 60 * Taxa;

@@ -47,4 +47,26 @@ void Guardar(const QString &arquivo, const QString &noCache)
         QFile::remove(temporario);
 }
 
+TVez::TVez(const QString &noCache)
+{
+    if (noCache.isEmpty() || !QDir().mkpath(QFileInfo(noCache).path()))
+        return;
+    m_trava = std::make_unique<QLockFile>(noCache + QStringLiteral(".vez"));
+    // Making a fixture may take minutes: only the death of its maker frees the turn.
+    m_trava->setStaleLockTime(0);
+    if (!m_trava->lock())
+        m_trava.reset();
+}
+
+void Obter(const QString &noCache, const QString &destino, const std::function<void()> &fazer)
+{
+    if (Copiar(noCache, destino))
+        return;
+    const TVez vez(noCache);
+    if (Copiar(noCache, destino)) // made by another process while this one waited
+        return;
+    fazer();
+    Guardar(destino, noCache);
+}
+
 } // namespace cachefixtures

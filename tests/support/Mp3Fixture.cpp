@@ -243,62 +243,61 @@ QString Mp3Fixture::write(const Recording &r) const
     const QString name = r.name.isEmpty() ? recordingName(r.start, r.seconds, r.layout) : r.name;
     const QString path = QDir(m_folder).filePath(name);
     const QString noCache = cachefixtures::Caminho(chaveCache(r));
-    if (cachefixtures::Copiar(noCache, path))
-        return path;
-    const auto frames = std::llround(r.seconds * r.sampleRate);
-    const std::vector<std::int16_t> pcm = synthesize(r.start, frames, r.sampleRate, r.channels);
+    cachefixtures::Obter(noCache, path, [&] {
+        const auto frames = std::llround(r.seconds * r.sampleRate);
+        const std::vector<std::int16_t> pcm = synthesize(r.start, frames, r.sampleRate, r.channels);
 
-    const QString khz = QString::number(r.sampleRate / 1000.0);
-    QStringList args{"-r",
-                     "--signed",
-                     "--little-endian",
-                     "--bitwidth",
-                     "16",
-                     "-s",
-                     khz,
-                     "--resample",
-                     khz,
-                     "-m",
-                     r.channels == 1 ? "m" : "j",
-                     "--noreplaygain",
-                     "--quiet"};
-    if (r.vbr)
-        args << "-V"
-             << "4";
-    else
-        args << "-b" << QString::number(r.bitRate) << "--cbr";
-    if (!r.infoTag)
-        args << "-t";
-    args << "-" << path;
+        const QString khz = QString::number(r.sampleRate / 1000.0);
+        QStringList args{"-r",
+                         "--signed",
+                         "--little-endian",
+                         "--bitwidth",
+                         "16",
+                         "-s",
+                         khz,
+                         "--resample",
+                         khz,
+                         "-m",
+                         r.channels == 1 ? "m" : "j",
+                         "--noreplaygain",
+                         "--quiet"};
+        if (r.vbr)
+            args << "-V"
+                 << "4";
+        else
+            args << "-b" << QString::number(r.bitRate) << "--cbr";
+        if (!r.infoTag)
+            args << "-t";
+        args << "-" << path;
 
-    QProcess lame;
-    lame.start(lamePath(), args);
-    if (!lame.waitForStarted())
-        throw std::runtime_error("Mp3Fixture: cannot start lame: " +
-                                 lame.errorString().toStdString());
-    const char *data = reinterpret_cast<const char *>(pcm.data());
-    const qint64 bytes = qint64(pcm.size() * sizeof(std::int16_t));
-    constexpr qint64 chunk = 1 << 20;
-    for (qint64 at = 0; at < bytes; at += chunk) {
-        lame.write(data + at, std::min(chunk, bytes - at));
-        while (lame.bytesToWrite() > 0)
-            lame.waitForBytesWritten(-1);
-    }
-    lame.closeWriteChannel();
-    lame.waitForFinished(-1);
-    if (lame.exitStatus() != QProcess::NormalExit || lame.exitCode() != 0)
-        throw std::runtime_error("Mp3Fixture: lame failed for " + path.toStdString() + ": " +
-                                 lame.readAllStandardError().toStdString());
+        QProcess lame;
+        lame.start(lamePath(), args);
+        if (!lame.waitForStarted())
+            throw std::runtime_error("Mp3Fixture: cannot start lame: " +
+                                     lame.errorString().toStdString());
+        const char *data = reinterpret_cast<const char *>(pcm.data());
+        const qint64 bytes = qint64(pcm.size() * sizeof(std::int16_t));
+        constexpr qint64 chunk = 1 << 20;
+        for (qint64 at = 0; at < bytes; at += chunk) {
+            lame.write(data + at, std::min(chunk, bytes - at));
+            while (lame.bytesToWrite() > 0)
+                lame.waitForBytesWritten(-1);
+        }
+        lame.closeWriteChannel();
+        lame.waitForFinished(-1);
+        if (lame.exitStatus() != QProcess::NormalExit || lame.exitCode() != 0)
+            throw std::runtime_error("Mp3Fixture: lame failed for " + path.toStdString() + ": " +
+                                     lame.readAllStandardError().toStdString());
 
-    if (r.id3v2Bytes > 0) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadWrite))
-            throw std::runtime_error("Mp3Fixture: cannot reopen " + path.toStdString());
-        const QByteArray audio = f.readAll();
-        f.seek(0);
-        f.write(id3v2Tag(r.id3v2Bytes) + audio);
-    }
-    cachefixtures::Guardar(path, noCache);
+        if (r.id3v2Bytes > 0) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadWrite))
+                throw std::runtime_error("Mp3Fixture: cannot reopen " + path.toStdString());
+            const QByteArray audio = f.readAll();
+            f.seek(0);
+            f.write(id3v2Tag(r.id3v2Bytes) + audio);
+        }
+    });
     return path;
 }
 
