@@ -3,7 +3,8 @@
 // 128 kbit/s), the whole check, then its three stages measured apart on the
 // same windows: decoding with the change to 11,025 Hz, and the measure of the spot
 // (MedirAudicao: its parts at every tempo, the start aligned). Wall and
-// CPU time of this process (the machine may be shared).
+// CPU time of this process (the machine may be shared); then the whole
+// check again with the archive's index, which narrows where it measures.
 //
 //   bench_conferencia [--work DIR]
 
@@ -14,14 +15,14 @@
 #include "conferencia/IndiceMateriais.h"
 #include "conferencia/MedidaAudicao.h"
 
+#include "OpcoesBench.h"
+#include "escuta/IndiceImpressoes.h"
+#include "escuta/LocalizadorIndice.h"
 #include "support/ArProcessado.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <functional>
@@ -34,23 +35,12 @@ constexpr int kTolerancia = 60;
 const QDate kDia(2026, 3, 1);
 const QDateTime kInicio(kDia, QTime(12, 0), Qt::UTC);
 
-double cpu()
-{
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-}
-
 void mede(const char *nome, const std::function<void()> &f)
 {
-    QElapsedTimer t;
-    const double c0 = cpu();
-    t.start();
-    f();
-    const double parede = t.elapsed() / 1000.0;
-    std::printf("%-34s %7.2f s wall %7.2f s CPU  (%.3f s an airing)\n", nome, parede, cpu() - c0,
-                parede / kAiradas);
+    double cpu = 0;
+    const double parede = bench::Mede(f, &cpu);
+    std::printf("%-34s %7.2f s wall %7.2f s CPU  (%.3f s CPU an airing)\n", nome, parede, cpu,
+                cpu / kAiradas);
 }
 
 } // namespace
@@ -59,10 +49,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
-    QString pasta = tmp.path();
-    const QStringList args = app.arguments();
-    if (const qsizetype i = args.indexOf("--work"); i >= 0 && i + 1 < args.size())
-        pasta = args[i + 1];
+    const QString pasta = bench::LerOpcoes(app.arguments(), tmp.path()).pasta;
 
     ArProcessado ar(pasta);
     const auto a = ar.spot("Padaria Pão Dourado, o pão quentinho da sua manhã.", 660);
@@ -86,18 +73,36 @@ int main(int argc, char **argv)
         tabela->setValor(linha, relirradiacao::HOR_HORTOCADO,
                          kInicio.addSecs(60 + 16 * i).time().toString("HH:mm:ss"));
     }
-    const conferencia::TConfigConferencia config{ar.pastaGravacoes(),
-                                                 QDir(pasta).filePath("Materiais"), 0, kTolerancia};
-    conferencia::TResumoConferencia resumo;
-    mede("Whole check (ConferirTabela)", [&] {
-        resumo = conferencia::ConferirTabela(*tabela, config, [](int prc) {
-            return prc ? QStringLiteral("C:\\Comerciais\\LOJA.WAV")
-                       : QStringLiteral("C:\\Comerciais\\PADARIA.MP3");
+    conferencia::TConfigConferencia config{ar.pastaGravacoes(), QDir(pasta).filePath("Materiais"),
+                                           0, kTolerancia};
+    const auto conferir = [&](const char *nome) {
+        conferencia::TResumoConferencia resumo;
+        mede(nome, [&] {
+            resumo = conferencia::ConferirTabela(*tabela, config, [](int prc) {
+                return prc ? QStringLiteral("C:\\Comerciais\\LOJA.WAV")
+                           : QStringLiteral("C:\\Comerciais\\PADARIA.MP3");
+            });
         });
-    });
-    std::printf("  confirmed %d, partial %d, not found %d, no material %d, no recording %d\n",
-                resumo.confirmados, resumo.parciais, resumo.naoEncontrados, resumo.semAudioMaterial,
-                resumo.semGravacao);
+        std::printf("  confirmed %d, partial %d, not found %d, no material %d, no recording %d\n",
+                    resumo.confirmados, resumo.parciais, resumo.naoEncontrados,
+                    resumo.semAudioMaterial, resumo.semGravacao);
+    };
+    conferir("Whole check (ConferirTabela)");
+    // The same with the archive's index (built first, as `index` does).
+    const QString pastaIndice = QDir(pasta).filePath("Indice");
+    double cpuIndice = 0;
+    bench::Mede(
+        [&] {
+            const escuta::TIndiceImpressoes indice(pastaIndice);
+            for (const QString &nome : QDir(config.pastaOrigem).entryList(QDir::Files))
+                (void)indice.obter(QDir(config.pastaOrigem).filePath(nome));
+        },
+        &cpuIndice);
+    std::printf("(index of the three recordings: %.2f s CPU)\n", cpuIndice);
+    escuta::TLocalizadorIndice localizador(pastaIndice);
+    config.candidatos = localizador.funcao();
+    conferir("Whole check with the index");
+    config.candidatos = {};
 
     // The stages apart, on the same windows.
     const conferencia::TIndiceMateriais materiais(config.pastaMateriais);

@@ -8,11 +8,13 @@
 //   bench_escuta [--work DIR] [--jobs N]
 
 #include "conferencia/AudioConferencia.h"
+#include "conferencia/ConferenciaIrradiacao.h"
 #include "escuta/Comparacao.h"
 #include "escuta/ImpressaoGravacao.h"
 #include "escuta/IndexacaoArquivo.h"
 #include "escuta/IndiceImpressoes.h"
 
+#include "OpcoesBench.h"
 #include "archive/NomeGravacao.h"
 #include "support/ArProcessado.h"
 
@@ -22,11 +24,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -34,31 +38,11 @@ const QDateTime kInicio(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC);
 constexpr int kMateriais = 20;
 constexpr int kGravacoesDia = 144;
 
-double cpu(int quem = RUSAGE_SELF)
-{
-    rusage r{};
-    getrusage(quem, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-}
+using bench::Mede;
+using bench::PicoMemoriaKb;
 
-long picoKb()
-{
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss;
-}
-
-// Wall seconds; CPU of this process and its reaped children into *cpuUsada.
-double mede(const std::function<void()> &f, double *cpuUsada)
-{
-    QElapsedTimer t;
-    const double c0 = cpu() + cpu(RUSAGE_CHILDREN);
-    t.start();
-    f();
-    *cpuUsada = cpu() + cpu(RUSAGE_CHILDREN) - c0;
-    return t.elapsed() / 1000.0;
-}
+// Soundings of the search measured as the scan measures them.
+constexpr int kMedidos = 100;
 
 } // namespace
 
@@ -66,13 +50,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
-    QString pasta = tmp.path();
-    const QStringList args = app.arguments();
-    if (const qsizetype i = args.indexOf("--work"); i >= 0 && i + 1 < args.size())
-        pasta = args[i + 1];
-    int processos = 2;
-    if (const qsizetype i = args.indexOf("--jobs"); i >= 0 && i + 1 < args.size())
-        processos = args[i + 1].toInt();
+    const bench::TOpcoesBench opcoes = bench::LerOpcoes(app.arguments(), tmp.path());
+    const QString pasta = opcoes.pasta;
+    const int processos = opcoes.processos;
 
     std::printf("Generating %d spots and 30 minutes of air...\n", kMateriais);
     std::fflush(stdout);
@@ -112,15 +92,15 @@ int main(int argc, char **argv)
     double c = 0;
     QString motivo;
     std::optional<escuta::TImpressaoGravacao> g;
-    double parede = mede([&] { g = escuta::ImpressaoDaGravacao(primeira, &motivo); }, &c);
+    double parede = Mede([&] { g = escuta::ImpressaoDaGravacao(primeira, &motivo); }, &c);
     std::printf("Fingerprint of a 10-minute recording: %.3f s wall, %.3f s CPU (%.0fx real time "
                 "per core); %zu marks (%.0f a second, %.0f KB in the index)\n",
                 parede, c, 600.0 / c, g->marcas.size(), g->marcas.size() / g->segundos,
                 g->marcas.size() * 8 / 1024.0);
     std::optional<conferencia::TAmostras> pcm;
-    parede = mede([&] { pcm = conferencia::DecodificarTrecho(primeira, 0, 600); }, &c);
+    parede = Mede([&] { pcm = conferencia::DecodificarTrecho(primeira, 0, 600); }, &c);
     std::printf("  for comparison, full decoding with the change to 11,025 Hz: %.3f s CPU\n", c);
-    parede = mede([&] { (void)escuta::Impressao(*pcm); }, &c);
+    parede = Mede([&] { (void)escuta::Impressao(*pcm); }, &c);
     std::printf("  the fingerprint alone (spectra, peaks, triplets): %.3f s CPU\n", c);
 
     // 2. A day of recordings indexed by workers.
@@ -140,12 +120,12 @@ int main(int argc, char **argv)
     config.processos = processos;
     config.programa = QStringLiteral(ZELTA_CLI);
     escuta::TResultadoIndexacao ri;
-    parede = mede([&] { ri = escuta::Indexar(gravacoes, config); }, &c);
+    parede = Mede([&] { ri = escuta::Indexar(gravacoes, config); }, &c);
     std::printf("Index of a day (%d recordings, %d workers): %.1f s wall, %.1f s CPU "
                 "(%.3f s CPU a recording, %.0fx real time on the wall)\n",
                 ri.gravacoes, processos, parede, c, c / ri.gravacoes,
                 ri.gravacoes * 600.0 / parede);
-    parede = mede([&] { ri = escuta::Indexar(gravacoes, config); }, &c);
+    parede = Mede([&] { ri = escuta::Indexar(gravacoes, config); }, &c);
     std::printf("  again, all in the index already: %.2f s wall (%d already indexed)\n", parede,
                 ri.jaIndexadas);
 
@@ -168,14 +148,59 @@ int main(int argc, char **argv)
         return achados;
     };
     int achados = 0;
-    parede = mede([&] { achados = procura(kGravacoesDia / 3); }, &c);
-    const long picoTerco = picoKb();
+    parede = Mede([&] { achados = procura(kGravacoesDia / 3); }, &c);
+    const long picoTerco = PicoMemoriaKb();
     std::printf("Search of a third of a day for %d materials: %.2f s wall; peak memory %ld MB\n",
                 kMateriais, parede, picoTerco / 1024);
-    parede = mede([&] { achados = procura(kGravacoesDia); }, &c);
+    parede = Mede([&] { achados = procura(kGravacoesDia); }, &c);
     std::printf("Search of a day for %d materials: %.2f s wall, %.2f s CPU, %d soundings found "
                 "(%d aired); peak memory %ld MB\n",
-                kMateriais, parede, c, achados, 60 * kGravacoesDia / 3, picoKb() / 1024);
-    std::printf("  a month (4,320 recordings) at this pace: %.0f s\n", parede * 30);
+                kMateriais, parede, c, achados, 60 * kGravacoesDia / 3, PicoMemoriaKb() / 1024);
+    const double buscaMes = c * 30;
+    std::printf("  a month (4,320 recordings) at this pace: %.0f s wall, %.0f s CPU\n", parede * 30,
+                buscaMes);
+
+    // 4. Each sounding found measured as the audio check measures it (the
+    // scan's verdict): the first kMedidos of the day.
+    QList<std::pair<int, QDateTime>> soandos; // material, start
+    for (int k = 0; k < kGravacoesDia && soandos.size() < kMedidos; ++k) {
+        const auto marcas = ix.carregar(gravacoes[k].caminho);
+        for (int m = 0; m < kMateriais; ++m)
+            for (const escuta::TSoando &s : escuta::Procurar(materiais[m], marcas->marcas))
+                soandos.append(
+                    {m, gravacoes[k].inicio.addMSecs(qint64(std::llround(s.inicio * 1000)))});
+    }
+    soandos.resize(std::min<qsizetype>(soandos.size(), kMedidos));
+    QList<std::shared_ptr<const conferencia::TPerfilMaterial>> perfis;
+    for (int i = 0; i < kMateriais; ++i)
+        perfis.append(std::make_shared<const conferencia::TPerfilMaterial>(
+            conferencia::LerMaterial(
+                QDir(pasta).filePath(QStringLiteral("Materiais/M%1.MP3").arg(i)))
+                .amostras));
+    QList<conferencia::TGravacaoJanela> janelas;
+    for (const escuta::TGravacaoPeriodo &g : gravacoes)
+        janelas.append({g.caminho, g.inicio, g.fim});
+    int inteiros = 0;
+    parede = Mede(
+        [&] {
+            for (const auto &[m, inicio] : soandos) {
+                conferencia::TPedidoConferencia p;
+                p.horaTocado = inicio;
+                p.candidato = inicio;
+                const auto r = conferencia::ConferirIrradiacao(janelas, *perfis[m], p);
+                inteiros += r.situacao == TSituacaoAudio::Confirmado;
+            }
+        },
+        &c);
+    const double porSoando = c / std::max<qsizetype>(1, soandos.size());
+    std::printf("The measure of %lld soundings found (%d heard whole): %.2f s wall, %.2f s CPU, "
+                "%.3f s CPU a sounding\n",
+                qlonglong(soandos.size()), inteiros, parede, c, porSoando);
+    // A month of 20 materials each aired 12 times a day.
+    const int soandosMes = kMateriais * 12 * 30;
+    std::printf("Scan of a month for %d materials (%d soundings): %.0f s CPU (search %.0f s, "
+                "measure %.0f s)\n",
+                kMateriais, soandosMes, buscaMes + porSoando * soandosMes, buscaMes,
+                porSoando * soandosMes);
     return 0;
 }

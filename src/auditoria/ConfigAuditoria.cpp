@@ -1,5 +1,6 @@
 #include "auditoria/ConfigAuditoria.h"
 
+#include "escuta/IndiceImpressoes.h"
 #include "settings/Configuracao.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,7 @@
 namespace auditoria {
 
 TConfigAuditoria Configurar(const configuracao::TValores &v, const TEscolhas &e,
-                            const QString &lamePath)
+                            const QString &lamePath, const QString &pastaTemp)
 {
     TConfigAuditoria c;
     c.escolhas = e;
@@ -35,6 +36,8 @@ TConfigAuditoria Configurar(const configuracao::TValores &v, const TEscolhas &e,
                             ? QDir(QCoreApplication::applicationDirPath())
                                   .filePath(QStringLiteral("ZeltaAssinatura.pem"))
                             : v.chaveAssinatura;
+    if (!pastaTemp.isEmpty())
+        c.pastaIndice = escuta::TIndiceImpressoes::PastaEm(pastaTemp);
     return c;
 }
 

@@ -40,12 +40,14 @@ struct TConfigAuditoria
     conferencia::TConfigConferencia conferencia;
     clipes::TConfig clipes;
     QString chaveAssinatura; // the key that signs the proof
+    QString pastaIndice;     // the archive's index; the check uses it where it exists
 };
 
 // The settings (as loaded) and the user's choices into the configuration of
 // each stage; `lamePath` is the encoder program. The signing key without a
-// setting is ZeltaAssinatura.pem in the program's folder.
+// setting is ZeltaAssinatura.pem in the program's folder. The archive's index
+// is the one in `pastaTemp` (empty: none).
 TConfigAuditoria Configurar(const configuracao::TValores &valores, const TEscolhas &escolhas,
-                            const QString &lamePath);
+                            const QString &lamePath, const QString &pastaTemp = {});
 
 } // namespace auditoria

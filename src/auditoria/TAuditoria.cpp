@@ -4,12 +4,15 @@
 #include "auditoria/NaoRegistradas.h"
 #include "conferencia/ConferenciaTabela.h"
 #include "db/TQuery.h"
+#include "escuta/LocalizadorIndice.h"
 #include "proof/Comprovante.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <optional>
 
 namespace auditoria {
 
@@ -53,8 +56,16 @@ void TAuditoria::conferir(TDMBanco &banco)
         return;
     const auto fim = etapa(m_eventos, TEtapa::Conferencia);
     TQuery qryMaterial(banco);
+    conferencia::TConfigConferencia config = m_config.conferencia;
+    // The index is read, never made here: `index` and the scan build it.
+    std::optional<escuta::TLocalizadorIndice> localizador;
+    if (!m_config.pastaIndice.isEmpty() && QFileInfo(m_config.pastaIndice).isDir() &&
+        !QFileInfo(m_config.pastaIndice).isSymLink()) {
+        localizador.emplace(m_config.pastaIndice);
+        config.candidatos = localizador->funcao();
+    }
     conferencia::ConferirTabela(
-        m_tabela, m_config.conferencia,
+        m_tabela, config,
         [&](int prc) { return conferencia::LerArquivoDoMaterial(qryMaterial, prc); },
         [this](int linha, int total) {
             if (m_eventos.progresso)

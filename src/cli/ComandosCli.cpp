@@ -261,7 +261,8 @@ int RodarPesquisa(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     const std::unique_ptr<TModeloIrradiacoes> tabela(relirradiacao::novaTabela());
     TEventosTerminal eventos(t);
     auditoria::TAuditoria aud(
-        *tabela, auditoria::Configurar(amb.valores, escolhasDe(a), amb.lamePath), eventos.e);
+        *tabela, auditoria::Configurar(amb.valores, escolhasDe(a), amb.lamePath, amb.pastaTemp),
+        eventos.e);
     if (!pesquisar(aud, amb, banco, t, &prontas))
         return FalhaSaida;
     // After a row that stopped the search, the rows before it, as the window keeps them.
@@ -278,7 +279,8 @@ int RodarAuditoria(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     const std::unique_ptr<TModeloIrradiacoes> tabela(relirradiacao::novaTabela());
     TEventosTerminal eventos(t);
     auditoria::TAuditoria aud(
-        *tabela, auditoria::Configurar(amb.valores, escolhasDe(a), amb.lamePath), eventos.e);
+        *tabela, auditoria::Configurar(amb.valores, escolhasDe(a), amb.lamePath, amb.pastaTemp),
+        eventos.e);
     if (!pesquisar(aud, amb, banco, t))
         return FalhaSaida;
     clipes::TConfig &config = aud.config().clipes;
@@ -335,7 +337,8 @@ int RodarCopia(const TArgumentos &a, const TAmbiente &amb, TTerminal &t)
     const std::unique_ptr<TModeloIrradiacoes> tabela(relirradiacao::novaTabela());
     TEventosTerminal eventos(t);
     auditoria::TAuditoria aud(
-        *tabela, auditoria::Configurar(amb.valores, escolhasDe(a), amb.lamePath), eventos.e);
+        *tabela, auditoria::Configurar(amb.valores, escolhasDe(a), amb.lamePath, amb.pastaTemp),
+        eventos.e);
     if (!pesquisar(aud, amb, banco, t))
         return FalhaSaida;
     const configuracao::TValores &v = amb.valores;

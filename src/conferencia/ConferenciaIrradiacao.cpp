@@ -31,6 +31,9 @@ QDate dataDoNome(const QString &nome)
 
 TJanela CalcularJanelaDeBusca(const TPedidoConferencia &pedido, qint64 duracaoMs)
 {
+    if (pedido.candidato)
+        return {pedido.candidato->addSecs(-FolgaCandidato),
+                pedido.candidato->addSecs(FolgaCandidato).addMSecs(duracaoMs)};
     const QDateTime centro = pedido.horaTocado.addSecs(-pedido.fatorPrecisao);
     return {centro.addSecs(-pedido.tolerancia),
             centro.addSecs(pedido.tolerancia).addMSecs(duracaoMs)};
@@ -56,7 +59,8 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
         return r;
     r.situacao = TSituacaoAudio::SemGravacao;
     const TJanela janela = CalcularJanelaDeBusca(pedido, duracaoMs);
-    const QDateTime centro = pedido.horaTocado.addSecs(-pedido.fatorPrecisao);
+    const QDateTime centro =
+        pedido.candidato.value_or(pedido.horaTocado.addSecs(-pedido.fatorPrecisao));
 
     TAmostras ar(static_cast<size_t>(amostrasEm(janela.de.msecsTo(janela.ate))), 0.0f);
     bool cobreCentro = false;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Whether an airing's spot really sounded, and when: the material's audio
@@ -28,7 +29,8 @@ struct TGravacaoJanela
 };
 
 // The air searched: the logged time moved by the precision factor, the
-// tolerance each side, and the spot's length after the later end.
+// tolerance each side, and the spot's length after the later end; or, given
+// a candidate, FolgaCandidato around it.
 struct TJanela
 {
     QDateTime de;
@@ -43,7 +45,14 @@ struct TPedidoConferencia
     qint64 duracaoLogadaMs = 0; // the spot's length as logged (COM_TEMPO); 0: unknown
     // Soundings already given to other airings: heard as silence here.
     QList<TJanela> excluidos = {};
+    // Where the archive's fingerprints hear the spot start: the measure then
+    // looks only FolgaCandidato around it (the verdict and the deviation stay
+    // those of the logged time).
+    std::optional<QDateTime> candidato = {};
 };
+// Seconds searched each side of a candidate: the fingerprints' start is off
+// by a fraction of a second, and a spot slowed 6 % ends two seconds later.
+inline constexpr int FolgaCandidato = 3;
 TJanela CalcularJanelaDeBusca(const TPedidoConferencia &pedido, qint64 duracaoMs);
 
 struct TResultadoConferencia
@@ -69,6 +78,14 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
 TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes,
                                          const TAmostras &material,
                                          const TPedidoConferencia &pedido);
+
+// Where an index of the archive hears a material (`chave` names it, `audio` is
+// its sound at TaxaConferencia) in a window of air covered by `gravacoes`: its
+// starts, nearest `centro` first; nullopt when the index does not cover the
+// window.
+using TCandidatos = std::function<std::optional<QList<QDateTime>>(
+    const QString &chave, const TAmostras &audio, const QList<TGravacaoJanela> &gravacoes,
+    const TJanela &janela, const QDateTime &centro)>;
 
 // The recordings of `fonte` (the logger's names, any layout with times) that
 // overlap a window, in time order; names without valid times are passed over.

@@ -6,6 +6,7 @@
 #include "common/U_Funcoes.h"
 #include "conferencia/ConferenciaIrradiacao.h"
 #include "conferencia/IndiceMateriais.h"
+#include "conferencia/PareamentoSoandos.h"
 #include "db/TQuery.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -66,6 +68,8 @@ struct TLinhaConferida
     const TMaterialLido *lido = nullptr;
     TPedidoConferencia pedido;
     TResultadoConferencia r;
+    bool indexada = false; // the archive's index covers its air
+    int pareado = -1;      // the index's sounding paired with it (TSoandos), or none
 
     bool ouviu() const
     {
@@ -77,6 +81,103 @@ struct TLinhaConferida
         const double segundos = r.audicao.segundosMaterial / std::max(0.5, r.audicao.andamento);
         return {r.inicio, r.inicio.addMSecs(qint64(segundos * 1000))};
     }
+};
+
+// The soundings the index hears around the rows, each measured once (rows
+// near each other meet the same candidates), heard or not.
+class TSoandos
+{
+public:
+    // The candidates where the index hears the row's spot within the
+    // tolerance and MargemIndice, nearest first, up to CandidatosMedidos, are
+    // measured; false when the index does not cover the row's air.
+    bool medir(const TLinhaConferida &c, int material, const TConfigConferencia &config,
+               const TIndicePasta &gravacoes, qint64 duracaoMs)
+    {
+        TPedidoConferencia largo = c.pedido;
+        largo.tolerancia += MargemIndice;
+        const TJanela janela = CalcularJanelaDeBusca(largo, duracaoMs);
+        const QList<TGravacaoJanela> lista =
+            ListarGravacoesNaJanela(gravacoes, config.pastaOrigem, janela);
+        const QDateTime centro = c.pedido.horaTocado.addSecs(-c.pedido.fatorPrecisao);
+        const auto onde =
+            config.candidatos(c.lido->nome, c.lido->material.amostras, lista, janela, centro);
+        if (!onde)
+            return false;
+        for (qsizetype k = 0; k < onde->size() && k < CandidatosMedidos; ++k) {
+            const QDateTime &t = (*onde)[k];
+            // A place measured already, or inside a sounding heard already
+            // (its echo, or the same sounding seen from another row).
+            const bool visto =
+                std::any_of(m_vistos.cbegin(), m_vistos.cend(),
+                            [&](const auto &v) {
+                                return v.first == material && std::abs(v.second.msecsTo(t)) < 1000;
+                            }) ||
+                std::any_of(m_medidas.cbegin(), m_medidas.cend(), [&](const TSoandoMedido &m) {
+                    return m.material == material &&
+                           m.audicao.inicio.addSecs(-FolgaCandidato) <= t && t < FimNoAr(m.audicao);
+                });
+            if (visto)
+                continue;
+            m_vistos.append({material, t});
+            TPedidoConferencia pedido = c.pedido;
+            pedido.candidato = t;
+            TResultadoConferencia r = ConferirIrradiacao(lista, *c.lido->perfil, pedido);
+            if (r.situacao != TSituacaoAudio::Confirmado && r.situacao != TSituacaoAudio::Parcial)
+                continue;
+            r.audicao.inicio = r.inicio;
+            m_medidas.append({material, r.audicao});
+            m_resultados.append(std::move(r));
+        }
+        return true;
+    }
+
+    // Echoes dropped; then paired with the rows the index covers, by the
+    // scan's rule.
+    void parear(std::vector<TLinhaConferida> &conferidas,
+                const QHash<const TMaterialLido *, int> &chaves, int tolerancia)
+    {
+        QList<TSoandoMedido> medidas;
+        QList<TResultadoConferencia> resultados;
+        for (const int k : SemEcos(m_medidas)) {
+            medidas.append(m_medidas[k]);
+            resultados.append(m_resultados[k]);
+        }
+        m_medidas = medidas;
+        m_resultados = resultados;
+        QList<TLinhaPareada> linhas;
+        for (const TLinhaConferida &c : conferidas)
+            linhas.append({c.indexada ? chaves.value(c.lido, -1) : -1,
+                           c.pedido.horaTocado.addSecs(-c.pedido.fatorPrecisao)});
+        const std::vector<int> pares = ParearSoandos(linhas, m_medidas, tolerancia);
+        for (std::size_t i = 0; i < conferidas.size(); ++i)
+            conferidas[i].pareado = pares[i];
+    }
+
+    // The paired sounding as the row's verdict: its deviation from the row's logged time.
+    TResultadoConferencia resultado(const TLinhaConferida &c) const
+    {
+        TResultadoConferencia r = m_resultados[c.pareado];
+        r.desvioMs = c.pedido.horaTocado.msecsTo(r.inicio);
+        return r;
+    }
+
+    // The air of the soundings of `material` paired with rows.
+    QList<TJanela> tomados(int material, const std::vector<TLinhaConferida> &conferidas) const
+    {
+        QList<TJanela> r;
+        for (const TLinhaConferida &c : conferidas)
+            if (c.pareado >= 0 && m_medidas[c.pareado].material == material) {
+                const TAudicao &a = m_medidas[c.pareado].audicao;
+                r.append({a.inicio, FimNoAr(a)});
+            }
+        return r;
+    }
+
+private:
+    QList<std::pair<int, QDateTime>> m_vistos; // candidates measured
+    QList<TSoandoMedido> m_medidas;            // those heard
+    QList<TResultadoConferencia> m_resultados; // the same, as the check's results
 };
 
 TConferenciaDaIrradiacao Conferencia(const TResultadoConferencia &r)
@@ -116,13 +217,17 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
             aviso(linha);
         avisados.insert(linha);
     };
+    // A row the index does not pair: the check of its window, the soundings
+    // paired with other rows heard as silence.
     const auto conferir = [&](TLinhaConferida &c) {
         const TPerfilMaterial &perfil = *c.lido->perfil;
-        const TJanela janela =
-            CalcularJanelaDeBusca(c.pedido, perfil.amostras() * 1000 / TaxaConferencia);
+        const qint64 duracaoMs = perfil.amostras() * 1000 / TaxaConferencia;
+        const TJanela janela = CalcularJanelaDeBusca(c.pedido, duracaoMs);
         c.r = ConferirIrradiacao(ListarGravacoesNaJanela(gravacoes, config.pastaOrigem, janela),
                                  perfil, c.pedido);
     };
+    TSoandos soandos;
+    QHash<const TMaterialLido *, int> chaves;
 
     const int total = tabela.count();
     std::vector<TLinhaConferida> conferidas(static_cast<size_t>(total));
@@ -146,7 +251,23 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
         }
         if (!c.lido->material.motivo.isEmpty())
             avisar(c.lido->nome, c.lido->material.motivo);
-        if (c.lido->perfil) {
+        if (c.lido->perfil && config.candidatos) {
+            const int chave = int(chaves.size());
+            const int material = *chaves.insert(c.lido, chaves.value(c.lido, chave));
+            c.indexada = soandos.medir(c, material, config, gravacoes,
+                                       c.lido->perfil->amostras() * 1000 / TaxaConferencia);
+        }
+    }
+    // The index's soundings paired with rows as the scan pairs them; the
+    // other rows looked for in their windows.
+    soandos.parear(conferidas, chaves, config.tolerancia);
+    for (int linha = 0; linha < total; ++linha) {
+        tabela.setAtual(linha);
+        TLinhaConferida &c = conferidas[size_t(linha)];
+        if (c.pareado >= 0) {
+            c.r = soandos.resultado(c);
+        } else if (c.lido->perfil) {
+            c.pedido.excluidos = soandos.tomados(chaves.value(c.lido, -1), conferidas);
             conferir(c);
             if (!c.r.motivo.isEmpty())
                 avisar(c.lido->nome, c.r.motivo);
@@ -163,7 +284,8 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
         mudou = false;
         for (int i = 0; i < total && !mudou; ++i) {
             TLinhaConferida &a = conferidas[size_t(i)];
-            if (!a.ouviu())
+            // A sounding the index paired stays with its row.
+            if (!a.ouviu() || a.pareado >= 0)
                 continue;
             for (int j = 0; j < total && !mudou; ++j) {
                 const TLinhaConferida &b = conferidas[size_t(j)];
@@ -173,7 +295,7 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
                 if (sa.de >= sb.ate || sb.de >= sa.ate)
                     continue;
                 const qint64 da = std::abs(a.r.desvioMs), db = std::abs(b.r.desvioMs);
-                if (db < da || (db == da && j < i)) {
+                if (b.pareado >= 0 || db < da || (db == da && j < i)) {
                     a.pedido.excluidos.append(sa);
                     conferir(a);
                     tabela.alterar(i, [&](TIrradiacao &irr) { irr.audio = Conferencia(a.r); });

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "conferencia/ConferenciaIrradiacao.h"
+#include "conferencia/PareamentoSoandos.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,7 +20,16 @@ struct TConfigConferencia
     QString pastaMateriais; // the spots' audio files; empty: not set
     int fatorPrecisao = 0;  // seconds
     int tolerancia = 60;    // seconds each side
+    // The archive's index, where it exists: the air is measured where the
+    // index hears the spot, up to MargemIndice beyond the tolerance, and its
+    // soundings are paired with the rows as `scan` pairs them
+    // (ParearSoandos); a row left without one, or without an entry in the
+    // index, is looked for as it is without it.
+    TCandidatos candidatos = {};
 };
+
+// Candidates measured at most, nearest first.
+inline constexpr int CandidatosMedidos = 4;
 
 // MAT_ARQUIVO of a schedule entry (PRC_CODIGO); empty when it has none.
 using TArquivoMaterial = std::function<QString(int prcCodigo)>;

@@ -4,7 +4,9 @@
 #include "audit/TIrradiacao.h"
 #include "common/TMemTable.h"
 #include "conferencia/AudioConferencia.h"
+#include "conferencia/ConferenciaIrradiacao.h"
 #include "conferencia/IndiceMateriais.h"
+#include "conferencia/PareamentoSoandos.h"
 #include "db/TQuery.h"
 #include "escuta/Comparacao.h"
 #include "escuta/IndexacaoArquivo.h"
@@ -25,15 +27,18 @@ struct TMaterialVarrido
 {
     TMaterialBanco banco;
     TMaterialImpressao impressao;
+    std::shared_ptr<const conferencia::TPerfilMaterial> perfil;
 };
 
-// A sounding on the wall clock, before it meets the log.
+// A sounding on the wall clock, before it meets the log: where the
+// fingerprints heard it, then as the audio check measures it.
 struct TSoandoNoAr
 {
     int material = 0; // index in the list of materials
     int gravacao = 0; // index in the period's recordings
     QDateTime inicio;
     TSoando soando;
+    conferencia::TAudicao medida;
 };
 
 QDateTime somaSegundos(const QDateTime &t, double segundos)
@@ -71,36 +76,27 @@ QList<TSoandoNoAr> juntar(QList<TSoandoNoAr> soandos)
     return r;
 }
 
-// A material that repeats itself (a jingle's melody) is also found shifted
-// by its own period, overlapping its true sounding: of soundings of one
-// material that overlap on air by more than a quarter of the material, only
-// the strongest is one.
-QList<TSoandoNoAr> semEcos(QList<TSoandoNoAr> soandos, const QList<TMaterialVarrido> &materiais)
+// The audio check's measure of a sounding the fingerprints heard starting at
+// `inicio`, in the recordings around it. A recording that cannot be decoded
+// there is said, and the sounding is not heard.
+conferencia::TResultadoConferencia MedirSoando(const QList<conferencia::TGravacaoJanela> &gravacoes,
+                                               const conferencia::TPerfilMaterial &perfil,
+                                               const QDateTime &inicio, const QString &nomeGravacao,
+                                               const std::function<void(const QString &)> &aviso)
 {
-    std::stable_sort(soandos.begin(), soandos.end(),
-                     [](const TSoandoNoAr &a, const TSoandoNoAr &b) {
-                         return a.soando.semelhanca > b.soando.semelhanca;
-                     });
-    const auto fim = [&](const TSoandoNoAr &s) {
-        return somaSegundos(s.inicio,
-                            materiais[s.material].impressao.segundos / s.soando.andamento);
-    };
-    QList<TSoandoNoAr> r;
-    for (TSoandoNoAr &s : soandos) {
-        const double quarto = materiais[s.material].impressao.segundos / 4;
-        const bool eco = std::any_of(r.cbegin(), r.cend(), [&](const TSoandoNoAr &k) {
-            if (k.material != s.material)
-                return false;
-            const QDateTime de = std::max(k.inicio, s.inicio);
-            const QDateTime ate = std::min(fim(k), fim(s));
-            return de.msecsTo(ate) > qint64(quarto * 1000);
-        });
-        if (!eco)
-            r.append(std::move(s));
-    }
-    std::stable_sort(r.begin(), r.end(), [](const TSoandoNoAr &a, const TSoandoNoAr &b) {
-        return a.inicio < b.inicio;
-    });
+    conferencia::TPedidoConferencia pedido;
+    pedido.horaTocado = inicio;
+    pedido.candidato = inicio;
+    const conferencia::TJanela janela = conferencia::CalcularJanelaDeBusca(
+        pedido, perfil.amostras() * 1000 / conferencia::TaxaConferencia);
+    QList<conferencia::TGravacaoJanela> perto;
+    for (const conferencia::TGravacaoJanela &g : gravacoes)
+        if (g.inicio < janela.ate && g.fim > janela.de)
+            perto.append(g);
+    conferencia::TResultadoConferencia r = conferencia::ConferirIrradiacao(perto, perfil, pedido);
+    if (r.situacao == TSituacaoAudio::SemGravacao)
+        aviso(QStringLiteral("Gravação %1 ilegível: não decodificada em %2")
+                  .arg(nomeGravacao, TextoInicio(inicio)));
     return r;
 }
 
@@ -173,7 +169,7 @@ TResultadoVarredura Varrer(TDMBanco &banco, const TSelecaoVarredura &selecao,
     {
         TQuery consulta(banco);
         for (const TMaterialBanco &m : LerMateriais(consulta, selecao))
-            materiais.append({m, {}});
+            materiais.append({m, {}, nullptr});
         registradas = LerIrradiacoesRegistradas(consulta, selecao);
     }
     r.materiais = int(materiais.size());
@@ -200,6 +196,7 @@ TResultadoVarredura Varrer(TDMBanco &banco, const TSelecaoVarredura &selecao,
             if (motivo.isEmpty()) {
                 m.impressao.marcas = Impressao(lido.amostras);
                 m.impressao.segundos = double(lido.amostras.size()) / conferencia::TaxaConferencia;
+                m.perfil = std::make_shared<const conferencia::TPerfilMaterial>(lido.amostras);
                 porCodigo.insert(m.banco.codigo, i);
             }
         }
@@ -271,7 +268,7 @@ TResultadoVarredura Varrer(TDMBanco &banco, const TSelecaoVarredura &selecao,
                             if (const auto outra = marcasDe(k))
                                 Estender(s, materiais[i].impressao, outra->marcas,
                                          gravacoes[k].inicio.msecsTo(inicio) / 1000.0);
-                    soandos.append({i, g, inicio, std::move(s)});
+                    soandos.append({i, g, inicio, std::move(s), {}});
                 }
         }
         if (eventos.progresso)
@@ -280,50 +277,58 @@ TResultadoVarredura Varrer(TDMBanco &banco, const TSelecaoVarredura &selecao,
             eventos.pump();
     }
     soandos = juntar(std::move(soandos));
-    for (TSoandoNoAr &s : soandos)
-        s.soando.ouvidos =
-            SegundosOuvidos(s.soando.trechos, materiais[s.material].impressao.segundos);
-    soandos = semEcos(std::move(soandos), materiais);
-
-    // One sounding, one airing: the nearest pairs first.
-    struct TParEncontro
-    {
-        qint64 distanciaMs;
-        int registrada;
-        int soando;
-    };
-    std::vector<TParEncontro> pares;
-    for (int a = 0; a < registradas.size(); ++a) {
-        const auto m = porCodigo.constFind(registradas[a].material);
-        if (m == porCodigo.cend())
+    // The fingerprints only say where to look: each sounding is measured as
+    // the audio check of a logged airing measures it (its start, tempo,
+    // seconds heard and score), and one measured as not heard is none.
+    QList<conferencia::TGravacaoJanela> janelas;
+    for (const TGravacaoPeriodo &g : gravacoes)
+        janelas.append({g.caminho, g.inicio, g.fim});
+    QList<TSoandoNoAr> medidos;
+    for (TSoandoNoAr &s : soandos) {
+        if (cancelado()) {
+            r.cancelado = true;
+            return r;
+        }
+        const conferencia::TResultadoConferencia m = MedirSoando(
+            janelas, *materiais[s.material].perfil, s.inicio, gravacoes[s.gravacao].nome, aviso);
+        if (m.situacao != TSituacaoAudio::Confirmado && m.situacao != TSituacaoAudio::Parcial)
             continue;
-        const QDateTime centro = registradas[a].momento.addSecs(-config.fatorPrecisao);
-        for (int s = 0; s < soandos.size(); ++s) {
-            if (soandos[s].material != *m)
-                continue;
-            const qint64 d = std::abs(centro.msecsTo(soandos[s].inicio));
-            if (d <= qint64(config.tolerancia) * 1000)
-                pares.push_back({d, a, s});
-        }
+        s.inicio = m.inicio;
+        s.medida = m.audicao;
+        s.medida.inicio = m.inicio;
+        medidos.append(std::move(s));
+        if (eventos.pump)
+            eventos.pump();
     }
-    std::sort(pares.begin(), pares.end(), [](const TParEncontro &x, const TParEncontro &y) {
-        return x.distanciaMs != y.distanciaMs ? x.distanciaMs < y.distanciaMs
-                                              : x.registrada < y.registrada;
-    });
-    std::vector<int> soandoDe(std::size_t(registradas.size()), -1);
+    // Echoes dropped and the log's lines paired as the audio check pairs them.
+    {
+        QList<conferencia::TSoandoMedido> medidas;
+        for (const TSoandoNoAr &s : medidos)
+            medidas.append({s.material, s.medida});
+        soandos.clear();
+        for (const int k : conferencia::SemEcos(medidas))
+            soandos.append(std::move(medidos[k]));
+    }
+    QList<conferencia::TSoandoMedido> medidas;
+    for (const TSoandoNoAr &s : soandos)
+        medidas.append({s.material, s.medida});
+    QList<conferencia::TLinhaPareada> linhas;
+    for (const TIrradiacaoRegistrada &a : registradas)
+        linhas.append({porCodigo.value(a.material, -1), a.momento.addSecs(-config.fatorPrecisao)});
+    const std::vector<int> soandoDe =
+        conferencia::ParearSoandos(linhas, medidas, config.tolerancia);
     std::vector<bool> usado(std::size_t(soandos.size()), false);
-    for (const TParEncontro &p : pares)
-        if (soandoDe[std::size_t(p.registrada)] < 0 && !usado[std::size_t(p.soando)]) {
-            soandoDe[std::size_t(p.registrada)] = p.soando;
-            usado[std::size_t(p.soando)] = true;
-        }
+    for (const int s : soandoDe)
+        if (s >= 0)
+            usado[std::size_t(s)] = true;
 
     const auto ouvido = [&](TAchadoVarredura &a, const TSoandoNoAr &s) {
         a.material = materiais[s.material].banco.nome;
         a.inicio = s.inicio;
-        a.andamento = s.soando.andamento;
-        a.ouvidos = s.soando.ouvidos;
-        a.semelhanca = s.soando.semelhanca;
+        a.andamento = s.medida.andamento;
+        a.ouvidos = s.medida.segundosOuvidos;
+        a.semelhanca = s.medida.semelhanca;
+        a.inteiro = s.medida.inteiro;
     };
     for (int a = 0; a < registradas.size(); ++a) {
         if (!porCodigo.contains(registradas[a].material))

@@ -16,10 +16,9 @@ class TDMBanco;
 class TMemTable;
 
 // "Ouvir o arquivo" and `scan`: every place in the period's recordings where
-// the chosen materials sound, matched to the log's airings. A sounding
-// matches the nearest logged airing of its material whose moved logged time
-// (less Fator Precisao) lies within the tolerance, and serves that one
-// airing only.
+// the chosen materials sound, matched to the log's airings as the audio
+// check matches them (conferencia::ParearSoandos: the nearest logged airing
+// of its material within the tolerance and MargemIndice, one to one).
 namespace escuta {
 
 enum class TSituacaoVarredura { RegistradoOuvido, RegistradoNaoOuvido, OuvidoNaoRegistrado };
@@ -36,7 +35,8 @@ struct TAchadoVarredura
     QDateTime inicio;
     std::optional<double> andamento;  // heard only
     std::optional<double> ouvidos;    // seconds of the material heard
-    std::optional<double> semelhanca; // 0..1
+    std::optional<double> semelhanca; // 0..1, as AUDIO_SEMELHANCA
+    bool inteiro = false;             // heard whole (Confirmado in the audio check)
 };
 
 struct TConfigVarredura

@@ -149,7 +149,7 @@ auditoria::TConfigAuditoria TPaginaAuditoria::configAuditoria() const
     e.segundosAntes = j.FTempoAntes;
     e.segundosDepois = j.FTempoDepois;
     e.emissora = j.FNomeRadio;
-    return auditoria::Configurar(v, e, j.FLamePath);
+    return auditoria::Configurar(v, e, j.FLamePath, j.FPastaTemp);
 }
 
 void TPaginaAuditoria::fixarSelecao()

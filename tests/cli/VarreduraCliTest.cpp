@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,29 @@ TEST_F(VarreduraCli, ScanOfAClientHeardWhereLoggedSucceedsAsJson)
     EXPECT_EQ(r.status, 0) << r.erro.toStdString() << r.saida.toStdString();
     EXPECT_TRUE(r.saida.startsWith("[")) << r.saida.toStdString();
     EXPECT_EQ(r.saida.count("\"SITUACAO\": \"Registrado e ouvido\""), 3) << r.saida.toStdString();
+}
+
+// `--verify` reads the index where it exists, and says what it said without it.
+TEST_F(VarreduraCli, SearchVerifySaysTheSameWithTheIndexAsWithout)
+{
+    const QStringList busca =
+        QStringList{"search", "--client", "Loja Azul Modas", "--description", "Prova", "--verify"} +
+        Dia;
+    QDir(pastaIndice()).removeRecursively();
+    const TExecucao sem = rodar(busca);
+    EXPECT_FALSE(QDir(pastaIndice()).exists());
+    ASSERT_EQ(rodar(QStringList{"index"} + Dia).status, 0);
+    const TExecucao com = rodar(busca);
+    EXPECT_EQ(com.status, sem.status) << com.erro.toStdString();
+    ASSERT_TRUE(sem.saida.contains("Confirmado")) << sem.saida.toStdString();
+    ASSERT_TRUE(sem.saida.contains("Não encontrado")) << sem.saida.toStdString();
+    // The same rows; the score measured on fewer seconds of air may move by a hundredth.
+    const QRegularExpression semelhanca(QStringLiteral(",(\\d\\.\\d\\d),\""));
+    const auto semNota = [&](QString saida) { return saida.replace(semelhanca, ",-,\""); };
+    EXPECT_EQ(semNota(com.saida).toStdString(), semNota(sem.saida).toStdString());
+    auto a = semelhanca.globalMatch(com.saida), b = semelhanca.globalMatch(sem.saida);
+    while (a.hasNext() && b.hasNext())
+        EXPECT_NEAR(a.next().captured(1).toDouble(), b.next().captured(1).toDouble(), 0.02);
 }
 
 struct ErroUso

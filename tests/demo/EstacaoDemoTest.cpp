@@ -266,6 +266,12 @@ TEST(EstacaoDemoInsercoes, OneSpotCompressedOneCutShortOneAiredWithoutALogLine)
         if (!i.logado) {
             EXPECT_TRUE(i.tocado.isValid());
             ++foraDoLog;
+            // Truly unlogged: no line of its spot within the default tolerance
+            // and the index's margin, where scan or the check would pair it.
+            for (const demo::TInsercao &l : insercoes)
+                if (l.logado && l.spot == i.spot && l.tocado.isValid()) {
+                    EXPECT_GT(std::abs(l.tocado.secsTo(i.tocado)), 60 + conferencia::MargemIndice);
+                }
         }
         if (i.andamento != 1.0 || i.segundosNoAr > 0 || !i.logado) {
             EXPECT_TRUE(i.noAr);
