@@ -380,7 +380,9 @@ TMemTable *TabelaVarredura(const QList<TAchadoVarredura> &achados, QObject *pare
     for (const TAchadoVarredura &a : achados) {
         const int l = tabela->append();
         tabela->setValor(l, nomes[0], TextoSituacao(a.situacao));
-        tabela->setValor(l, nomes[1], ValorDoCodigo(a.horCodigo));
+        // No value at all (not a null number) when not logged: empty in the
+        // CSV, null in the JSON.
+        tabela->setValor(l, nomes[1], a.horCodigo ? QVariant(*a.horCodigo) : QVariant());
         tabela->setValor(l, nomes[2], a.material);
         tabela->setValor(l, nomes[3], TextoInicio(a.inicio));
         tabela->setValor(l, nomes[4], a.andamento ? TextoDecimal(*a.andamento, 2) : QString());

@@ -183,8 +183,8 @@ TEST_F(CliAuditoriaOuvida, TheProofListsTheAiringsHeardButNotLogged)
         EXPECT_EQ(linhas[0],
                   "SITUACAO,HOR_CODIGO,MATERIAL,INICIO,ANDAMENTO,DURACAO_OUVIDA,SEMELHANCA");
         for (const QString &linha : linhas.mid(1)) {
-            EXPECT_TRUE(linha.startsWith("\"Ouvido, não registrado\","));
-            EXPECT_TRUE(linha.contains(",Liquidação de Verão,")) << linha.toStdString();
+            EXPECT_TRUE(linha.startsWith("\"Ouvido, não registrado\",,Liquidação de Verão,"))
+                << linha.toStdString();
             EXPECT_TRUE(temMomento(linha)) << linha.toStdString();
         }
     }
