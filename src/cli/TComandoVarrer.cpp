@@ -13,8 +13,9 @@ TComandoVarrer::TComandoVarrer()
               "ouvido\",\n"
               "\"Ouvido, não registrado\"), HOR_CODIGO, MATERIAL, INICIO, ANDAMENTO,\n"
               "DURACAO_OUVIDA e SEMELHANCA, em CSV (ou JSON). Saída: 0 toda irradiação\n"
-              "registrada foi ouvida e nada foi ouvido sem registro; 1 o contrário, ou um\n"
-              "material sem áudio, ou o banco fora do ar; 2 erro de uso ou de validação.\n"),
+              "registrada foi ouvida inteira e nada foi ouvido sem registro; 1 o\n"
+              "contrário, ou um material sem áudio, ou o banco fora do ar; 2 erro de uso\n"
+              "ou de validação.\n"),
           OpcoesDias() + OpcoesMateriais() +
               QList<TOpcao>{OpcaoFlag(QStringLiteral("json"),
                                       QStringLiteral("os achados num array JSON, em vez de CSV"),

@@ -120,7 +120,8 @@ bool TResultadoVarredura::tudoCerto() const
     if (incompleto || cancelado)
         return false;
     return std::all_of(achados.begin(), achados.end(), [](const TAchadoVarredura &a) {
-        return a.situacao == TSituacaoVarredura::RegistradoOuvido;
+        // A logged airing heard only in part is not confirmed, as in the check.
+        return a.situacao == TSituacaoVarredura::RegistradoOuvido && a.inteiro;
     });
 }
 

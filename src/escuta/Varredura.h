@@ -69,7 +69,8 @@ struct TResultadoVarredura
     // Something was left out (a material without audio, an unreadable recording).
     bool incompleto = false;
     bool cancelado = false;
-    // Every logged airing was heard, nothing unlogged was found, nothing left out.
+    // Every logged airing was heard whole, nothing unlogged was found, nothing
+    // left out.
     bool tudoCerto() const;
 };
 

@@ -241,6 +241,30 @@ struct CasoMedida
 // finds an airing logged 90 s from where it sounded and changes no other
 // verdict; an airing never aired, nothing near it, is not heard on either
 // path; the unlogged airing is claimed by no row.
+TEST(VarreduraResultado, OnlyLoggedAiringsHeardWholeAreAllWell)
+{
+    using S = TSituacaoVarredura;
+    struct Caso
+    {
+        S situacao;
+        bool inteiro;
+        bool certo;
+    };
+    for (const Caso &c :
+         {Caso{S::RegistradoOuvido, true, true},
+          Caso{S::RegistradoOuvido, false, false}, // a cut spot, another version
+          Caso{S::RegistradoNaoOuvido, false, false}, Caso{S::OuvidoNaoRegistrado, true, false}}) {
+        TResultadoVarredura r;
+        TAchadoVarredura inteiro;
+        inteiro.inteiro = true;
+        TAchadoVarredura achado;
+        achado.situacao = c.situacao;
+        achado.inteiro = c.inteiro;
+        r.achados = {inteiro, achado};
+        EXPECT_EQ(r.tudoCerto(), c.certo) << int(c.situacao) << ' ' << c.inteiro;
+    }
+}
+
 TEST_F(Varredura, TheScanAndTheAudioCheckMeasureAndPairAlikeWithTheIndexOrWithout)
 {
     using S = TSituacaoVarredura;
