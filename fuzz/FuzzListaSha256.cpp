@@ -50,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
             EXIGIR(item.hash.size() == 64, d);
             EXIGIR(item.hash == item.hash.toLower(), d);
             EXIGIR(!item.nome.isEmpty() && !QDir::isAbsolutePath(item.nome), d + ": " + item.nome);
-            EXIGIR(!QDir::cleanPath(item.nome).startsWith(QStringLiteral("..")), item.nome);
+            // No step up out of the list's folder ("..pragma" is a name like another).
+            const QString limpo = QDir::cleanPath(item.nome);
+            EXIGIR(limpo != QStringLiteral("..") && !limpo.startsWith(QStringLiteral("../")),
+                   item.nome);
         }
 
         // What Linha writes reads back as the same items.

@@ -121,6 +121,18 @@ TEST_F(ListaSha256Test, ConferirNamesWhatChangedAndWhatIsGone)
                                             QStringLiteral("Arquivo ausente ou ilegível: c.mp3")}));
 }
 
+TEST_F(ListaSha256Test, ANameBeginningWithTwoDotsIsAFileOfTheFolder)
+{
+    const QString caminho = escrever("..pragma.mp3", "audio");
+    const QString lista = escrever(
+        "lista.sha256", sha256::Linha({*sha256::DoArquivo(caminho), "..pragma.mp3"}).toUtf8());
+    QString erro;
+    const auto itens = sha256::Ler(lista, erro);
+    ASSERT_TRUE(itens) << erro.toStdString();
+    EXPECT_EQ(itens->at(0).nome, "..pragma.mp3");
+    EXPECT_TRUE(sha256::Conferir(lista).ok());
+}
+
 // Names of a list that reach out of its folder, or that are no regular file:
 // each is missing, at once, and nothing outside the folder is read.
 struct CasoHostil
