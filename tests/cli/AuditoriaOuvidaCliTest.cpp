@@ -7,7 +7,7 @@
 #include "settings/Configuracao.h"
 #include "settings/IniFile.h"
 
-#include "ExecucaoCli.h"
+#include "EstacaoDemoCli.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -36,13 +36,7 @@ protected:
     static void SetUpTestSuite()
     {
         dir = std::make_unique<QTemporaryDir>();
-        const QDir raiz(dir->path());
-        CopiarPrograma(QStringLiteral(ZELTA_CLI), QStringLiteral(ZELTA_ENCODER_LINK), dir->path());
-        demo::TOpcoesDemo opcoes;
-        opcoes.pasta = raiz.filePath("demo");
-        opcoes.lamePath = QStringLiteral(ZELTA_ENCODER_LINK);
-        opcoes.periodo = periodo();
-        estacao = demo::CriarEstacaoDemo(opcoes);
+        estacao = EstacaoDemoCli(dir->path(), periodo());
         IniFile ini(estacao.configuracao);
         configuracao::gravarInteiro(ini, configuracao::TempoAntes, 1);
         configuracao::gravarInteiro(ini, configuracao::TempoDepois, 1);

@@ -4,7 +4,7 @@
 #include "settings/Configuracao.h"
 #include "settings/IniFile.h"
 
-#include "ExecucaoCli.h"
+#include "EstacaoDemoCli.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,18 +24,9 @@ protected:
     static void SetUpTestSuite()
     {
         dir = std::make_unique<QTemporaryDir>();
-        QDir raiz(dir->path());
-        raiz.mkpath("bin/Encoders");
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(ZELTA_CLI), raiz.filePath("bin/zelta-verudurar-cli")));
-        ASSERT_TRUE(QFile::link(QFileInfo(QStringLiteral(ZELTA_ENCODER_LINK)).canonicalFilePath(),
-                                raiz.filePath("bin/Encoders/lame")));
-        demo::TOpcoesDemo opcoes;
-        opcoes.pasta = raiz.filePath("demo");
-        opcoes.lamePath = QStringLiteral(ZELTA_ENCODER_LINK);
         // Four 2-minute recordings, a break every 2 minutes.
-        opcoes.periodo = {QDateTime(QDate(2016, 3, 1), QTime(8, 0), Qt::UTC), 4, 120, 120};
-        estacao = demo::CriarEstacaoDemo(opcoes);
+        estacao = EstacaoDemoCli(dir->path(),
+                                 {QDateTime(QDate(2016, 3, 1), QTime(8, 0), Qt::UTC), 4, 120, 120});
         // Clips of a minute each side fit the eight minutes of air.
         IniFile ini(estacao.configuracao);
         configuracao::gravarInteiro(ini, configuracao::TempoAntes, 1);

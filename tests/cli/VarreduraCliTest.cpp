@@ -6,7 +6,7 @@
 #include "escuta/IndexacaoArquivo.h"
 #include "escuta/IndiceImpressoes.h"
 
-#include "ExecucaoCli.h"
+#include "EstacaoDemoCli.h"
 
 #include <QDir>
 #include <QProcess>
@@ -25,14 +25,9 @@ protected:
     static void SetUpTestSuite()
     {
         dir = std::make_unique<QTemporaryDir>();
-        const QDir raiz(dir->path());
-        CopiarPrograma(QStringLiteral(ZELTA_CLI), QStringLiteral(ZELTA_ENCODER_LINK), dir->path());
-        demo::TOpcoesDemo opcoes;
-        opcoes.pasta = raiz.filePath("demo");
-        opcoes.lamePath = QStringLiteral(ZELTA_ENCODER_LINK);
         // Four 2-minute recordings, a break every 2 minutes.
-        opcoes.periodo = {QDateTime(QDate(2016, 3, 1), QTime(8, 0), Qt::UTC), 4, 120, 120};
-        estacao = demo::CriarEstacaoDemo(opcoes);
+        estacao = EstacaoDemoCli(dir->path(),
+                                 {QDateTime(QDate(2016, 3, 1), QTime(8, 0), Qt::UTC), 4, 120, 120});
     }
     static void TearDownTestSuite() { dir.reset(); }
 
