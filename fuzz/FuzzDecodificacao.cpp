@@ -1,11 +1,13 @@
 // The decoding path through the one libmpg123 wrapper, on short inputs: a
-// recording through the channel (whole, then from a position) and a
-// material through LerMaterial (MP3 or WAV, told by its first bytes).
+// recording through the channel (whole, then from a position) and through
+// the cheap mono decoding of the audio check and the index, and a material
+// through LerMaterial (MP3 or WAV, told by its first bytes).
 #include "ApoioFuzz.h"
 
 #include "audio/Motor.h"
 #include "audio/TCanal.h"
 #include "conferencia/AudioConferencia.h"
+#include "conferencia/DecodificacaoMono.h"
 
 #include <cmath>
 #include <vector>
@@ -62,6 +64,44 @@ void ConferirCanal(const QString &caminho, std::size_t tamanho)
     }
 }
 
+// All that it tells, at its reduced rate, unless the decoder fails; never
+// more.
+void ConferirMono(const QString &caminho, std::size_t tamanho)
+{
+    const QString d = QStringLiteral("%1 bytes").arg(tamanho);
+    QString motivo;
+    const auto mono = conferencia::TDecodificacaoMono::Abrir(caminho, true, &motivo);
+    if (!mono) {
+        EXIGIR(!motivo.isEmpty(), d);
+        return;
+    }
+    EXIGIR(mono->amostrasExatas() <= mono->amostras() &&
+               std::uint64_t(mono->amostras()) * 4 <= BytesDecodificadosMaximos(tamanho),
+           d);
+    std::vector<float> bloco(20001);
+    std::int64_t lidas = 0;
+    bool falhou = false;
+    for (int voltas = 0;; ++voltas) {
+        EXIGIR(voltas < 100000, d);
+        const std::int64_t n = mono->ler(bloco.data(), bloco.size());
+        if (n < 0) {
+            falhou = true;
+            break;
+        }
+        if (n == 0)
+            break;
+        EXIGIR(std::size_t(n) <= bloco.size(), d);
+        for (std::int64_t i = 0; i < n; ++i)
+            EXIGIR(std::isfinite(bloco[std::size_t(i)]), d);
+        lidas += n;
+    }
+    EXIGIR(lidas <= mono->amostrasExatas(),
+           d + QStringLiteral(": %1 read of %2").arg(lidas).arg(mono->amostrasExatas()));
+    if (!falhou)
+        EXIGIR(lidas == mono->amostrasExatas(),
+               d + QStringLiteral(": %1 read of %2").arg(lidas).arg(mono->amostrasExatas()));
+}
+
 void ConferirMaterial(const QString &caminho, std::size_t tamanho)
 {
     const QString d = QStringLiteral("%1 bytes").arg(tamanho);
@@ -81,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
     const QString caminho = fuzz::GravarArquivo(QStringLiteral("material.mp3"), dados, tamanho);
     fuzz::TMedidaMemoria memoria;
     ConferirCanal(caminho, tamanho);
+    ConferirMono(caminho, tamanho);
     ConferirMaterial(caminho, tamanho);
     EXIGIR(memoria.Pico() <= fuzz::LimiteMemoria(tamanho, 512, 24 << 20),
            QStringLiteral("%1 bytes for %2 of input").arg(memoria.Pico()).arg(tamanho));

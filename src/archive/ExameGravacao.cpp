@@ -19,8 +19,17 @@ namespace {
 // libmpg123 drops this many samples of its own synthesis delay besides the
 // encoder's, at both ends, when an Info frame declares the encoder's.
 constexpr std::int64_t kAtrasoDecodificador = 529;
+// What LAME puts before the sound when no frame says so.
+constexpr std::int64_t kAtrasoLame = 576;
 // More damage than this and the "frames" found are likely noise.
 constexpr double kMaiorParteDanificada = 0.05;
+
+// libmpg123 trims the delays and the padding all or nothing: only with the
+// stream's frame count from an Info frame, whatever delay it declares.
+bool DeclaraQuadros(const std::optional<mpeg::TInicio> &inicio)
+{
+    return inicio && inicio->info && inicio->info->quadros.value_or(0) > 0;
+}
 
 QString motivoAbertura(int erro)
 {
@@ -91,12 +100,15 @@ void aplicarMapa(TExame &e, const mpeg::TMapa &m, const TMpg123 &mpg, std::int64
     const std::int64_t porQuadro = m.inicio.quadro.amostras;
     const std::int64_t total = m.quadrosTotais() * porQuadro;
     std::int64_t inicio = 0;
-    if (mpg.temQuadroInfo()) {
-        inicio = mpg.atrasoDoEncoder() + kAtrasoDecodificador;
-        std::int64_t fim = total;
-        if (m.inicio.info && m.inicio.info->quadros)
-            fim = std::min(fim, std::int64_t(*m.inicio.info->quadros) * porQuadro -
-                                    std::max(0L, mpg.enchimentoDoEncoder()) + kAtrasoDecodificador);
+    // A stream that goes on past the frames its Info frame counts (another
+    // recording joined to it) is decoded whole, without the trims: libmpg123
+    // would stop trimming its end, and nothing would tell by how much.
+    e.aparado = DeclaraQuadros(m.inicio) && *m.inicio.info->quadros >= m.quadrosTotais();
+    if (e.aparado) {
+        inicio = std::max(0L, mpg.atrasoDoEncoder()) + kAtrasoDecodificador;
+        const std::int64_t fim =
+            std::min(total, std::int64_t(*m.inicio.info->quadros) * porQuadro -
+                                std::max(0L, mpg.enchimentoDoEncoder()) + kAtrasoDecodificador);
         e.amostras = std::max<std::int64_t>(0, fim - inicio);
     } else {
         e.amostras = total;
@@ -104,7 +116,8 @@ void aplicarMapa(TExame &e, const mpeg::TMapa &m, const TMpg123 &mpg, std::int64
     const QByteArray silencio = mpeg::QuadroDeSilencio(m.cabecalhoAudio);
     for (const mpeg::TDano &d : m.danos) {
         TPuloDecodificacao p;
-        p.amostra = std::max<std::int64_t>(0, d.quadrosAntes * porQuadro - inicio);
+        // Damage past the end told (in frames the trim drops) is at that end.
+        p.amostra = std::clamp<std::int64_t>(d.quadrosAntes * porQuadro - inicio, 0, e.amostras);
         p.amostras = d.quadrosFaltando * porQuadro;
         p.byte = d.byteInicio;
         p.bytes = d.byteFim - d.byteInicio;
@@ -128,6 +141,14 @@ QString TextoPosicao(double segundos)
         .arg(s / 3600, 2, 10, QLatin1Char('0'))
         .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+std::int64_t TExame::atrasoDoSom() const
+{
+    const std::int64_t lame = atrasoDoEncoder >= 0 ? atrasoDoEncoder : kAtrasoLame;
+    const std::int64_t descartado =
+        aparado ? std::max<std::int64_t>(0, atrasoDoEncoder) + kAtrasoDecodificador : 0;
+    return lame + kAtrasoDecodificador - descartado;
 }
 
 std::int64_t TExame::amostrasExatas() const
@@ -179,7 +200,9 @@ TExame Examinar(TMpg123 &mpg, const QString &caminho, TProfundidade profundidade
     e.vbr = info.vbr != MPG123_CBR;
 
     // The Info frame's length stands only for a file of the size it declares.
-    const bool comInfo = mpg.temQuadroInfo();
+    e.atrasoDoEncoder = mpg.atrasoDoEncoder();
+    e.aparado = DeclaraQuadros(inicio);
+    const bool comInfo = e.aparado;
     bool contar = !comInfo;
     if (comInfo) {
         e.amostras = mpg123_length(mh);

@@ -47,12 +47,21 @@ struct TExame
     std::int64_t amostras = 0; // decoded length in sample frames
     bool truncado = false;     // holds less than its Info frame declares
     bool percorrido = false;   // every frame was read: `danos` is complete
+    // The decoder drops the encoder's delay and its own at the start and the
+    // padding at the end: only when an Info frame counts the stream's frames
+    // (a delay declared without that count is not applied), and not past
+    // that count. The decoder must be opened with TMpg123::aparar(aparado).
+    bool aparado = false;
+    std::int64_t atrasoDoEncoder = -1; // as declared; -1: not declared
     QList<TPuloDecodificacao> danos;
     QList<TRemendo> remendos; // for the decoder: silence in the damage's place
 
     // Sample frames from the start whose place on the time line is exact:
     // up to the first damage of unknown length, else the whole length.
     std::int64_t amostrasExatas() const;
+    // Sample frames by which the sound comes late in what the decoder gives:
+    // LAME's delay (576 when not declared) and the decoder's, less what it drops.
+    std::int64_t atrasoDoSom() const;
 };
 
 // Reads the recording at `caminho` with `mpg`, which is left open on the

@@ -40,6 +40,7 @@ std::unique_ptr<TCanal> TCanal::StreamCreateFile(const QString &caminho, Leitor 
     // Again, with the damage replaced by silence.
     const auto modo =
         leitor == Leitor::Bufferizado ? TMpg123::Leitor::Bufferizado : TMpg123::Leitor::Padrao;
+    canal->m_mpg.aparar(exame.aparado);
     if (!canal->m_mpg.abre(caminho, modo, exame.remendos))
         return falhar(ERROR_FILEOPEN, QStringLiteral("o arquivo não pode ser lido"));
     mpg123_handle *mh = canal->m_mpg.get();

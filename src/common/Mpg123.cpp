@@ -28,7 +28,7 @@ TMpg123::TMpg123(Opcoes opcoes)
         throw std::runtime_error(std::string("libmpg123: ") + mpg123_plain_strerror(err));
     mpg123_handle *mh = get();
     mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.);
-    mpg123_param(mh, opcoes.gapless ? MPG123_ADD_FLAGS : MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.);
+    aparar(opcoes.gapless);
     mpg123_param(mh, MPG123_RESYNC_LIMIT, -1, 0.);
     // One output form at every rate the library knows.
     const auto somente = [mh](int canais, int codificacao) {
@@ -43,7 +43,9 @@ TMpg123::TMpg123(Opcoes opcoes)
         mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO, 0.);
         somente(MPG123_STEREO, MPG123_ENC_SIGNED_16);
     } else if (opcoes.monoReduzido) {
-        mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_FORCE_MONO | MPG123_FORCE_FLOAT, 0.);
+        mpg123_param(mh, MPG123_ADD_FLAGS,
+                     (opcoes.misturado ? MPG123_MONO_MIX : MPG123_FORCE_MONO) | MPG123_FORCE_FLOAT,
+                     0.);
         mpg123_param(mh, MPG123_DOWN_SAMPLE, opcoes.reducao, 0.);
         somente(MPG123_MONO, MPG123_ENC_FLOAT_32);
     }
@@ -67,6 +69,11 @@ bool TMpg123::abre(const QString &caminho, Leitor leitor, QList<TRemendo> remend
     mpg123_replace_reader_handle(get(), &TLeitorBufferizado::lerCallback,
                                  &TLeitorBufferizado::posicionarCallback, nullptr);
     return mpg123_open_handle(get(), m_leitor.get()) == MPG123_OK;
+}
+
+void TMpg123::aparar(bool sim)
+{
+    mpg123_param(get(), sim ? MPG123_ADD_FLAGS : MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.);
 }
 
 void TMpg123::fecha()

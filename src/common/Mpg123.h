@@ -48,6 +48,9 @@ public:
         // (0 to 2): the library's own cheap decoding, for fingerprints.
         bool monoReduzido = false;
         int reducao = 0;
+        // With monoReduzido: the mean of the channels (else the left one
+        // alone, which costs less).
+        bool misturado = false;
     };
     // How the file is read: Padrao (the library's own reads) only serves the benchmark.
     enum class Leitor { Bufferizado, Padrao };
@@ -64,6 +67,9 @@ public:
     bool abre(const QString &caminho, Leitor leitor = Leitor::Bufferizado,
               QList<TRemendo> remendos = {});
     void fecha();
+    // Whether the next stream opened drops the delays and the padding an
+    // Info frame declares (Opcoes::gapless).
+    void aparar(bool sim);
 
     mpg123_handle *get() const { return m_handle.get(); }
     // The library's text for the last error of this handle.

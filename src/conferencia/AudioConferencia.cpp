@@ -1,8 +1,7 @@
 #include "conferencia/AudioConferencia.h"
 
-#include "audio/Motor.h"
-#include "audio/TCanal.h"
 #include "common/ArquivoConfinado.h"
+#include "conferencia/DecodificacaoMono.h"
 #include "conferencia/LeitorWav.h"
 #include "conferencia/ReamostradorConferencia.h"
 
@@ -27,48 +26,47 @@ TAmostras ReamostrarParaConferencia(const TPcmMono &pcm)
     return saida;
 }
 
-constexpr int AtrasoSemQuadroInfo = 576 + 529;
-
 std::optional<TAmostras> DecodificarTrecho(const QString &caminho, double de, double ate)
 {
-    auto canal = audio::TCanal::StreamCreateFile(caminho);
-    if (!canal)
+    QString motivo;
+    // Both channels mixed, as the spot sounds on air.
+    const auto mono = TDecodificacaoMono::Abrir(caminho, true, &motivo);
+    if (!mono)
         return std::nullopt;
-    // Without a declared delay the sound comes late by LAME's encoder delay
-    // and the decoder's (576 + 529 samples): 69 ms at 16 kHz, which a
-    // measured start must not carry.
-    if (!canal->temQuadroInfo()) {
-        const double atraso = double(AtrasoSemQuadroInfo) / canal->GetInfo().freq;
-        de += atraso;
-        ate += atraso;
-    }
+    // A recording that declares no encoder delay (a low-bitrate logger has
+    // no room for the frame) sounds late by LAME's and the decoder's: 69 ms
+    // at 16 kHz, which a measured start must not carry.
+    de += mono->segundosDeAtraso();
+    ate += mono->segundosDeAtraso();
+    const int taxa = mono->taxa();
+    const auto primeira = std::int64_t(std::floor(std::max(0.0, de) * taxa));
     TAmostras saida;
-    if (de > 0 && !canal->SetPosition(canal->Seconds2Bytes(de))) {
-        // Past a damage of unknown length no position can be trusted.
-        if (audio::ErrorGetCode() == audio::ERROR_FILEFORM)
-            return std::nullopt;
+    if (primeira > mono->amostras())
         return saida; // the recording ends before the stretch
-    }
+    // Past a damage of unknown length no position can be trusted.
+    if (!mono->posicionar(primeira))
+        return std::nullopt;
+    const std::int64_t ultima =
+        std::min(std::int64_t(std::floor(std::max(0.0, ate) * taxa)), mono->amostras());
     saida.reserve(static_cast<size_t>(std::clamp(ate - de, 0.0, 600.0) * TaxaConferencia) + 1);
-    TReamostradorConferencia reamostrador(canal->GetInfo().freq, saida);
-    const std::uint64_t fim = canal->Seconds2Bytes(ate);
-    std::array<std::int16_t, 16384> bloco; // interleaved stereo
-    std::array<float, 8192> mono;
-    while (canal->IsActive() && canal->GetPosition() < fim) {
-        const std::uint64_t falta = fim - canal->GetPosition();
-        const auto pedir =
-            static_cast<std::uint32_t>(std::min<std::uint64_t>(falta, sizeof(bloco)));
-        const std::int64_t lidos = canal->GetData(bloco.data(), pedir);
-        if (lidos < 0)
+    TReamostradorConferencia reamostrador(taxa, saida);
+    std::array<float, 16384> bloco;
+    for (std::int64_t lidas = primeira; lidas < ultima;) {
+        const std::int64_t n =
+            mono->ler(bloco.data(), std::size_t(std::min<std::int64_t>(ultima - lidas, 16384)));
+        if (n < 0)
+            return std::nullopt; // a decoding error in the middle is not a recording to trust
+        if (n == 0) {
+            // Short of the end only at a damage of unknown length.
+            if (lidas < mono->amostras() && lidas >= mono->amostrasExatas())
+                return std::nullopt;
             break;
-        const auto quadros = static_cast<size_t>(lidos / 4);
-        for (size_t i = 0; i < quadros; ++i)
-            mono[i] = (bloco[2 * i] + bloco[2 * i + 1]) / 65536.0f;
-        if (!reamostrador.acrescenta(mono.data(), quadros))
+        }
+        if (!reamostrador.acrescenta(bloco.data(), std::size_t(n)))
             return std::nullopt;
+        lidas += n;
     }
-    // A decoding error in the middle of the stretch is not a recording to trust.
-    if (audio::ErrorGetCode() == audio::ERROR_FILEFORM || !reamostrador.acrescenta(nullptr, 0))
+    if (!reamostrador.acrescenta(nullptr, 0))
         return std::nullopt;
     return saida;
 }

@@ -1,44 +1,21 @@
 #include "escuta/ImpressaoGravacao.h"
 
-#include "archive/ExameGravacao.h"
-#include "common/Mpg123.h"
+#include "conferencia/DecodificacaoMono.h"
 #include "conferencia/ReamostradorConferencia.h"
 
-#include <mpg123.h>
-
-#include <algorithm>
 #include <array>
 
 namespace escuta {
 
 std::optional<TImpressaoGravacao> ImpressaoDaGravacao(const QString &caminho, QString *motivo)
 {
-    TMpg123 exame;
-    const gravacao::TExame e =
-        gravacao::Examinar(exame, caminho, gravacao::TProfundidade::Quadros, nullptr);
-    exame.fecha();
-    if (!e.legivel) {
-        *motivo = e.motivo;
+    // The left channel alone: what the index has always heard.
+    const auto mono = conferencia::TDecodificacaoMono::Abrir(caminho, false, motivo);
+    if (!mono)
         return std::nullopt;
-    }
-    // The smallest rate the library reaches at or above TaxaImpressao.
-    int reducao = 0;
-    while (reducao < 2 && e.taxa / (2 << reducao) >= TaxaImpressao)
-        ++reducao;
-    TMpg123::Opcoes opcoes;
-    opcoes.monoReduzido = true;
-    opcoes.reducao = reducao;
-    TMpg123 mpg(opcoes);
-    if (!mpg.abre(caminho, TMpg123::Leitor::Bufferizado, e.remendos)) {
-        *motivo = QStringLiteral("não foi possível abrir o arquivo");
-        return std::nullopt;
-    }
-    const std::int64_t exatas = e.amostrasExatas() >> reducao;
-    const int taxa = e.taxa >> reducao;
-
     TCalculoImpressao calculo;
     conferencia::TAmostras convertidas;
-    conferencia::TReamostradorConferencia reamostrador(taxa, convertidas);
+    conferencia::TReamostradorConferencia reamostrador(mono->taxa(), convertidas);
     std::array<float, 16384> bloco{};
     std::int64_t lidas = 0;
     const auto entrega = [&](const float *x, std::size_t n) {
@@ -48,22 +25,19 @@ std::optional<TImpressaoGravacao> ImpressaoDaGravacao(const QString &caminho, QS
         convertidas.clear();
         return true;
     };
-    while (lidas < exatas) {
-        std::size_t feito = 0;
-        const int r = mpg.ler(bloco.data(), sizeof bloco, &feito);
-        std::size_t n = feito / sizeof(float);
-        n = std::size_t(std::min<std::int64_t>(std::int64_t(n), exatas - lidas));
-        if (n > 0 && !entrega(bloco.data(), n)) {
+    for (;;) {
+        const std::int64_t n = mono->ler(bloco.data(), bloco.size());
+        if (n < 0) {
+            *motivo = mono->erro();
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        if (!entrega(bloco.data(), std::size_t(n))) {
             *motivo = QStringLiteral("falha ao converter a taxa de amostragem");
             return std::nullopt;
         }
-        lidas += std::int64_t(n);
-        if (r == MPG123_DONE)
-            break;
-        if (r != MPG123_OK && r != MPG123_NEW_FORMAT) {
-            *motivo = mpg.erro();
-            return std::nullopt;
-        }
+        lidas += n;
     }
     if (!entrega(nullptr, 0)) {
         *motivo = QStringLiteral("falha ao converter a taxa de amostragem");
@@ -71,7 +45,7 @@ std::optional<TImpressaoGravacao> ImpressaoDaGravacao(const QString &caminho, QS
     }
     TImpressaoGravacao g;
     g.marcas = calculo.concluir();
-    g.segundos = double(lidas) / taxa;
+    g.segundos = double(lidas) / mono->taxa();
     return g;
 }
 

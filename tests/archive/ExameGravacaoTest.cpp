@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 namespace {
 
 const QDateTime k1400(QDate(2016, 3, 1), QTime(14, 0), Qt::UTC);
@@ -196,6 +198,81 @@ TEST(ExameGravacao, ALengthTheFileCannotHoldIsNotBelieved)
     auto canal = audio::TCanal::StreamCreateFile(caminho);
     ASSERT_TRUE(canal);
     EXPECT_LE(canal->GetLength(), canal->Seconds2Bytes(6));
+}
+
+// What the decoder gives of a recording whose Info frame is changed, read
+// through the channel to its end.
+std::int64_t LidasPeloCanal(const QString &caminho)
+{
+    auto canal = audio::TCanal::StreamCreateFile(caminho);
+    if (!canal)
+        return -1;
+    std::vector<char> bloco(65536);
+    std::int64_t lidos = 0;
+    for (std::int64_t n = 0; (n = canal->GetData(bloco.data(), std::uint32_t(bloco.size()))) > 0;)
+        lidos += n;
+    EXPECT_NE(audio::ErrorGetCode(), audio::ERROR_FILEFORM);
+    EXPECT_EQ(std::uint64_t(lidos), canal->GetLength());
+    return lidos / 4;
+}
+
+QByteArray LerTudo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Gravar(const QString &caminho, const QByteArray &dados)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(dados);
+}
+
+// An Info frame that counts fewer frames than follow it (another recording
+// joined to it): libmpg123 then stops trimming its end, so the stream is
+// decoded whole, delays and all, and the length says so.
+TEST(ExameGravacao, AStreamLongerThanItsInfoFrameCountsIsDecodedWhole)
+{
+    QTemporaryDir dir;
+    const QString caminho = Mp3Fixture(dir.path()).write({.start = k1400, .seconds = 5});
+    QByteArray dados = LerTudo(caminho);
+    ASSERT_EQ(dados.mid(36, 4), QByteArray("Info"));
+    qToBigEndian<quint32>(10, dados.data() + 44);
+    Gravar(caminho, dados);
+
+    TMpg123 mpg;
+    const gravacao::TExame e =
+        gravacao::Examinar(mpg, caminho, gravacao::TProfundidade::Quadros, nullptr);
+    ASSERT_TRUE(e.legivel) << e.motivo.toStdString();
+    EXPECT_FALSE(e.aparado);
+    EXPECT_EQ(e.amostras % 1152, 0);
+    EXPECT_GE(e.amostras, 5 * 44100);
+    EXPECT_EQ(LidasPeloCanal(caminho), e.amostras);
+}
+
+// Damage in the frames the Info frame's padding drops lies past the end of
+// the audio told: it is placed at that end, never beyond.
+TEST(ExameGravacao, DamageInTheFramesTheTrimDropsIsAtTheEnd)
+{
+    QTemporaryDir dir;
+    const QString caminho = Mp3Fixture(dir.path()).write({.start = k1400, .seconds = 5});
+    QByteArray dados = LerTudo(caminho);
+    ASSERT_EQ(dados.mid(36, 4), QByteArray("Info"));
+    // The encoder's padding, the low 12 bits of bytes 178-179: 4,095 samples.
+    dados[178] = char(dados[178] | 0x0f);
+    dados[179] = char(0xff);
+    dados.replace(dados.size() - 500, 300, QByteArray(300, '\0'));
+    Gravar(caminho, dados);
+
+    TMpg123 mpg;
+    const gravacao::TExame e =
+        gravacao::Examinar(mpg, caminho, gravacao::TProfundidade::Quadros, nullptr);
+    ASSERT_TRUE(e.legivel) << e.motivo.toStdString();
+    ASSERT_FALSE(e.danos.isEmpty());
+    for (const TPuloDecodificacao &p : e.danos)
+        EXPECT_LE(p.amostra, e.amostras);
+    EXPECT_EQ(LidasPeloCanal(caminho), e.amostras);
 }
 
 // Whole recordings: what every reader says is what the decoder gives, and
