@@ -64,8 +64,8 @@ void ConferirCanal(const QString &caminho, std::size_t tamanho)
     }
 }
 
-// All that it tells, at its reduced rate, unless the decoder fails; never
-// more.
+// All that it tells, at its reduced rate, unless the decoder fails or a
+// damage of unknown length comes first; never more.
 void ConferirMono(const QString &caminho, std::size_t tamanho)
 {
     const QString d = QStringLiteral("%1 bytes").arg(tamanho);
@@ -97,7 +97,8 @@ void ConferirMono(const QString &caminho, std::size_t tamanho)
     }
     EXIGIR(lidas <= mono->amostrasExatas(),
            d + QStringLiteral(": %1 read of %2").arg(lidas).arg(mono->amostrasExatas()));
-    if (!falhou)
+    // As the channel: past a damage of unknown length nothing is promised.
+    if (!falhou && mono->amostrasExatas() == mono->amostras())
         EXIGIR(lidas == mono->amostrasExatas(),
                d + QStringLiteral(": %1 read of %2").arg(lidas).arg(mono->amostrasExatas()));
 }

@@ -106,9 +106,11 @@ void aplicarMapa(TExame &e, const mpeg::TMapa &m, const TMpg123 &mpg, std::int64
     e.aparado = DeclaraQuadros(m.inicio) && *m.inicio.info->quadros >= m.quadrosTotais();
     if (e.aparado) {
         inicio = std::max(0L, mpg.atrasoDoEncoder()) + kAtrasoDecodificador;
-        const std::int64_t fim =
-            std::min(total, std::int64_t(*m.inicio.info->quadros) * porQuadro -
-                                std::max(0L, mpg.enchimentoDoEncoder()) + kAtrasoDecodificador);
+        // An end at or before the stream's start is no end: nothing is trimmed there.
+        const std::int64_t declarado = std::int64_t(*m.inicio.info->quadros) * porQuadro -
+                                       std::max(0L, mpg.enchimentoDoEncoder()) +
+                                       kAtrasoDecodificador;
+        const std::int64_t fim = declarado > 0 ? std::min(total, declarado) : total;
         e.amostras = std::max<std::int64_t>(0, fim - inicio);
     } else {
         e.amostras = total;

@@ -27,7 +27,9 @@ TMpg123::TMpg123(Opcoes opcoes)
     if (!m_handle)
         throw std::runtime_error(std::string("libmpg123: ") + mpg123_plain_strerror(err));
     mpg123_handle *mh = get();
-    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.);
+    // Tags are never read, and an ID3v2 header inside the stream may claim
+    // up to 256 MB, which the parser would reserve.
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0.);
     aparar(opcoes.gapless);
     mpg123_param(mh, MPG123_RESYNC_LIMIT, -1, 0.);
     // One output form at every rate the library knows.

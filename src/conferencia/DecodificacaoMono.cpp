@@ -45,6 +45,7 @@ bool TDecodificacaoMono::posicionar(std::int64_t amostra)
         return false;
     m_posicao = amostra;
     m_fim = false;
+    m_erro.clear();
     return true;
 }
 
@@ -52,18 +53,28 @@ std::int64_t TDecodificacaoMono::ler(float *destino, std::size_t n)
 {
     const std::int64_t falta = amostrasExatas() - m_posicao;
     n = std::size_t(std::clamp<std::int64_t>(falta, 0, std::int64_t(n)));
-    if (n == 0 || m_fim)
+    if (n == 0)
         return 0;
     std::size_t feito = 0;
-    int r = MPG123_NEW_FORMAT;
+    int r = m_fim ? MPG123_DONE : MPG123_NEW_FORMAT;
     // The first read only tells the format.
     for (int vez = 0; vez < 4 && r == MPG123_NEW_FORMAT && feito == 0; ++vez)
         r = m_mpg.ler(destino, n * sizeof(float), &feito);
-    if (r != MPG123_OK && r != MPG123_NEW_FORMAT && r != MPG123_DONE)
+    if (r != MPG123_OK && r != MPG123_NEW_FORMAT && r != MPG123_DONE) {
+        m_erro = m_mpg.erro();
         return -1;
+    }
     m_fim = r == MPG123_DONE;
     const auto lidas = std::int64_t(feito / sizeof(float));
     m_posicao += lidas;
+    // The decoder ending short of what was counted is no end: the audio
+    // told is not there.
+    if (lidas == 0) {
+        m_erro = QStringLiteral("o decodificador parou em %1 de %2 amostras")
+                     .arg(m_posicao)
+                     .arg(amostrasExatas());
+        return -1;
+    }
     return lidas;
 }
 

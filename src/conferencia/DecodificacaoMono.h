@@ -35,10 +35,10 @@ public:
     // Exact to the sample, within amostrasExatas().
     bool posicionar(std::int64_t amostra);
     // Up to `n` samples into `destino`, never past amostrasExatas(). The
-    // count (0 at that end or the stream's), or -1 on a decoding error,
-    // whose text is then in erro().
+    // count (0 at that end), or -1 on a decoding error or when the decoder
+    // ends before it, the reason then in erro().
     std::int64_t ler(float *destino, std::size_t n);
-    QString erro() const { return m_mpg.erro(); }
+    const QString &erro() const { return m_erro; }
 
 private:
     TDecodificacaoMono(const TMpg123::Opcoes &opcoes) : m_mpg(opcoes) {}
@@ -48,6 +48,7 @@ private:
     TMpg123 m_mpg;
     std::int64_t m_posicao = 0;
     bool m_fim = false;
+    QString m_erro;
 };
 
 } // namespace conferencia

@@ -275,6 +275,58 @@ TEST(ExameGravacao, DamageInTheFramesTheTrimDropsIsAtTheEnd)
     EXPECT_EQ(LidasPeloCanal(caminho), e.amostras);
 }
 
+// The process's peak of address space so far (VmPeak), in bytes.
+std::int64_t PicoDeEnderecos()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (QByteArray linha = f.readLine(); !linha.isEmpty(); linha = f.readLine())
+        if (linha.startsWith("VmPeak:"))
+            return linha.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// A fuzzer's find (888 bytes): an ID3v2 header after the second frame claims
+// 96 MB, which libmpg123's tag parser reserved at once. Tags are skipped.
+const char *const kAchadoId3Enorme =
+    "ffe34064000000000000000000000000000000000058696e670000000f000000080000071f00393939393939"
+    "3939393939397373737373737373737373738c8c8c8c8c8c8c8c8c8c8c8c8c9c9c9c9c9c9c9c9c9c9c9c9cff"
+    "e94a5203c7efdfdf7880c0ac3ad0f51c7c302b158ac57c7809c340d03a1c4e713417042209ce4ec9daacfc13"
+    "71c6b6c0862819294bc37f1e44e1c8a082862826bee03c6489bc529a86fe3c057abe3ee8f1e6aef1e1c07dfc"
+    "bc1fffef4aa00a00900a005a5076040000000000000000000000000000000000ffe37064000eb5015373a0bc"
+    "000000034801400000bbeeb7cd00070000000104c00e09006318f318e94a5294ffffe94a5203c7efdfdf7880"
+    "c0ac3ad0f51c7c302b158ac57c7809c340d03a1c4e713417042209ce4ec9daacfc1371c6b6c0862819294bc3"
+    "7f1e44e1c8a082862826bee03c6489bc529a86fe3c057abe90e8f1e6aef1e1c07dfcbc1fffef4aa00a00900a"
+    "005a5076040180c0101ca07688cf84542dde0ad006d797d4c080d117ffffff6bc4c0864c0c7394d00bb35c5c"
+    "5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5cdffcd319c72fb185890386a6a4b0"
+    "cc04f5d3dbc5c3576091632f31363673315a810ba905a410f2266a5f74cc8bdd7ffeca42060b007aa9178412"
+    "ff818f58607b09781b498603c341ca938cedc5ca17a852444cd4d4d4d4d4d4d4d4d4d4d4d4d4d4d4d4d4d4d4"
+    "d4d4d4d4d4d4d4d4b9a07ffffffffce81914604b80b69f9d0007e01c14da602cf030a0c0d71627520b30a30a"
+    "4049443303005030180008d3fcffe32064f60b1d2b5c0ec05d860000034801800000c90538755f59cf7b0978"
+    "1b498603c341ca938cedc5ca17a852444cb9a07ffffffffce81914604b80b69f9d0007e01c14da602cf030a0"
+    "c0d71627520b30a30a4052082703005030180008d3fcffe32064f60b1d2b5c0ec05d860000b3b3b3b3b3b3b3"
+    "b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3"
+    "b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3"
+    "b3b3b3b3b3b3b3b3b3b3ccfffef3a5b77a1b9f72620ecc99c2a92334288638787f1e0022ec0c502632f56230"
+    "a82301ffe32064f00d9d13604cc05503a048000001800000004d07eb46a1a914cf3fffffe50fe4e32c96cbe1"
+    "14d502ff55ff2060";
+
+TEST(ExameGravacao, AnId3HeaderInsideTheStreamReservesNothing)
+{
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("id3.mp3"));
+    Gravar(caminho, QByteArray::fromHex(kAchadoId3Enorme));
+    const std::int64_t antes = PicoDeEnderecos();
+    ASSERT_GT(antes, 0);
+    for (const auto profundidade :
+         {gravacao::TProfundidade::Cabecalho, gravacao::TProfundidade::Quadros}) {
+        TMpg123 mpg;
+        gravacao::Examinar(mpg, caminho, profundidade, nullptr);
+    }
+    EXPECT_LT(PicoDeEnderecos() - antes, 32 << 20);
+}
+
 // Whole recordings: what every reader says is what the decoder gives, and
 // no damage is found where there is none (with or without an Info frame,
 // at a variable rate too).

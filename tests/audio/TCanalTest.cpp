@@ -390,6 +390,24 @@ const char *const kAchadoAtrasoSemConta =
     "000000000000000000000000000000000000000000000000007688cfff000000000000000000000000000000"
     "000084";
 
+// And one whose declared end (its frame count less the padding) falls at or
+// before the stream's start (573 bytes): libmpg123 then trims no end.
+const char *const kAchadoFimAntesDoInicio =
+    "ffe34064000000000000000000000000000000000058696e670000000f000000010000071f00393939393939"
+    "3939393939397373737373737373737373738c8c8c8c8c8c8c8c8c8c8c8c8c9c9c9c9c9c9c9c9c9c9c9c9cad"
+    "adadadadadadadadadadadadb5b5b5b5b5b5b5b5b5b5b5b5e7e7e743ace7e733cbffe37064e2294dbfcde7f2"
+    "0c17303c56617b86a0abc5d0eaf50f1a343f59647e89a3aec8d3181f2619003b424950575e656c737a81888f"
+    "969da4abb2b95c08440064822001130424e10000000000000000000000000000ffe37064000eb5015373a0bc"
+    "000000034801400000bbeeb7cd00074c49535404c00e09006318f318e94a5294ffffe94a5203c7efdfdf7880"
+    "c0ac3ad0f51c7c302b158ac57c7809c340d03a1c4e713417042209ce4ec9daacfc1371c6b6c0862819294bc3"
+    "7f1e44e1c8a0828628263dbee03c6489bc529a86fe3c057abe3ee8f1e6aef1e1c07dfcbc1fffef4aa00a0090"
+    "0a005a5076040180c0101ca07688cf84542dde0ad006d797d4c080d117c4070ebaaac0864c0c7394d00bb3df"
+    "fcd319c72fb185890386a6a4b0cc04f5d3dbc5c3576091632f36313373315a3390534e57c699b8c461da8871"
+    "306623843e3e27e0407b0e314653802135970341a03755f3a4623a05f866027ad872e5068a0240975bbf3fca"
+    "fdb875ee47243a7892e76ec87989877c2476b526b924772f09ba092402810301cc2d10c4cc0c4414c7054c18"
+    "4eeea55118e4353749293c648389813b2333a797286e3917b343083523439153071b18e041a6a188498c9c28"
+    "c3";
+
 // An ID3v1 tag, which may close a recording.
 QByteArray etiquetaId3v1()
 {
@@ -493,6 +511,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFluxo{"InfoComAtrasoSemConta",
                   false,
                   QByteArray::fromHex(kAchadoAtrasoSemConta),
+                  {},
+                  CasoFluxo::Nada,
+                  false},
+        CasoFluxo{"InfoComFimAntesDoInicio",
+                  false,
+                  QByteArray::fromHex(kAchadoFimAntesDoInicio),
                   {},
                   CasoFluxo::Nada,
                   false}),
