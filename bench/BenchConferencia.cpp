@@ -88,6 +88,23 @@ int main(int argc, char **argv)
                     resumo.semAudioMaterial, resumo.semGravacao);
     };
     conferir("Whole check (ConferirTabela)");
+    // Airings far apart share no air: each row checked in a table of its own.
+    {
+        conferencia::TResumoConferencia resumo;
+        mede("Whole check, one airing at a time", [&] {
+            for (int i = 0; i < kAiradas; ++i) {
+                std::unique_ptr<TModeloIrradiacoes> uma(relirradiacao::novaTabela());
+                const int linha = uma->append();
+                uma->alterar(linha, [&](TIrradiacao &x) { x = tabela->irradiacao(i); });
+                const auto r = conferencia::ConferirTabela(*uma, config, [](int prc) {
+                    return prc ? QStringLiteral("C:\\Comerciais\\LOJA.WAV")
+                               : QStringLiteral("C:\\Comerciais\\PADARIA.MP3");
+                });
+                resumo.confirmados += r.confirmados;
+            }
+        });
+        std::printf("  confirmed %d\n", resumo.confirmados);
+    }
     // The same with the archive's index (built first, as `index` does).
     const QString pastaIndice = QDir(pasta).filePath("Indice");
     double cpuIndice = 0;

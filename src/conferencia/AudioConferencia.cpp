@@ -1,7 +1,7 @@
 #include "conferencia/AudioConferencia.h"
 
 #include "common/ArquivoConfinado.h"
-#include "conferencia/DecodificacaoMono.h"
+#include "conferencia/CacheAr.h"
 #include "conferencia/LeitorWav.h"
 #include "conferencia/ReamostradorConferencia.h"
 
@@ -28,47 +28,8 @@ TAmostras ReamostrarParaConferencia(const TPcmMono &pcm)
 
 std::optional<TAmostras> DecodificarTrecho(const QString &caminho, double de, double ate)
 {
-    QString motivo;
-    // Both channels mixed, as the spot sounds on air.
-    const auto mono = TDecodificacaoMono::Abrir(caminho, true, &motivo);
-    if (!mono)
-        return std::nullopt;
-    // A recording that declares no encoder delay (a low-bitrate logger has
-    // no room for the frame) sounds late by LAME's and the decoder's: 69 ms
-    // at 16 kHz, which a measured start must not carry.
-    de += mono->segundosDeAtraso();
-    ate += mono->segundosDeAtraso();
-    const int taxa = mono->taxa();
-    const auto primeira = std::int64_t(std::floor(std::max(0.0, de) * taxa));
-    TAmostras saida;
-    if (primeira > mono->amostras())
-        return saida; // the recording ends before the stretch
-    // Past a damage of unknown length no position can be trusted.
-    if (!mono->posicionar(primeira))
-        return std::nullopt;
-    const std::int64_t ultima =
-        std::min(std::int64_t(std::floor(std::max(0.0, ate) * taxa)), mono->amostras());
-    saida.reserve(static_cast<size_t>(std::clamp(ate - de, 0.0, 600.0) * TaxaConferencia) + 1);
-    TReamostradorConferencia reamostrador(taxa, saida);
-    std::array<float, 16384> bloco;
-    for (std::int64_t lidas = primeira; lidas < ultima;) {
-        const std::int64_t n =
-            mono->ler(bloco.data(), std::size_t(std::min<std::int64_t>(ultima - lidas, 16384)));
-        if (n < 0)
-            return std::nullopt; // a decoding error in the middle is not a recording to trust
-        if (n == 0) {
-            // Short of the end only at a damage of unknown length.
-            if (lidas < mono->amostras() && lidas >= mono->amostrasExatas())
-                return std::nullopt;
-            break;
-        }
-        if (!reamostrador.acrescenta(bloco.data(), std::size_t(n)))
-            return std::nullopt;
-        lidas += n;
-    }
-    if (!reamostrador.acrescenta(nullptr, 0))
-        return std::nullopt;
-    return saida;
+    TCacheAr ar;
+    return ar.trecho(caminho, de, ate);
 }
 
 namespace {

@@ -48,7 +48,7 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
 
 TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes,
                                          const TPerfilMaterial &material,
-                                         const TPedidoConferencia &pedido)
+                                         const TPedidoConferencia &pedido, TCacheAr *cache)
 {
     TResultadoConferencia r;
     if (material.amostras() == 0)
@@ -69,8 +69,9 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
         const QDateTime ate = std::min(janela.ate, g.fim);
         if (de >= ate)
             continue;
-        const auto decodificada = DecodificarTrecho(g.caminho, g.inicio.msecsTo(de) / 1000.0,
-                                                    g.inicio.msecsTo(ate) / 1000.0);
+        const double s0 = g.inicio.msecsTo(de) / 1000.0, s1 = g.inicio.msecsTo(ate) / 1000.0;
+        const auto decodificada =
+            cache ? cache->trecho(g.caminho, s0, s1) : DecodificarTrecho(g.caminho, s0, s1);
         if (!decodificada)
             return r;
         const TAmostras &parte = *decodificada;

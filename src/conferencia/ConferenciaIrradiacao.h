@@ -3,6 +3,7 @@
 #include "archive/ListaGravacoes.h"
 #include "audit/TIrradiacao.h"
 #include "conferencia/AudioConferencia.h"
+#include "conferencia/CacheAr.h"
 #include "conferencia/MedidaAudicao.h"
 
 #include <QDateTime>
@@ -72,9 +73,11 @@ struct TResultadoConferencia
 // recording covers the moved logged time or one of them cannot be decoded;
 // Sem áudio do material when the material's audio is empty or too short
 // (MotivoMaterialCurto, in `motivo`).
+// `cache`, when given, keeps the air decoded for the next checks near it.
 TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes,
                                          const TPerfilMaterial &material,
-                                         const TPedidoConferencia &pedido);
+                                         const TPedidoConferencia &pedido,
+                                         TCacheAr *cache = nullptr);
 TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes,
                                          const TAmostras &material,
                                          const TPedidoConferencia &pedido);

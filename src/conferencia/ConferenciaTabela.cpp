@@ -92,7 +92,7 @@ public:
     // tolerance and MargemIndice, nearest first, up to CandidatosMedidos, are
     // measured; false when the index does not cover the row's air.
     bool medir(const TLinhaConferida &c, int material, const TConfigConferencia &config,
-               const TIndicePasta &gravacoes, qint64 duracaoMs)
+               const TIndicePasta &gravacoes, qint64 duracaoMs, TCacheAr &ar)
     {
         TPedidoConferencia largo = c.pedido;
         largo.tolerancia += MargemIndice;
@@ -122,7 +122,7 @@ public:
             m_vistos.append({material, t});
             TPedidoConferencia pedido = c.pedido;
             pedido.candidato = t;
-            TResultadoConferencia r = ConferirIrradiacao(lista, *c.lido->perfil, pedido);
+            TResultadoConferencia r = ConferirIrradiacao(lista, *c.lido->perfil, pedido, &ar);
             if (r.situacao != TSituacaoAudio::Confirmado && r.situacao != TSituacaoAudio::Parcial)
                 continue;
             r.audicao.inicio = r.inicio;
@@ -217,6 +217,8 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
             aviso(linha);
         avisados.insert(linha);
     };
+    // The rows' windows overlap, and a row may look again: their air is decoded once.
+    TCacheAr ar;
     // A row the index does not pair: the check of its window, the soundings
     // paired with other rows heard as silence.
     const auto conferir = [&](TLinhaConferida &c) {
@@ -224,7 +226,7 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
         const qint64 duracaoMs = perfil.amostras() * 1000 / TaxaConferencia;
         const TJanela janela = CalcularJanelaDeBusca(c.pedido, duracaoMs);
         c.r = ConferirIrradiacao(ListarGravacoesNaJanela(gravacoes, config.pastaOrigem, janela),
-                                 perfil, c.pedido);
+                                 perfil, c.pedido, &ar);
     };
     TSoandos soandos;
     QHash<const TMaterialLido *, int> chaves;
@@ -255,7 +257,7 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
             const int chave = int(chaves.size());
             const int material = *chaves.insert(c.lido, chaves.value(c.lido, chave));
             c.indexada = soandos.medir(c, material, config, gravacoes,
-                                       c.lido->perfil->amostras() * 1000 / TaxaConferencia);
+                                       c.lido->perfil->amostras() * 1000 / TaxaConferencia, ar);
         }
     }
     // The index's soundings paired with rows as the scan pairs them; the

@@ -72,7 +72,8 @@ TEST(DecodificacaoMono, TheDecoderStoppingShortIsAFailureNotAnEnd)
     ASSERT_TRUE(mono) << motivo.toStdString();
     ASSERT_EQ(mono->amostras(), 576);
     EXPECT_EQ(LerTudo(*mono), -1);
-    EXPECT_TRUE(mono->erro().contains(QStringLiteral("parou em 0 de 576"))) << mono->erro().toStdString();
+    EXPECT_TRUE(mono->erro().contains(QStringLiteral("parou em 0 de 576")))
+        << mono->erro().toStdString();
 }
 
 } // namespace

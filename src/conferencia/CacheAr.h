@@ -1,0 +1,45 @@
+#pragma once
+
+#include "conferencia/AudioConferencia.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace conferencia {
+
+class TDecodificacaoMono;
+
+// Air decoded once for many windows: the audio check's rows lie near each
+// other in time and look again without a sounding another row took, so
+// their windows ask for much the same air. Per recording the last span
+// decoded is kept, with its decoder standing at the span's end, so that a
+// window that begins inside it (or a little after it) decodes only what is
+// new. Bounded: GravacoesGuardadas recordings, SegundosGuardados each
+// beyond the window asked for.
+class TCacheAr
+{
+public:
+    static constexpr int GravacoesGuardadas = 3;
+    static constexpr double SegundosGuardados = 300;
+
+    TCacheAr();
+    ~TCacheAr();
+    TCacheAr(const TCacheAr &) = delete;
+    TCacheAr &operator=(const TCacheAr &) = delete;
+
+    // Seconds `de` to `ate` of an MP3 recording as DecodificarTrecho gives them.
+    std::optional<TAmostras> trecho(const QString &caminho, double de, double ate);
+
+private:
+    struct TEntrada;
+    TEntrada *entrada(const QString &caminho);
+    void descartar(const TEntrada *e);
+
+    std::vector<std::unique_ptr<TEntrada>> m_entradas; // the most recent last
+};
+
+} // namespace conferencia
