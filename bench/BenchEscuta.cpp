@@ -180,14 +180,18 @@ int main(int argc, char **argv)
     QList<conferencia::TGravacaoJanela> janelas;
     for (const escuta::TGravacaoPeriodo &g : gravacoes)
         janelas.append({g.caminho, g.inicio, g.fim});
+    // In time order through one cache of decoded air, as the scan measures them.
+    std::stable_sort(soandos.begin(), soandos.end(),
+                     [](const auto &a, const auto &b) { return a.second < b.second; });
     int inteiros = 0;
     parede = Mede(
         [&] {
+            conferencia::TCacheAr ar;
             for (const auto &[m, inicio] : soandos) {
                 conferencia::TPedidoConferencia p;
                 p.horaTocado = inicio;
                 p.candidato = inicio;
-                const auto r = conferencia::ConferirIrradiacao(janelas, *perfis[m], p);
+                const auto r = conferencia::ConferirIrradiacao(janelas, *perfis[m], p, &ar);
                 inteiros += r.situacao == TSituacaoAudio::Confirmado;
             }
         },

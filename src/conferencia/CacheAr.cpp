@@ -12,8 +12,9 @@ namespace conferencia {
 namespace {
 
 // A window that begins this little after the span is decoded on from its
-// end: cheaper than a seek, which decodes frames before the place again.
-constexpr double SegundosContinuados = 30;
+// end; further on, a seek (exact, and cheap: the decoder keeps its frames'
+// places) costs less than decoding the gap.
+constexpr double SegundosContinuados = 1;
 
 } // namespace
 
@@ -71,9 +72,8 @@ std::optional<TAmostras> TCacheAr::trecho(const QString &caminho, double de, dou
     const auto primeira = std::int64_t(std::floor(std::max(0.0, de) * taxa));
     if (primeira > mono.amostras())
         return TAmostras{}; // the recording ends before the stretch
-    const std::int64_t ultima =
-        std::max(primeira, std::min(std::int64_t(std::floor(std::max(0.0, ate) * taxa)),
-                                    mono.amostras()));
+    const std::int64_t ultima = std::max(
+        primeira, std::min(std::int64_t(std::floor(std::max(0.0, ate) * taxa)), mono.amostras()));
     // Past a damage of unknown length no place can be trusted.
     if (ultima > mono.amostrasExatas())
         return std::nullopt;
@@ -89,8 +89,8 @@ std::optional<TAmostras> TCacheAr::trecho(const QString &caminho, double de, dou
     }
     std::array<float, 16384> bloco;
     while (fim < ultima) {
-        const std::int64_t n = mono.ler(
-            bloco.data(), std::size_t(std::min<std::int64_t>(ultima - fim, bloco.size())));
+        const std::int64_t n =
+            mono.ler(bloco.data(), std::size_t(std::min<std::int64_t>(ultima - fim, bloco.size())));
         if (n <= 0) {
             // A decoding error in the middle is not a recording to trust.
             descartar(e);

@@ -18,8 +18,9 @@ class TDecodificacaoMono;
 // their windows ask for much the same air. Per recording the last span
 // decoded is kept, with its decoder standing at the span's end, so that a
 // window that begins inside it (or a little after it) decodes only what is
-// new. Bounded: GravacoesGuardadas recordings, SegundosGuardados each
-// beyond the window asked for.
+// new, and one further on is a seek of a decoder already open. Bounded:
+// GravacoesGuardadas recordings, SegundosGuardados each beyond the window
+// asked for.
 class TCacheAr
 {
 public:

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
 
 namespace escuta {
 
@@ -82,7 +83,8 @@ QList<TSoandoNoAr> juntar(QList<TSoandoNoAr> soandos)
 conferencia::TResultadoConferencia MedirSoando(const QList<conferencia::TGravacaoJanela> &gravacoes,
                                                const conferencia::TPerfilMaterial &perfil,
                                                const QDateTime &inicio, const QString &nomeGravacao,
-                                               const std::function<void(const QString &)> &aviso)
+                                               const std::function<void(const QString &)> &aviso,
+                                               conferencia::TCacheAr &ar)
 {
     conferencia::TPedidoConferencia pedido;
     pedido.horaTocado = inicio;
@@ -93,7 +95,8 @@ conferencia::TResultadoConferencia MedirSoando(const QList<conferencia::TGravaca
     for (const conferencia::TGravacaoJanela &g : gravacoes)
         if (g.inicio < janela.ate && g.fim > janela.de)
             perto.append(g);
-    conferencia::TResultadoConferencia r = conferencia::ConferirIrradiacao(perto, perfil, pedido);
+    conferencia::TResultadoConferencia r =
+        conferencia::ConferirIrradiacao(perto, perfil, pedido, &ar);
     if (r.situacao == TSituacaoAudio::SemGravacao)
         aviso(QStringLiteral("Gravação %1 ilegível: não decodificada em %2")
                   .arg(nomeGravacao, TextoInicio(inicio)));
@@ -284,23 +287,36 @@ TResultadoVarredura Varrer(TDMBanco &banco, const TSelecaoVarredura &selecao,
     QList<conferencia::TGravacaoJanela> janelas;
     for (const TGravacaoPeriodo &g : gravacoes)
         janelas.append({g.caminho, g.inicio, g.fim});
-    QList<TSoandoNoAr> medidos;
-    for (TSoandoNoAr &s : soandos) {
+    // In time order, so that the air of soundings near each other (a break's
+    // spots) is decoded once and each recording opened once.
+    std::vector<int> ordem(std::size_t(soandos.size()));
+    std::iota(ordem.begin(), ordem.end(), 0);
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [&](int a, int b) { return soandos[a].inicio < soandos[b].inicio; });
+    conferencia::TCacheAr ar;
+    std::vector<bool> medido(std::size_t(soandos.size()), false);
+    for (const int k : ordem) {
         if (cancelado()) {
             r.cancelado = true;
             return r;
         }
-        const conferencia::TResultadoConferencia m = MedirSoando(
-            janelas, *materiais[s.material].perfil, s.inicio, gravacoes[s.gravacao].nome, aviso);
+        TSoandoNoAr &s = soandos[k];
+        const conferencia::TResultadoConferencia m =
+            MedirSoando(janelas, *materiais[s.material].perfil, s.inicio,
+                        gravacoes[s.gravacao].nome, aviso, ar);
+        if (eventos.pump)
+            eventos.pump();
         if (m.situacao != TSituacaoAudio::Confirmado && m.situacao != TSituacaoAudio::Parcial)
             continue;
         s.inicio = m.inicio;
         s.medida = m.audicao;
         s.medida.inicio = m.inicio;
-        medidos.append(std::move(s));
-        if (eventos.pump)
-            eventos.pump();
+        medido[std::size_t(k)] = true;
     }
+    QList<TSoandoNoAr> medidos;
+    for (qsizetype k = 0; k < soandos.size(); ++k)
+        if (medido[std::size_t(k)])
+            medidos.append(std::move(soandos[k]));
     // Echoes dropped and the log's lines paired as the audio check pairs them.
     {
         QList<conferencia::TSoandoMedido> medidas;

@@ -26,18 +26,19 @@ float DiferencaMaxima(const TAmostras &a, const TAmostras &b)
 TEST(CacheAr, AWindowIsWhatItsOwnDecodingGives)
 {
     QTemporaryDir dir;
-    const QString caminho = Mp3Fixture(dir.path()).write(
-        {.start = QDateTime({2026, 3, 1}, {10, 0}), .seconds = 100, .channels = 2});
+    const QString caminho =
+        Mp3Fixture(dir.path())
+            .write({.start = QDateTime({2026, 3, 1}, {10, 0}), .seconds = 100, .channels = 2});
     conferencia::TCacheAr cache;
-    const std::pair<double, double> janelas[] = {
-        {10, 30}, {20, 45}, {25, 35}, {44, 50}, {5, 12}, {85, 99.5}, {60, 70}, {90, 120}};
+    const std::pair<double, double> janelas[] = {{10, 30}, {20, 45},   {25, 35}, {44, 50},
+                                                 {5, 12},  {85, 99.5}, {60, 70}, {90, 120}};
     for (const auto &[de, ate] : janelas) {
         const auto doCache = cache.trecho(caminho, de, ate);
         const auto sozinho = conferencia::DecodificarTrecho(caminho, de, ate);
         ASSERT_TRUE(doCache && sozinho) << de;
         ASSERT_EQ(doCache->size(), sozinho->size()) << de;
-        EXPECT_EQ(doCache->size(), std::size_t(std::floor(std::min(ate, 100.0) * 11025) -
-                                               std::floor(de * 11025)))
+        EXPECT_EQ(doCache->size(),
+                  std::size_t(std::floor(std::min(ate, 100.0) * 11025) - std::floor(de * 11025)))
             << de;
         EXPECT_LT(DiferencaMaxima(*doCache, *sozinho), 1e-4f) << de;
     }
