@@ -81,11 +81,14 @@ std::optional<QByteArray> DoArquivo(const QString &caminho)
 
 QString Linha(const TItem &item)
 {
-    if (!item.nome.contains(u'\\') && !item.nome.contains(u'\n'))
+    // As sha256sum escapes: a carriage return too, which a reader takes for
+    // the end of a line written on Windows.
+    if (!item.nome.contains(u'\\') && !item.nome.contains(u'\n') && !item.nome.contains(u'\r'))
         return QString::fromLatin1(item.hash) + QStringLiteral("  ") + item.nome + u'\n';
     QString nome = item.nome;
     nome.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
-        .replace(QStringLiteral("\n"), QStringLiteral("\\n"));
+        .replace(QStringLiteral("\n"), QStringLiteral("\\n"))
+        .replace(QStringLiteral("\r"), QStringLiteral("\\r"));
     return u'\\' + QString::fromLatin1(item.hash) + QStringLiteral("  ") + nome + u'\n';
 }
 
@@ -105,6 +108,8 @@ std::optional<QString> desfazEscape(const QString &nome)
             r += u'\\';
         else if (nome[i] == u'n')
             r += u'\n';
+        else if (nome[i] == u'r')
+            r += u'\r';
         else
             return std::nullopt;
     }

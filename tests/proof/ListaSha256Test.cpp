@@ -46,7 +46,8 @@ TEST_F(ListaSha256Test, ListsReadBackAndSha256sumAgrees)
     QList<sha256::TItem> itens;
     for (const QString &nome :
          {QStringLiteral("Loja \"Azul\" – São João.mp3"), QStringLiteral("barra\\invertida.mp3"),
-          QStringLiteral("dois  espaços .mp3")}) {
+          QStringLiteral("dois  espaços .mp3"), QStringLiteral("retorno\r"),
+          QStringLiteral("retorno\r no meio.mp3")}) {
         const auto hash = sha256::DoArquivo(escrever(nome, nome.toUtf8()));
         ASSERT_TRUE(hash);
         itens.append({*hash, nome});
