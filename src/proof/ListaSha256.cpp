@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <openssl/evp.h>
 
@@ -178,7 +179,11 @@ public:
                 linhaBytes.chop(1);
             if (linhaBytes.isEmpty())
                 continue;
-            const auto m = re.match(QString::fromUtf8(linhaBytes));
+            // A name that is not UTF-8 names no file this program wrote, and
+            // read with replacement characters it would name another.
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString linha = utf8.decode(linhaBytes);
+            const auto m = utf8.hasError() ? QRegularExpressionMatch() : re.match(linha);
             std::optional<QString> nome;
             if (m.hasMatch())
                 nome = m.captured(1).isEmpty() ? std::optional(m.captured(3))

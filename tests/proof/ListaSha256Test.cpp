@@ -103,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoLista{"SecondLine", kHash + "  x.mp3\n" + "lixo\n", "linha 2"},
                       CasoLista{"AbsoluteName", kHash + "  /etc/passwd\n", "linha 1"},
                       CasoLista{"LeavesTheFolder", kHash + "  ../x.mp3\n", "linha 1"},
-                      CasoLista{"BadEscape", "\\" + kHash + "  a\\qb\n", "linha 1"}),
+                      CasoLista{"BadEscape", "\\" + kHash + "  a\\qb\n", "linha 1"},
+                      CasoLista{"NameNotUtf8", kHash + "  x.mp3\n" + kHash + "  \xe9t\xe9.mp3\n",
+                                "linha 2"}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST_F(ListaSha256Test, ConferirNamesWhatChangedAndWhatIsGone)
