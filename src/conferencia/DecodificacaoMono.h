@@ -41,7 +41,7 @@ public:
     const QString &erro() const { return m_erro; }
 
 private:
-    TDecodificacaoMono(const TMpg123::Opcoes &opcoes) : m_mpg(opcoes) {}
+    explicit TDecodificacaoMono(const TMpg123::Opcoes &opcoes) : m_mpg(opcoes) {}
 
     gravacao::TExame m_exame;
     int m_reducao = 0;
