@@ -100,6 +100,18 @@ QString fimDeLinhaNativo()
 #endif
 }
 
+// A file without a mark is UTF-8 when it has a byte beyond ASCII and UTF-8
+// takes all of it; else Windows-1252.
+bool LidoComoUtf8(const QByteArray &bytes)
+{
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) == 0; });
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString texto = utf8.decode(bytes); // decoded only when taken as a QString
+    (void)texto;
+    return !ascii && !utf8.hasError();
+}
+
 } // namespace
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
@@ -135,13 +147,9 @@ IniFile::Conteudo IniFile::lerDoDisco() const
         c.codificacao = Codificacao::Utf8ComBom;
         texto = QString::fromUtf8(bytes.mid(bom.size()));
     } else {
-        const bool ascii =
-            std::all_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) == 0; });
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString comoUtf8 = utf8.decode(bytes);
-        if (!ascii && !utf8.hasError()) {
+        if (LidoComoUtf8(bytes)) {
             c.codificacao = Codificacao::Utf8;
-            texto = comoUtf8;
+            texto = QString::fromUtf8(bytes);
         } else {
             texto = win1252::decode(bytes);
         }
@@ -174,13 +182,20 @@ void IniFile::gravar(const Conteudo &c) const
         texto += l + c.fimDeLinha;
 
     QByteArray bytes;
-    if (c.codificacao == Codificacao::Windows1252) {
+    Codificacao codificacao = c.codificacao;
+    if (codificacao == Codificacao::Windows1252) {
         const auto codificado = win1252::encode(texto);
         if (!codificado)
             falhaGravacao(QStringLiteral("texto que o Windows-1252 não representa"));
         bytes = *codificado;
-    } else {
-        if (c.codificacao == Codificacao::Utf8ComBom)
+        // Bytes that UTF-8 takes whole would read back as UTF-8, every other
+        // value changed: then the text is written as UTF-8, marked.
+        if (LidoComoUtf8(bytes))
+            codificacao = Codificacao::Utf8ComBom;
+    }
+    if (codificacao != Codificacao::Windows1252) {
+        bytes.clear();
+        if (codificacao == Codificacao::Utf8ComBom)
             bytes = "\xEF\xBB\xBF";
         bytes += texto.toUtf8();
     }

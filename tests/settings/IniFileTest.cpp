@@ -96,6 +96,22 @@ TEST_F(IniFileTest, KeepsTheFilesEncodingAndLineEnds)
     }
 }
 
+// A Windows-1252 file whose only byte that UTF-8 refuses is in the value
+// written over, while its other letters happen to pair as UTF-8 ("Ã©"):
+// written in Windows-1252 it would read back as UTF-8, every other value
+// changed ("é"). It is written as UTF-8 with a mark, and reads as it was.
+TEST_F(IniFileTest, AWriteNeverChangesHowTheOtherValuesRead)
+{
+    gravarBytes(caminho, "[G]\r\nPasta=Grava\xE7\xE3o\r\nNome=\xC3\xA9 \xCF\xBB\r\n");
+    IniFile ini(caminho);
+    ASSERT_EQ(ini.readString("G", "Nome"), QStringLiteral("Ã© Ï»"));
+    ini.writeString("G", "Pasta", QStringLiteral("C:\\G"));
+    EXPECT_EQ(IniFile(caminho).readString("G", "Nome"), QStringLiteral("Ã© Ï»"));
+    EXPECT_EQ(IniFile(caminho).readString("G", "Pasta"), QStringLiteral("C:\\G"));
+    ini.writeString("G", "Pasta", QStringLiteral("Gravação"));
+    EXPECT_EQ(IniFile(caminho).readString("G", "Nome"), QStringLiteral("Ã© Ï»"));
+}
+
 TEST_F(IniFileTest, SeesEditsMadeOutside)
 {
     IniFile ini(caminho);
