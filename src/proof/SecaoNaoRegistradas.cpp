@@ -1,8 +1,8 @@
 #include "proof/SecaoNaoRegistradas.h"
 
 #include "audit/TIrradiacao.h"
+#include "common/SaidaTabela.h"
 #include "common/TMemTable.h"
-#include "common/TextoCsv.h"
 
 #include <memory>
 
@@ -52,17 +52,7 @@ QString CsvNaoRegistradas(const TNaoRegistradas &n)
     if (!n.procuradas)
         return {};
     const std::unique_ptr<TMemTable> tabela(escuta::TabelaVarredura(n.achados));
-    QStringList nomes;
-    for (int c = 0; c < tabela->columnCount(); ++c)
-        nomes << tabela->headerData(c, Qt::Horizontal).toString();
-    QString csv = QStringLiteral("\n") + LinhaCsv(nomes);
-    for (int r = 0; r < tabela->count(); ++r) {
-        QStringList valores;
-        for (int c = 0; c < tabela->columnCount(); ++c)
-            valores << TextoDoValor(tabela->index(r, c).data());
-        csv += LinhaCsv(valores);
-    }
-    return csv;
+    return QStringLiteral("\n") + TabelaCsv(*tabela);
 }
 
 } // namespace comprovante

@@ -6,9 +6,8 @@
 class TTabelaComCursor;
 
 // A result table as text, every field in the table's order, as the table
-// shows it: dates as DD/MM/YYYY, other values as shown.
-namespace cli {
-
+// shows it: dates as DD/MM/YYYY, other values as shown. The command line
+// prints its tables so, and the proof's CSV writes the scan's.
 // A header line of the field names, then one line per row; a value with a
 // comma, a quote or a line break is quoted, quotes doubled, and a text a
 // spreadsheet would run as a formula gets an apostrophe (CampoCsv). Lines
@@ -21,5 +20,3 @@ QString TabelaCsv(const TTabelaComCursor &tabela, const QList<QString> &omitidos
 // An array of objects keyed by field name; whole-number fields are numbers.
 QString TabelaJson(const TTabelaComCursor &tabela, const QList<QString> &omitidos = {},
                    int quantas = -1);
-
-} // namespace cli

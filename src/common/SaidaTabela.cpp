@@ -1,4 +1,4 @@
-#include "cli/SaidaTabela.h"
+#include "common/SaidaTabela.h"
 
 #include "common/TTabelaComCursor.h"
 #include "common/TextoCsv.h"
@@ -9,8 +9,6 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <algorithm>
-
-namespace cli {
 
 namespace {
 
@@ -67,5 +65,3 @@ QString TabelaJson(const TTabelaComCursor &tabela, const QList<QString> &omitido
     }
     return QString::fromUtf8(QJsonDocument(linhas).toJson(QJsonDocument::Indented));
 }
-
-} // namespace cli

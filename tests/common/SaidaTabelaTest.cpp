@@ -1,4 +1,4 @@
-#include "cli/SaidaTabela.h"
+#include "common/SaidaTabela.h"
 
 #include "audit/ModeloIrradiacoes.h"
 #include "audit/TabelaRelIrradiacao.h"
@@ -33,7 +33,7 @@ TEST_P(SaidaTabelaCampoCsv, IsQuotedOnlyWhenNeeded)
     std::unique_ptr<TModeloIrradiacoes> t(R::novaTabela());
     const int l = t->append();
     t->setValor(l, R::CLI_NOME, QString::fromUtf8(GetParam().valor));
-    const QString csv = cli::TabelaCsv(*t);
+    const QString csv = TabelaCsv(*t);
     // Every field after the name is empty, however many the table has.
     const QString depois(t->columnCount() - 1 - t->indiceCampo(R::CLI_NOME), u',');
     EXPECT_EQ(csv.mid(csv.indexOf(u'\n') + 1),
@@ -84,7 +84,7 @@ protected:
 TEST_F(SaidaTabelaTest, CsvHasTheFieldsInOrderAndDatesAsDayMonthYear)
 {
     EXPECT_EQ(
-        cli::TabelaCsv(*tabela, R::camposConferencia()),
+        TabelaCsv(*tabela, R::camposConferencia()),
         "HOR_CODIGO,HOR_BREAK,PRC_CODIGO,HOR_DATA,COM_TEMPO,HOR_HORTOCADO,CLI_NOME,ARQUIVO_CERTO,"
         "SAMPLERATE,BITRARE,DURACAO,POSICAO_TOCADO,ARQUIVO_ANTERIOR,ARQUIVO_PROXIMO,COBERTURA\n"
         "1,14:05,10,01/03/2016,00:30,14:05:10,João Calçados,Não houve gravação de "
@@ -97,7 +97,7 @@ TEST_F(SaidaTabelaTest, CsvCarriesTheAudioCheckAfterTheFourteen)
     tabela->setValor(0, R::AUDIO_INICIO, "14:05:12.400");
     tabela->setValor(0, R::AUDIO_DESVIO_MS, "2400");
     tabela->setValor(0, R::AUDIO_SEMELHANCA, "0.91");
-    const QStringList linhas = cli::TabelaCsv(*tabela).split(u'\n');
+    const QStringList linhas = TabelaCsv(*tabela).split(u'\n');
     EXPECT_TRUE(linhas[0].endsWith(",ARQUIVO_PROXIMO,AUDIO_SITUACAO,AUDIO_INICIO,AUDIO_DESVIO_MS,"
                                    "AUDIO_SEMELHANCA,AUDIO_DURACAO_OUVIDA,"
                                    "AUDIO_ANDAMENTO,COBERTURA"));
@@ -113,13 +113,13 @@ TEST_F(SaidaTabelaTest, FormulaCellsAreTextInCsvAndJsonIsUnchanged)
     tabela->setValor(0, R::HOR_CODIGO, -7);
     tabela->setValor(0, R::AUDIO_SITUACAO, "Confirmado");
     tabela->setValor(0, R::AUDIO_DESVIO_MS, "-2400");
-    const QStringList linhas = cli::TabelaCsv(*tabela).split(u'\n');
+    const QStringList linhas = TabelaCsv(*tabela).split(u'\n');
     EXPECT_TRUE(linhas[1].startsWith("-7,'=1+1,10,01/03/2016,00:30,14:05:10,'@cmd,"))
         << linhas[1].toStdString();
     EXPECT_TRUE(linhas[1].contains(",Confirmado,,-2400,,")) << linhas[1].toStdString();
 
     const QJsonObject o =
-        QJsonDocument::fromJson(cli::TabelaJson(*tabela).toUtf8()).array()[0].toObject();
+        QJsonDocument::fromJson(TabelaJson(*tabela).toUtf8()).array()[0].toObject();
     EXPECT_EQ(o["HOR_BREAK"], QJsonValue("=1+1"));
     EXPECT_EQ(o["CLI_NOME"], QJsonValue("@cmd"));
     EXPECT_EQ(o["HOR_CODIGO"], QJsonValue(-7));
@@ -129,15 +129,15 @@ TEST_F(SaidaTabelaTest, FormulaCellsAreTextInCsvAndJsonIsUnchanged)
 TEST_F(SaidaTabelaTest, EmptyTableGivesTheHeaderOrAnEmptyArray)
 {
     tabela->clear();
-    EXPECT_EQ(cli::TabelaCsv(*tabela).count(u'\n'), 1);
-    EXPECT_EQ(QJsonDocument::fromJson(cli::TabelaJson(*tabela).toUtf8()).array().size(), 0);
+    EXPECT_EQ(TabelaCsv(*tabela).count(u'\n'), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(TabelaJson(*tabela).toUtf8()).array().size(), 0);
 }
 
 TEST_F(SaidaTabelaTest, JsonKeysEveryFieldByName)
 {
     QJsonParseError erro;
     const QJsonDocument doc =
-        QJsonDocument::fromJson(cli::TabelaJson(*tabela, R::camposConferencia()).toUtf8(), &erro);
+        QJsonDocument::fromJson(TabelaJson(*tabela, R::camposConferencia()).toUtf8(), &erro);
     ASSERT_EQ(erro.error, QJsonParseError::NoError);
     ASSERT_EQ(doc.array().size(), 1);
     const QJsonObject o = doc.array()[0].toObject();
@@ -151,7 +151,7 @@ TEST_F(SaidaTabelaTest, JsonKeysEveryFieldByName)
     EXPECT_FALSE(o.contains("AUDIO_SITUACAO"));
 
     const QJsonObject comConferencia =
-        QJsonDocument::fromJson(cli::TabelaJson(*tabela).toUtf8()).array()[0].toObject();
+        QJsonDocument::fromJson(TabelaJson(*tabela).toUtf8()).array()[0].toObject();
     EXPECT_EQ(comConferencia.size(), 21);
     EXPECT_EQ(comConferencia["AUDIO_SITUACAO"], QJsonValue(""));
 }
