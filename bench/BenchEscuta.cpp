@@ -159,6 +159,18 @@ int main(int argc, char **argv)
     const double buscaMes = c * 30;
     std::printf("  a month (4,320 recordings) at this pace: %.0f s wall, %.0f s CPU\n", parede * 30,
                 buscaMes);
+    {
+        std::size_t marcas = 0;
+        Mede(
+            [&] {
+                for (int k = 0; k < kGravacoesDia; ++k)
+                    marcas += ix.carregar(gravacoes[k].caminho)->marcas.size();
+            },
+            &c);
+        std::printf(
+            "  of which reading the index: %.2f s CPU a day (%.1f ms a recording, %.0f KB)\n", c,
+            c * 1000 / kGravacoesDia, marcas * 8.0 / kGravacoesDia / 1024);
+    }
 
     // 4. Each sounding found measured as the audio check measures it (the
     // scan's verdict): the first kMedidos of the day.

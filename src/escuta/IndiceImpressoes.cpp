@@ -1,6 +1,7 @@
 #include "escuta/IndiceImpressoes.h"
 
 #include "common/ArquivoSaida.h"
+#include "common/ResumoSha256.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -125,8 +126,7 @@ std::optional<TImpressaoGravacao> TIndiceImpressoes::carregar(const QString &gra
     if (!dados || dados->size() < qsizetype(sizeof Assinatura) + TamanhoResumo)
         return std::nullopt;
     const qsizetype corpo = dados->size() - TamanhoResumo;
-    if (QCryptographicHash::hash(QByteArrayView(*dados).first(corpo), QCryptographicHash::Sha256) !=
-        dados->sliced(corpo))
+    if (TResumoSha256::De(QByteArrayView(*dados).first(corpo)) != dados->sliced(corpo))
         return std::nullopt;
 
     TLeitura l(*dados);
@@ -186,7 +186,7 @@ TIndiceImpressoes::TObtida TIndiceImpressoes::obter(const QString &gravacao) con
     poe(b, quint64(r.impressao->marcas.size()));
     b.append(reinterpret_cast<const char *>(r.impressao->marcas.data()),
              qsizetype(r.impressao->marcas.size() * sizeof(TMarca)));
-    b.append(QCryptographicHash::hash(b, QCryptographicHash::Sha256));
+    b.append(TResumoSha256::De(b));
 
     // Kept when it can be: a full disk or a read-only folder costs only speed.
     TArquivoSaida saida(arquivoDe(gravacao));

@@ -1,14 +1,13 @@
 #include "proof/ListaSha256.h"
 
 #include "common/ArquivoConfinado.h"
+#include "common/ResumoSha256.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
-
-#include <openssl/evp.h>
 
 #include <unistd.h>
 
@@ -18,35 +17,11 @@
 
 namespace sha256 {
 
-namespace {
-
-using TContexto = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
-
-TContexto novoContexto()
-{
-    TContexto ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (ctx && EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
-        ctx.reset();
-    return ctx;
-}
-
-QByteArray hexDe(EVP_MD_CTX *ctx)
-{
-    unsigned char resumo[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    if (EVP_DigestFinal_ex(ctx, resumo, &n) != 1)
-        return {};
-    return QByteArray(reinterpret_cast<const char *>(resumo), int(n)).toHex();
-}
-
-} // namespace
-
 std::optional<QByteArray> DoArquivo(const QString &pasta, const QString &nome)
 {
-    // libcrypto's SHA-256 uses the processor's own instructions where it has them.
     const confinado::TAbertura aberto = confinado::AbrirParaLer(pasta, nome);
-    const TContexto ctx = novoContexto();
-    if (!aberto.ok() || !ctx)
+    TResumoSha256 resumo;
+    if (!aberto.ok())
         return std::nullopt;
     // Read in blocks: a clip is never held whole.
     std::vector<char> bloco(1 << 20);
@@ -59,19 +34,16 @@ std::optional<QByteArray> DoArquivo(const QString &pasta, const QString &nome)
                 continue;
             return std::nullopt;
         }
-        if (EVP_DigestUpdate(ctx.get(), bloco.data(), size_t(n)) != 1)
+        if (!resumo.acrescentar(QByteArrayView(bloco.data(), qsizetype(n))))
             return std::nullopt;
     }
-    const QByteArray hex = hexDe(ctx.get());
+    const QByteArray hex = resumo.concluir().toHex();
     return hex.isEmpty() ? std::nullopt : std::optional<QByteArray>(hex);
 }
 
 QByteArray DosBytes(QByteArrayView dados)
 {
-    const TContexto ctx = novoContexto();
-    if (!ctx || EVP_DigestUpdate(ctx.get(), dados.data(), size_t(dados.size())) != 1)
-        return {};
-    return hexDe(ctx.get());
+    return TResumoSha256::De(dados).toHex();
 }
 
 std::optional<QByteArray> DoArquivo(const QString &caminho)
