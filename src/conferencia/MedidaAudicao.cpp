@@ -2,34 +2,24 @@
 
 #include "conferencia/Correlacao.h"
 
-#include <fftw3.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
-#include <memory>
-#include <mutex>
-#include <numbers>
 
 namespace conferencia {
 
 namespace {
 
-// The envelope: 46 ms frames every 11.6 ms, in bands a fifth of an octave
-// wide from 200 Hz to 5 kHz (a 6 % pitch change moves a band by a quarter).
-constexpr int Janela = 512;
-constexpr int Passo = 128;
-constexpr int Bandas = 16;
-constexpr double HzMinimo = 200, HzMaximo = 5000;
+constexpr int Passo = PassoEnvelope;
+constexpr int Bandas = BandasEnvelope;
 // The search runs on every other frame; the parts are then placed at full
 // resolution around the line found.
 constexpr int Decimacao = 2;
-// Each band's level is taken relative to its mean over ±0.37 s, and each
-// frame's relative to its mean over the bands: a level change, the air's
-// equaliser or compressor leave the envelope as it was.
+// Each band's level is taken relative to its mean over ±0.37 s (the frame's
+// own is already relative to its mean over the bands): a level change, the
+// air's equaliser or compressor leave the envelope as it was.
 constexpr int MeiaMedia = 32;
-constexpr double PisoEnergia = 1e-3;
 // A part at or above this match sounds there; on processed air a part scores
 // 0.6 and more where it sounded and under 0.35 elsewhere.
 constexpr double CorrelacaoOuvida = 0.45;
@@ -50,75 +40,14 @@ constexpr double SemelhancaAlinhamento = 0.3;
 
 const int FramesParte = int(std::lround(SegundosParte * TaxaConferencia / Passo));
 
-struct LiberaFftw
+// Frames × Bandas as floats, each band less its running mean (see MeiaMedia).
+std::vector<float> Branqueado(const TQuadrosEnvelope &quantizado)
 {
-    void operator()(void *p) const noexcept { fftwf_free(p); }
-};
-
-// The frame transform: one plan for the program (FFTW's planner is not
-// reentrant), executed on each caller's own buffers.
-fftwf_plan PlanoQuadro()
-{
-    static std::once_flag feito;
-    static fftwf_plan plano = nullptr;
-    std::call_once(feito, [] {
-        std::unique_ptr<float[], LiberaFftw> x(
-            static_cast<float *>(fftwf_malloc(sizeof(float) * Janela)));
-        std::unique_ptr<fftwf_complex[], LiberaFftw> f(
-            static_cast<fftwf_complex *>(fftwf_malloc(sizeof(fftwf_complex) * (Janela / 2 + 1))));
-        plano = fftwf_plan_dft_r2c_1d(Janela, x.get(), f.get(), FFTW_ESTIMATE);
-    });
-    return plano;
-}
-
-// Frames × Bandas, whitened (see MeiaMedia).
-std::vector<float> Envelope(const TAmostras &audio)
-{
-    const int quadros =
-        audio.size() < size_t(Janela) ? 0 : int((audio.size() - Janela) / Passo) + 1;
-    std::vector<float> env(size_t(quadros) * Bandas, 0.0f);
-    if (quadros == 0)
-        return env;
-    static const std::array<float, Janela> hann = [] {
-        std::array<float, Janela> h{};
-        for (int i = 0; i < Janela; ++i)
-            h[size_t(i)] = float(0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / Janela));
-        return h;
-    }();
-    static const std::array<int, Bandas + 1> limites = [] {
-        std::array<int, Bandas + 1> l{};
-        for (int b = 0; b <= Bandas; ++b) {
-            const double hz = HzMinimo * std::pow(HzMaximo / HzMinimo, double(b) / Bandas);
-            l[size_t(b)] = int(std::lround(hz * Janela / TaxaConferencia));
-        }
-        return l;
-    }();
-    const fftwf_plan plano = PlanoQuadro();
-    std::unique_ptr<float[], LiberaFftw> x(
-        static_cast<float *>(fftwf_malloc(sizeof(float) * Janela)));
-    std::unique_ptr<fftwf_complex[], LiberaFftw> f(
-        static_cast<fftwf_complex *>(fftwf_malloc(sizeof(fftwf_complex) * (Janela / 2 + 1))));
-    for (int q = 0; q < quadros; ++q) {
-        const float *s = audio.data() + size_t(q) * Passo;
-        for (int i = 0; i < Janela; ++i)
-            x[size_t(i)] = s[i] * hann[size_t(i)];
-        fftwf_execute_dft_r2c(plano, x.get(), f.get());
-        float media = 0;
-        float *linha = env.data() + size_t(q) * Bandas;
-        for (int b = 0; b < Bandas; ++b) {
-            double e = 0;
-            for (int k = limites[size_t(b)];
-                 k < std::max(limites[size_t(b) + 1], limites[size_t(b)] + 1); ++k)
-                e += double(f[size_t(k)][0]) * f[size_t(k)][0] +
-                     double(f[size_t(k)][1]) * f[size_t(k)][1];
-            linha[b] = float(std::log(e + PisoEnergia));
-            media += linha[b];
-        }
-        media /= Bandas;
-        for (int b = 0; b < Bandas; ++b)
-            linha[b] -= media;
-    }
-    // Each band less its running mean (prefix sums over the frames).
+    const int quadros = int(QuadrosEm(quantizado));
+    std::vector<float> env(size_t(quadros) * Bandas);
+    for (size_t i = 0; i < env.size(); ++i)
+        env[i] = float(quantizado[i]) * DegrauEnvelope;
+    // Prefix sums over the frames.
     std::vector<double> soma(static_cast<size_t>(quadros + 1));
     std::vector<float> coluna(static_cast<size_t>(quadros));
     for (int b = 0; b < Bandas; ++b) {
@@ -191,7 +120,7 @@ double Correlacao(const std::vector<float> &ar, int quadro, const float *mat, in
 
 TPerfilMaterial::TPerfilMaterial(const TAmostras &material)
     : m_amostras(material), m_segundos(double(material.size()) / TaxaConferencia),
-      m_envelope(Envelope(material))
+      m_envelope(Branqueado(EnvelopeDe(material.data(), material.size())))
 {
     const int quadros = int(m_envelope.size() / Bandas);
     for (int q = 0; q < quadros; q += FramesParte) {
@@ -248,11 +177,24 @@ TAmostras Esticar(const TAmostras &trecho, double andamento)
 TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const QDateTime &inicioAr,
                       const QDateTime &esperado)
 {
+    TArMedido medido;
+    medido.envelope = EnvelopeDe(ar.data(), ar.size());
+    medido.amostras = std::int64_t(ar.size());
+    medido.ler = [&ar](std::int64_t de, std::int64_t ate, TAmostras &saida) {
+        saida.assign(ar.begin() + qsizetype(de), ar.begin() + qsizetype(ate));
+        return true;
+    };
+    return MedirAudicao(perfil, medido, inicioAr, esperado);
+}
+
+TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TArMedido &ar, const QDateTime &inicioAr,
+                      const QDateTime &esperado)
+{
     TAudicao r;
     r.segundosMaterial = perfil.segundos();
     const int partes = perfil.partes();
     r.ouvidos.assign(size_t(partes), false);
-    const std::vector<float> envAr = Envelope(ar);
+    const std::vector<float> envAr = Branqueado(ar.envelope);
     const int quadrosAr = int(envAr.size() / Bandas);
     const int quadrosMat = int(perfil.m_envelope.size() / Bandas);
     if (partes == 0 || quadrosAr < FramesParte)
@@ -460,22 +402,30 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const 
         const double folga = FolgaAlinhamentoMs * TaxaConferencia / 1000;
         std::vector<double> inicios;
         int mudado = 0;
+        TAmostras lido;
         for (const int q : escolhidos) {
             const auto de = size_t(q) * Passo;
             if (de + n > mat.size())
                 continue;
             const TAmostras trecho(mat.begin() + qsizetype(de), mat.begin() + qsizetype(de + n));
             const double previsto = inicioAmostra + double(de) / andamento;
+            // The air around it, once for the piece as it is and resampled.
+            const auto a = std::int64_t(std::max(0.0, std::floor(previsto - folga)));
+            const auto b = std::int64_t(
+                std::min(double(ar.amostras),
+                         std::ceil(previsto + folga) + double(n) / std::min(1.0, andamento) + 2));
+            if (b <= a || !ar.ler(a, b, lido))
+                continue;
             double melhor = SemelhancaAlinhamento, onde = 0;
             bool esticado = false;
             for (const bool esticar : {false, true}) {
                 const TAmostras peca = esticar ? Esticar(trecho, andamento) : trecho;
-                const auto a = qsizetype(std::max(0.0, std::floor(previsto - folga)));
-                const auto b = qsizetype(std::min(double(ar.size()), std::ceil(previsto + folga) +
-                                                                         double(peca.size()) + 1));
-                if (peca.empty() || b - a < qsizetype(peca.size()))
+                const auto fim = std::min(
+                    b, std::int64_t(std::ceil(previsto + folga) + double(peca.size()) + 1));
+                if (peca.empty() || fim - a < std::int64_t(peca.size()))
                     continue;
-                const TPico pico = LocalizarTrecho(TAmostras(ar.begin() + a, ar.begin() + b), peca);
+                const TPico pico = LocalizarTrecho(
+                    TAmostras(lido.begin(), lido.begin() + qsizetype(fim - a)), peca);
                 // At the edge of the search: a tone matching itself a period away.
                 const double desvio = double(a) + pico.posicao - previsto;
                 if (std::fabs(desvio) > folga - MargemBorda)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "conferencia/AudioConferencia.h"
+#include "conferencia/EnvelopeEspectral.h"
 
 #include <QDateTime>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 // Where and how a spot sounds in a stretch of air, and how much of it. One
@@ -40,6 +43,17 @@ struct TAudicao
     std::vector<bool> ouvidos; // per second of the spot (the last one may be shorter): heard
 };
 
+// The air measured: its envelope (EnvelopeDe's frames, the first at the
+// stretch's start) and its audio, of which only a few short pieces are read
+// (where the spot's start is aligned).
+struct TArMedido
+{
+    TQuadrosEnvelope envelope;
+    std::int64_t amostras = 0; // the stretch's length at TaxaConferencia
+    // Samples [de, ate) of the stretch into `saida`; false when unreadable.
+    std::function<bool(std::int64_t de, std::int64_t ate, TAmostras &saida)> ler;
+};
+
 // A material made ready to be sought (its parts' envelopes), once for many
 // stretches of air.
 class TPerfilMaterial
@@ -52,7 +66,7 @@ public:
     int partes() const { return int(m_inicioParte.size()); }
 
 private:
-    friend TAudicao MedirAudicao(const TPerfilMaterial &, const TAmostras &, const QDateTime &,
+    friend TAudicao MedirAudicao(const TPerfilMaterial &, const TArMedido &, const QDateTime &,
                                  const QDateTime &);
     TAmostras m_amostras;           // at TaxaConferencia
     double m_segundos = 0;          // its length
@@ -62,12 +76,15 @@ private:
     std::vector<bool> m_parteMuda; // a part with nothing to compare (silence, a steady tone)
 };
 
-// Seeks `perfil` in `ar` (at TaxaConferencia; `inicioAr` its first sample's
+// Seeks `perfil` in `ar` (`inicioAr` its first sample's
 // wall-clock time) at every tempo from AndamentoMinimo to AndamentoMaximo.
 // The stretch should hold the whole spot where it may sound; a spot cut by
 // the stretch's end is Parcial at best. Silent or too short air: not found.
 // When the stretch holds the spot more than once, the sounding nearest
 // `esperado` (when valid) wins over others up to a tenth better.
+TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TArMedido &ar, const QDateTime &inicioAr,
+                      const QDateTime &esperado = {});
+// The same of audio held whole, at TaxaConferencia.
 TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TAmostras &ar, const QDateTime &inicioAr,
                       const QDateTime &esperado = {});
 
