@@ -65,8 +65,8 @@ void AcrescentarQuadro(const float (*espectro)[2], TQuadrosEnvelope &destino)
     float media = 0;
     for (int b = 0; b < BandasEnvelope; ++b) {
         double e = 0;
-        for (int k = limites[size_t(b)]; k < std::max(limites[size_t(b) + 1], limites[size_t(b)] + 1);
-             ++k)
+        for (int k = limites[size_t(b)];
+             k < std::max(limites[size_t(b) + 1], limites[size_t(b)] + 1); ++k)
             e += double(espectro[k][0]) * espectro[k][0] + double(espectro[k][1]) * espectro[k][1];
         linha[size_t(b)] = float(std::log(e + PisoEnergia));
         media += linha[size_t(b)];

@@ -1,5 +1,7 @@
 #include "escuta/Impressao.h"
 
+#include "conferencia/EnvelopeEspectral.h"
+
 #include <fftw3.h>
 
 #include <algorithm>
@@ -15,6 +17,9 @@ namespace escuta {
 namespace {
 
 constexpr int TamanhoJanela = 512; // 46 ms: fine enough in time for a start within a frame
+// The same frames give the measure's envelope, kept in the index beside the marks.
+static_assert(TamanhoJanela == conferencia::JanelaEnvelope &&
+              PassoQuadro == conferencia::PassoEnvelope);
 constexpr int Bins = TamanhoJanela / 2 + 1;
 // 215 Hz to 4.3 kHz: above the hum and below what a 24 kbit/s logger keeps.
 constexpr int BinMinimo = 10;
@@ -92,8 +97,9 @@ struct TCalculoImpressao::Estado
     std::unique_ptr<fftwf_complex, LiberaFftw> saida{
         static_cast<fftwf_complex *>(fftwf_malloc(sizeof(fftwf_complex) * Bins))};
     std::unique_ptr<std::remove_pointer_t<fftwf_plan>, LiberaPlano> plano;
-    std::array<float, TamanhoJanela> hann{};
+    const std::array<float, TamanhoJanela> &hann = conferencia::JanelaHann();
     std::vector<float> pendentes; // samples not yet in a frame
+    conferencia::TQuadrosEnvelope envelope;
 
     // The last 2·RaioTempo+1 frames: their log power and its maximum over ±RaioFreq bins.
     struct Quadro
@@ -112,9 +118,6 @@ struct TCalculoImpressao::Estado
     {
         plano.reset(
             fftwf_plan_dft_r2c_1d(TamanhoJanela, entrada.get(), saida.get(), FFTW_ESTIMATE));
-        for (int i = 0; i < TamanhoJanela; ++i)
-            hann[std::size_t(i)] =
-                0.5f - 0.5f * std::cos(2.f * float(M_PI) * float(i) / float(TamanhoJanela));
     }
 
     // The maximum over ±RaioFreq bins of each bin, in three passes whatever
@@ -144,6 +147,7 @@ struct TCalculoImpressao::Estado
         for (int i = 0; i < TamanhoJanela; ++i)
             entrada.get()[i] = x[i] * hann[std::size_t(i)];
         fftwf_execute(plano.get());
+        conferencia::AcrescentarQuadro(saida.get(), envelope);
         Quadro q;
         double soma = 0;
         for (int b = 0; b < BinsUteis; ++b) {
@@ -247,12 +251,14 @@ void TCalculoImpressao::alimentar(const float *amostras, std::size_t n)
     p.erase(p.begin(), p.begin() + std::ptrdiff_t(inicio));
 }
 
-std::vector<TMarca> TCalculoImpressao::concluir()
+std::vector<TMarca> TCalculoImpressao::concluir(conferencia::TQuadrosEnvelope *envelope)
 {
     // The last frames are peaks only against what came before them.
     m->fecharAncoras(m->proximoQuadro + AlcanceQuadros + 1);
     std::vector<TMarca> marcas = std::move(m->marcas);
     std::sort(marcas.begin(), marcas.end());
+    if (envelope)
+        *envelope = std::move(m->envelope);
     m = std::make_unique<Estado>();
     return marcas;
 }

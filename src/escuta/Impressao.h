@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conferencia/EnvelopeEspectral.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,8 +54,9 @@ public:
 
     // Samples at TaxaImpressao, -1..1.
     void alimentar(const float *amostras, std::size_t n);
-    // Ends the audio; the marks sorted by hash.
-    std::vector<TMarca> concluir();
+    // Ends the audio; the marks sorted by hash, and into `envelope` (when
+    // given) the measure's envelope of the same frames.
+    std::vector<TMarca> concluir(conferencia::TQuadrosEnvelope *envelope = nullptr);
 
 private:
     struct Estado;

@@ -9,8 +9,7 @@ namespace escuta {
 
 std::optional<TImpressaoGravacao> ImpressaoDaGravacao(const QString &caminho, QString *motivo)
 {
-    // The left channel alone: what the index has always heard.
-    const auto mono = conferencia::TDecodificacaoMono::Abrir(caminho, false, motivo);
+    const auto mono = conferencia::TDecodificacaoMono::Abrir(caminho, true, motivo);
     if (!mono)
         return std::nullopt;
     TCalculoImpressao calculo;
@@ -44,7 +43,7 @@ std::optional<TImpressaoGravacao> ImpressaoDaGravacao(const QString &caminho, QS
         return std::nullopt;
     }
     TImpressaoGravacao g;
-    g.marcas = calculo.concluir();
+    g.marcas = calculo.concluir(&g.envelope);
     g.segundos = double(lidas) / mono->taxa();
     return g;
 }

@@ -8,7 +8,8 @@
 #include <vector>
 
 // A recording's fingerprint, from its audio decoded cheaply: libmpg123 gives
-// one channel at a quarter (or half) of the file's rate, which costs a
+// one channel (the channels mixed, as the measure hears them) at a quarter
+// (or half) of the file's rate, which costs a
 // fraction of full decoding and keeps the band the peaks come from. Damage
 // is decoded as silence of the audio it cost (gravacao::Examinar), so that
 // every mark keeps its place; the audio after a damage of unknown length is
@@ -19,6 +20,9 @@ struct TImpressaoGravacao
 {
     std::vector<TMarca> marcas; // sorted by hash
     double segundos = 0;        // audio fingerprinted
+    // The measure's envelope of the same audio, when made now (the index
+    // keeps it and reads it back by pieces: TIndiceImpressoes::envelope).
+    conferencia::TQuadrosEnvelope envelope;
 };
 
 // nullopt, with the reason in `motivo`, when the recording cannot be read.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,12 +19,20 @@ namespace escuta {
 
 namespace {
 
-constexpr char Assinatura[8] = {'Z', 'V', 'I', 'M', 'P', '0', '0', '1'};
-constexpr int TamanhoResumo = 32; // SHA-256 of everything before it
+// The file: a head (the key, the counts, a digest of each block of the
+// envelope) and its digest; the marks and their digest; the envelope. The
+// search reads the head and the marks; the measure the head and the blocks
+// of envelope it needs, each checked on its own.
+constexpr char Assinatura[8] = {'Z', 'V', 'I', 'M', 'P', '0', '0', '2'};
+constexpr int TamanhoResumo = 32;        // SHA-256
+constexpr qint64 QuadrosPorBloco = 1024; // 16 KB of envelope, 12 s of air
 // More marks than this per byte of the recording is no fingerprint of ours
-// (about 40 marks a second from 3 KB a second at 24 kbit/s).
+// (about 70 marks a second from 3 KB a second at 24 kbit/s).
 constexpr qint64 MarcasPorByteMaximo = 1;
+// Nor more envelope frames than one per this many bytes (8 kbit/s gives 11.6).
+constexpr qint64 BytesPorQuadroMinimo = 8;
 constexpr qint64 CaminhoMaximo = 16 * 1024;
+constexpr qint64 TamanhoFixo = 8 + 8 + 8 + 4; // the signature, the key's size, time, path's length
 
 struct TIdentidade
 {
@@ -52,48 +61,116 @@ template <typename T> void poe(QByteArray &b, const T &v)
     b.append(reinterpret_cast<const char *>(&v), sizeof v);
 }
 
-class TLeitura
+template <typename T> T tira(const QByteArray &b, qsizetype pos)
+{
+    T v;
+    std::memcpy(&v, b.constData() + pos, sizeof v);
+    return v;
+}
+
+qint64 blocosDe(quint64 quadros)
+{
+    return qint64((quadros + QuadrosPorBloco - 1) / QuadrosPorBloco);
+}
+
+// An entry's file opened without following a link or waiting on a FIFO,
+// read by pieces at given places.
+class TArquivoEntrada
 {
 public:
-    explicit TLeitura(const QByteArray &b) : m_b(b) {}
-    template <typename T> bool tira(T &v)
+    explicit TArquivoEntrada(const QString &caminho)
+        : m_fd(::open(QFile::encodeName(caminho).constData(),
+                      O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK))
     {
-        if (m_pos + qsizetype(sizeof v) > m_b.size())
-            return false;
-        std::memcpy(&v, m_b.constData() + m_pos, sizeof v);
-        m_pos += qsizetype(sizeof v);
-        return true;
+        struct stat st
+        {
+        };
+        if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode))
+            m_tamanho = st.st_size;
     }
-    qsizetype pos() const { return m_pos; }
-    void pula(qsizetype n) { m_pos += n; }
+    ~TArquivoEntrada()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TArquivoEntrada(const TArquivoEntrada &) = delete;
+    TArquivoEntrada &operator=(const TArquivoEntrada &) = delete;
+
+    qint64 tamanho() const { return m_tamanho; } // -1: not a regular file
+    // `n` bytes at `pos`, all of them, or nullopt.
+    std::optional<QByteArray> ler(qint64 pos, qint64 n) const
+    {
+        if (m_tamanho < 0 || pos < 0 || n < 0 || pos + n > m_tamanho)
+            return std::nullopt;
+        QByteArray b(qsizetype(n), Qt::Uninitialized);
+        qint64 lidos = 0;
+        while (lidos < n) {
+            const ssize_t r = ::pread(m_fd, b.data() + lidos, size_t(n - lidos), pos + lidos);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                return std::nullopt;
+            lidos += r;
+        }
+        return b;
+    }
 
 private:
-    const QByteArray &m_b;
-    qsizetype m_pos = 0;
+    int m_fd = -1;
+    qint64 m_tamanho = -1;
 };
 
-// The whole file, read without following a link or waiting on a FIFO, when
-// it is a regular file of at most `maximo` bytes.
-std::optional<QByteArray> lerArquivo(const QString &caminho, qint64 maximo)
+// What the head tells, once its digest, the key and the sizes agree.
+struct TCabeca
 {
-    const int fd = ::open(QFile::encodeName(caminho).constData(),
-                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
+    double segundos = 0;
+    quint64 marcas = 0;
+    quint64 quadros = 0;
+    QByteArray resumosBlocos;
+    qint64 inicioMarcas = 0;
+    qint64 inicioEnvelope = 0;
+};
+
+std::optional<TCabeca> lerCabeca(const TArquivoEntrada &arquivo, const QString &gravacao)
+{
+    const auto id = identidade(gravacao);
+    if (!id)
         return std::nullopt;
-    QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    const auto fixo = arquivo.ler(0, TamanhoFixo);
+    if (!fixo || std::memcmp(fixo->constData(), Assinatura, sizeof Assinatura) != 0)
         return std::nullopt;
-    }
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maximo)
+    const auto tamanhoCaminho = qint64(tira<quint32>(*fixo, 24));
+    if (tamanhoCaminho > CaminhoMaximo)
         return std::nullopt;
-    QByteArray b = f.readAll();
-    if (b.size() != st.st_size)
+    const auto contas = arquivo.ler(TamanhoFixo + tamanhoCaminho, 24);
+    if (!contas)
         return std::nullopt;
-    return b;
+    TCabeca c;
+    c.segundos = tira<double>(*contas, 0);
+    c.marcas = tira<quint64>(*contas, 8);
+    c.quadros = tira<quint64>(*contas, 16);
+    if (c.marcas > quint64(id->tamanho * MarcasPorByteMaximo) ||
+        c.quadros > quint64(id->tamanho / BytesPorQuadroMinimo + QuadrosPorBloco) ||
+        !(c.segundos >= 0))
+        return std::nullopt;
+    const qint64 fimCabeca =
+        TamanhoFixo + tamanhoCaminho + 24 + blocosDe(c.quadros) * TamanhoResumo;
+    c.inicioMarcas = fimCabeca + TamanhoResumo;
+    c.inicioEnvelope = c.inicioMarcas + qint64(c.marcas * sizeof(TMarca)) + TamanhoResumo;
+    if (arquivo.tamanho() != c.inicioEnvelope + qint64(c.quadros) * conferencia::BandasEnvelope)
+        return std::nullopt;
+    const auto cabeca = arquivo.ler(0, fimCabeca + TamanhoResumo);
+    if (!cabeca ||
+        TResumoSha256::De(QByteArrayView(*cabeca).first(fimCabeca)) != cabeca->sliced(fimCabeca))
+        return std::nullopt;
+    const QString caminho =
+        QString::fromUtf8(cabeca->constData() + TamanhoFixo, qsizetype(tamanhoCaminho));
+    if (caminho != chave(gravacao) || tira<qint64>(*cabeca, 8) != id->tamanho ||
+        tira<qint64>(*cabeca, 16) != id->modificado)
+        return std::nullopt;
+    c.resumosBlocos =
+        cabeca->sliced(TamanhoFixo + tamanhoCaminho + 24, blocosDe(c.quadros) * TamanhoResumo);
+    return c;
 }
 
 } // namespace
@@ -118,43 +195,58 @@ QString TIndiceImpressoes::arquivoDe(const QString &gravacao) const
 
 std::optional<TImpressaoGravacao> TIndiceImpressoes::carregar(const QString &gravacao) const
 {
-    const auto id = identidade(gravacao);
-    if (!id)
+    const TArquivoEntrada arquivo(arquivoDe(gravacao));
+    const auto cabeca = lerCabeca(arquivo, gravacao);
+    if (!cabeca)
         return std::nullopt;
-    const qint64 maximo = 4096 + CaminhoMaximo + id->tamanho * MarcasPorByteMaximo * 8;
-    const auto dados = lerArquivo(arquivoDe(gravacao), maximo);
-    if (!dados || dados->size() < qsizetype(sizeof Assinatura) + TamanhoResumo)
-        return std::nullopt;
-    const qsizetype corpo = dados->size() - TamanhoResumo;
-    if (TResumoSha256::De(QByteArrayView(*dados).first(corpo)) != dados->sliced(corpo))
-        return std::nullopt;
-
-    TLeitura l(*dados);
-    char assinatura[sizeof Assinatura];
-    TIdentidade guardada;
-    quint32 tamanhoCaminho = 0;
-    if (!l.tira(assinatura) || std::memcmp(assinatura, Assinatura, sizeof Assinatura) != 0 ||
-        !l.tira(guardada.tamanho) || !l.tira(guardada.modificado) || !l.tira(tamanhoCaminho) ||
-        tamanhoCaminho > CaminhoMaximo || l.pos() + qsizetype(tamanhoCaminho) > corpo)
-        return std::nullopt;
-    const QString caminho =
-        QString::fromUtf8(dados->constData() + l.pos(), qsizetype(tamanhoCaminho));
-    l.pula(qsizetype(tamanhoCaminho));
-    if (caminho != chave(gravacao) || guardada.tamanho != id->tamanho ||
-        guardada.modificado != id->modificado)
+    const auto bytes = qint64(cabeca->marcas * sizeof(TMarca));
+    const auto marcas = arquivo.ler(cabeca->inicioMarcas, bytes + TamanhoResumo);
+    if (!marcas || TResumoSha256::De(QByteArrayView(*marcas).first(bytes)) != marcas->sliced(bytes))
         return std::nullopt;
     TImpressaoGravacao g;
-    quint64 n = 0;
-    if (!l.tira(g.segundos) || !l.tira(n) || !(g.segundos >= 0) ||
-        n > quint64(id->tamanho * MarcasPorByteMaximo) ||
-        l.pos() + qsizetype(n * sizeof(TMarca)) != corpo)
-        return std::nullopt;
-    g.marcas.resize(std::size_t(n));
-    std::memcpy(static_cast<void *>(g.marcas.data()), dados->constData() + l.pos(),
-                n * sizeof(TMarca));
+    g.segundos = cabeca->segundos;
+    g.marcas.resize(std::size_t(cabeca->marcas));
+    std::memcpy(static_cast<void *>(g.marcas.data()), marcas->constData(), std::size_t(bytes));
     if (!std::is_sorted(g.marcas.begin(), g.marcas.end()))
         return std::nullopt;
     return g;
+}
+
+std::optional<TIndiceImpressoes::TEnvelope>
+TIndiceImpressoes::envelope(const QString &gravacao, std::int64_t de, std::int64_t ate) const
+{
+    const QString entrada = arquivoDe(gravacao);
+    const TArquivoEntrada arquivo(entrada);
+    const auto cabeca = lerCabeca(arquivo, gravacao);
+    if (!cabeca)
+        return std::nullopt;
+    TEnvelope r;
+    r.quadros = std::int64_t(cabeca->quadros);
+    de = std::clamp<std::int64_t>(de, 0, r.quadros);
+    ate = std::clamp<std::int64_t>(ate, de, r.quadros);
+    if (de == ate)
+        return r;
+    constexpr qint64 bytesQuadro = conferencia::BandasEnvelope;
+    const qint64 primeiro = de / QuadrosPorBloco, ultimo = (ate - 1) / QuadrosPorBloco;
+    const qint64 inicio = primeiro * QuadrosPorBloco;
+    const qint64 fim = std::min<qint64>((ultimo + 1) * QuadrosPorBloco, r.quadros);
+    const auto blocos =
+        arquivo.ler(cabeca->inicioEnvelope + inicio * bytesQuadro, (fim - inicio) * bytesQuadro);
+    bool certos = bool(blocos);
+    for (qint64 b = primeiro; certos && b <= ultimo; ++b) {
+        const qint64 de = (b - primeiro) * QuadrosPorBloco * bytesQuadro;
+        const qint64 n = std::min<qint64>(QuadrosPorBloco, r.quadros - b * QuadrosPorBloco);
+        certos = TResumoSha256::De(QByteArrayView(*blocos).sliced(de, n * bytesQuadro)) ==
+                 QByteArrayView(cabeca->resumosBlocos).sliced(b * TamanhoResumo, TamanhoResumo);
+    }
+    if (!certos) {
+        // Not what this program wrote: gone, so that the next run makes it again.
+        QFile::remove(entrada);
+        return std::nullopt;
+    }
+    const auto *q = reinterpret_cast<const std::int8_t *>(blocos->constData());
+    r.valores.assign(q + (de - inicio) * bytesQuadro, q + (ate - inicio) * bytesQuadro);
+    return r;
 }
 
 TIndiceImpressoes::TObtida TIndiceImpressoes::obter(const QString &gravacao) const
@@ -175,8 +267,10 @@ TIndiceImpressoes::TObtida TIndiceImpressoes::obter(const QString &gravacao) con
         return r;
     r.construida = true;
 
-    QByteArray b;
     const QByteArray caminho = chave(gravacao).toUtf8();
+    const conferencia::TQuadrosEnvelope &env = r.impressao->envelope;
+    const quint64 quadros = conferencia::QuadrosEm(env);
+    QByteArray b;
     b.append(Assinatura, sizeof Assinatura);
     poe(b, id->tamanho);
     poe(b, id->modificado);
@@ -184,9 +278,22 @@ TIndiceImpressoes::TObtida TIndiceImpressoes::obter(const QString &gravacao) con
     b.append(caminho);
     poe(b, r.impressao->segundos);
     poe(b, quint64(r.impressao->marcas.size()));
-    b.append(reinterpret_cast<const char *>(r.impressao->marcas.data()),
-             qsizetype(r.impressao->marcas.size() * sizeof(TMarca)));
+    poe(b, quadros);
+    const auto *bytesEnvelope = reinterpret_cast<const char *>(env.data());
+    for (qint64 k = 0; k < blocosDe(quadros); ++k) {
+        const qint64 de = k * QuadrosPorBloco * conferencia::BandasEnvelope;
+        b.append(TResumoSha256::De(QByteArrayView(
+            bytesEnvelope + de, std::min<qint64>(QuadrosPorBloco * conferencia::BandasEnvelope,
+                                                 qint64(env.size()) - de))));
+    }
     b.append(TResumoSha256::De(b));
+    const QByteArrayView marcas(reinterpret_cast<const char *>(r.impressao->marcas.data()),
+                                qsizetype(r.impressao->marcas.size() * sizeof(TMarca)));
+    b.append(marcas);
+    b.append(TResumoSha256::De(marcas));
+    b.append(bytesEnvelope, qsizetype(env.size()));
+    // The caller gets the marks; the envelope is read back by pieces.
+    r.impressao->envelope = {};
 
     // Kept when it can be: a full disk or a read-only folder costs only speed.
     TArquivoSaida saida(arquivoDe(gravacao));

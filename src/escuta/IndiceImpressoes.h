@@ -4,9 +4,11 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
-// The fingerprints of the archive's recordings, kept between runs in a folder
+// The fingerprints of the archive's recordings (their marks, and the
+// measure's envelope of the same audio), kept between runs in a folder
 // beside the length cache (Temp/ZeltaVedirudZevevurez.impressoes): one file
 // per recording, named by a digest of its full path and keyed inside by that
 // path, its size and its modification time, so that a recording changed or
@@ -42,6 +44,17 @@ public:
     };
     // The kept fingerprint, else one made now and kept.
     TObtida obter(const QString &gravacao) const;
+
+    // Frames `de` to `ate` of the recording's envelope as kept (fewer past
+    // its end), with the count it has; nullopt when there is no entry or it
+    // cannot be trusted (such an entry is removed, to be made again).
+    struct TEnvelope
+    {
+        std::int64_t quadros = 0;
+        conferencia::TQuadrosEnvelope valores;
+    };
+    std::optional<TEnvelope> envelope(const QString &gravacao, std::int64_t de,
+                                      std::int64_t ate) const;
 
     // The file that holds the recording's fingerprint.
     QString arquivoDe(const QString &gravacao) const;

@@ -2,6 +2,7 @@
 // its recording changes, and never trusted when its file is not exactly what
 // the program wrote.
 #include "escuta/IndiceImpressoes.h"
+#include "conferencia/AudioConferencia.h"
 #include "support/ArProcessado.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -135,37 +138,62 @@ struct Dano
     std::function<void(QByteArray &arquivo, const QByteArray &deOutra)> fazer;
 };
 
-// A file of the right form and digest that claims `marcas` marks.
-QByteArray comDigestoNovo(QByteArray corpo)
+// Where an entry's parts lie: its head and digest, its marks and digest, its envelope.
+struct Partes
 {
-    return corpo + QCryptographicHash::hash(corpo, QCryptographicHash::Sha256);
+    qsizetype fimCabeca = 0, inicioMarcas = 0, fimMarcas = 0, inicioEnvelope = 0;
+};
+
+Partes partesDe(const QByteArray &a)
+{
+    quint32 caminho = 0;
+    quint64 marcas = 0, quadros = 0;
+    std::memcpy(&caminho, a.constData() + 24, 4);
+    std::memcpy(&marcas, a.constData() + 28 + caminho + 8, 8);
+    std::memcpy(&quadros, a.constData() + 28 + caminho + 16, 8);
+    Partes p;
+    p.fimCabeca = 28 + qsizetype(caminho) + 24 + qsizetype((quadros + 1023) / 1024) * 32;
+    p.inicioMarcas = p.fimCabeca + 32;
+    p.fimMarcas = p.inicioMarcas + qsizetype(marcas) * 8;
+    p.inicioEnvelope = p.fimMarcas + 32;
+    return p;
+}
+
+// The digest after [de, ate) made right for what it now follows.
+void redigerir(QByteArray &a, qsizetype de, qsizetype ate)
+{
+    a.replace(ate, 32, QCryptographicHash::hash(a.mid(de, ate - de), QCryptographicHash::Sha256));
 }
 
 const Dano Danos[] = {
-    {"UmByteTrocado", [](QByteArray &a, const QByteArray &) { a[a.size() / 2] ^= 0x40; }},
+    {"UmByteTrocadoNaCabeca",
+     [](QByteArray &a, const QByteArray &) { a[partesDe(a).fimCabeca - 40] ^= 0x40; }},
+    {"UmByteTrocadoNasMarcas",
+     [](QByteArray &a, const QByteArray &) {
+         const Partes p = partesDe(a);
+         a[(p.inicioMarcas + p.fimMarcas) / 2] ^= 0x40;
+     }},
     {"CortadoPelaMetade", [](QByteArray &a, const QByteArray &) { a.truncate(a.size() / 2); }},
+    {"UmQuadroAMais", [](QByteArray &a, const QByteArray &) { a.append(QByteArray(16, 0)); }},
     {"Vazio", [](QByteArray &a, const QByteArray &) { a.clear(); }},
     {"DeOutraGravacao", [](QByteArray &a, const QByteArray &outra) { a = outra; }},
     {"ContagemAbsurdaComDigestoCerto",
      [](QByteArray &a, const QByteArray &) {
-         // The count sits just before the marks, 8 bytes after the seconds.
-         QByteArray corpo = a.left(a.size() - 32);
-         const qsizetype cabeca = 8 + 8 + 8 + 4;
-         quint32 tamanho = 0;
-         std::memcpy(&tamanho, corpo.constData() + 24, 4);
-         const qsizetype contagem = cabeca + qsizetype(tamanho) + 8;
+         quint32 caminho = 0;
+         std::memcpy(&caminho, a.constData() + 24, 4);
+         const Partes p = partesDe(a);
          const quint64 enorme = quint64(1) << 40;
-         std::memcpy(corpo.data() + contagem, &enorme, 8);
-         a = comDigestoNovo(corpo);
+         std::memcpy(a.data() + 28 + caminho + 8, &enorme, 8);
+         redigerir(a, 0, p.fimCabeca);
      }},
     {"MarcasForaDeOrdemComDigestoCerto",
      [](QByteArray &a, const QByteArray &) {
          // The last mark changes places with one a hundred marks before it: two
          // marks that far apart in the sorted list always differ.
-         QByteArray corpo = a.left(a.size() - 32);
-         char *ultima = corpo.data() + corpo.size() - 8;
+         const Partes p = partesDe(a);
+         char *ultima = a.data() + p.fimMarcas - 8;
          std::swap_ranges(ultima, ultima + 8, ultima - 100 * 8);
-         a = comDigestoNovo(corpo);
+         redigerir(a, p.inicioMarcas, p.fimMarcas);
      }},
 };
 
@@ -201,6 +229,50 @@ TEST_P(DanoIndice, TheEntryIsMadeAgainNotTrusted)
 
 INSTANTIATE_TEST_SUITE_P(Danos, DanoIndice, ::testing::ValuesIn(Danos),
                          [](const auto &info) { return std::string(info.param.nome); });
+
+// The envelope is read by pieces, each checked: a damaged one is refused
+// (the marks stay good) and its entry goes, to be made again.
+TEST_F(IndiceImpressoes, TheEnvelopeIsTheDecodedAirsAndADamagedPieceIsRefused)
+{
+    const QString g = copia(0);
+    ASSERT_TRUE(indice.obter(g).construida);
+    const auto inteiro = indice.envelope(g, 0, 1 << 30);
+    ASSERT_TRUE(inteiro);
+    // Two minutes of air: a frame every 128 samples whose 512 samples are there.
+    const auto decodificado = conferencia::DecodificarTrecho(g, 0, 1000);
+    ASSERT_TRUE(decodificado);
+    const conferencia::TQuadrosEnvelope esperado =
+        conferencia::EnvelopeDe(decodificado->data(), decodificado->size());
+    ASSERT_EQ(inteiro->quadros, qint64(conferencia::QuadrosEm(esperado)));
+    ASSERT_EQ(inteiro->valores.size(), esperado.size());
+    std::size_t iguais = 0;
+    for (std::size_t i = 0; i < esperado.size(); ++i)
+        iguais += std::abs(inteiro->valores[i] - esperado[i]) <= 1;
+    EXPECT_GE(double(iguais) / double(esperado.size()), 0.999);
+
+    // Any stretch is that part of the whole, and past the end there is less.
+    const auto trecho = indice.envelope(g, 5000, 5300);
+    ASSERT_TRUE(trecho);
+    EXPECT_TRUE(std::equal(trecho->valores.begin(), trecho->valores.end(),
+                           inteiro->valores.begin() + 5000 * 16));
+    EXPECT_EQ(indice.envelope(g, inteiro->quadros - 10, inteiro->quadros + 10)->valores.size(),
+              10u * 16);
+
+    QFile f(indice.arquivoDe(g));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray dados = f.readAll();
+    const Partes p = partesDe(dados);
+    dados[p.inicioEnvelope + 5100 * 16] ^= 0x01; // the fifth block
+    ASSERT_TRUE(f.seek(0));
+    f.write(dados);
+    f.close();
+    EXPECT_TRUE(indice.carregar(g));
+    EXPECT_TRUE(indice.envelope(g, 0, 1000)); // another block
+    EXPECT_FALSE(indice.envelope(g, 5000, 5300));
+    EXPECT_FALSE(indice.carregar(g));
+    EXPECT_TRUE(indice.obter(g).construida);
+    EXPECT_EQ(indice.envelope(g, 0, 1 << 30)->valores, inteiro->valores);
+}
 
 TEST_F(IndiceImpressoes, ALinkAtTheEntrysNameIsNotFollowed)
 {
