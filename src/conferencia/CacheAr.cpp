@@ -15,6 +15,9 @@ namespace {
 // end; further on, a seek (exact, and cheap: the decoder keeps its frames'
 // places) costs less than decoding the gap.
 constexpr double SegundosContinuados = 1;
+// A quarter of a sample added to a place given in seconds, so that the
+// sample it names is not lost to rounding.
+constexpr double MeiaAmostra = 0.25 / TaxaConferencia;
 
 } // namespace
 
@@ -116,6 +119,42 @@ std::optional<TAmostras> TCacheAr::trecho(const QString &caminho, double de, dou
         e->inicio += corte;
     }
     return saida;
+}
+
+std::optional<TCacheAr::TParte> TCacheAr::parte(const QString &caminho, double de, double ate)
+{
+    TEntrada *e = entrada(caminho);
+    if (!e)
+        return std::nullopt;
+    const TDecodificacaoMono &mono = *e->mono;
+    const double atraso = mono.segundosDeAtraso();
+    // Frame k begins k × PassoEnvelope samples into the audio as decoded,
+    // which trecho reads `atraso` later.
+    const double porSegundo = double(TaxaConferencia) / PassoEnvelope;
+    const auto primeiro =
+        std::int64_t(std::max(0.0, std::ceil((std::max(0.0, de) + atraso) * porSegundo - 1e-6)));
+    const auto fim =
+        std::max(primeiro, std::int64_t(std::ceil((ate + atraso) * porSegundo - 1e-6)));
+    TParte p;
+    p.inicio = double(primeiro * PassoEnvelope) / TaxaConferencia - atraso;
+    const double ultimo =
+        double((fim - 1) * PassoEnvelope + JanelaEnvelope) / TaxaConferencia - atraso;
+    if (fim > primeiro && m_envelopes) {
+        // The rule trecho keeps: past a damage of unknown length nothing is trusted.
+        const auto ultima =
+            std::min(std::int64_t(std::floor((ultimo + atraso) * mono.taxa())), mono.amostras());
+        if (ultima > mono.amostrasExatas())
+            return std::nullopt;
+        if (auto guardado = m_envelopes(caminho, primeiro, fim)) {
+            p.envelope = std::move(guardado->valores);
+            return p;
+        }
+    }
+    p.amostras = trecho(caminho, p.inicio + MeiaAmostra, ultimo + MeiaAmostra);
+    if (!p.amostras)
+        return std::nullopt;
+    p.envelope = EnvelopeDe(p.amostras->data(), p.amostras->size());
+    return p;
 }
 
 } // namespace conferencia

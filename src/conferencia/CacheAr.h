@@ -1,10 +1,12 @@
 #pragma once
 
 #include "conferencia/AudioConferencia.h"
+#include "conferencia/EnvelopeEspectral.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,12 +37,31 @@ public:
     // Seconds `de` to `ate` of an MP3 recording as DecodificarTrecho gives them.
     std::optional<TAmostras> trecho(const QString &caminho, double de, double ate);
 
+    // Where the recordings' envelopes are kept (the archive's index): frames
+    // `de` to `ate` of a recording, nullopt when not kept.
+    using TLeituraEnvelope = std::function<std::optional<TTrechoEnvelope>(
+        const QString &caminho, std::int64_t de, std::int64_t ate)>;
+    void usarEnvelopes(TLeituraEnvelope leitura) { m_envelopes = std::move(leitura); }
+
+    // The stretch `de` to `ate` as the measure reads it: the envelope's
+    // frames (on the recording's own grid) that begin in it, kept or made
+    // from its audio, which then comes too. Read as trecho reads, with its
+    // failures.
+    struct TParte
+    {
+        double inicio = 0; // seconds (as trecho counts them) where the first frame begins
+        TQuadrosEnvelope envelope;
+        std::optional<TAmostras> amostras; // from `inicio`, when decoded
+    };
+    std::optional<TParte> parte(const QString &caminho, double de, double ate);
+
 private:
     struct TEntrada;
     TEntrada *entrada(const QString &caminho);
     void descartar(const TEntrada *e);
 
     std::vector<std::unique_ptr<TEntrada>> m_entradas; // the most recent last
+    TLeituraEnvelope m_envelopes;
 };
 
 } // namespace conferencia

@@ -7,15 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace conferencia {
 
 namespace {
 
-qint64 amostrasEm(qint64 ms)
-{
-    return ms * TaxaConferencia / 1000;
-}
+// A quarter of a sample added to a place given in seconds, so that the
+// sample it names is not lost to rounding.
+constexpr double MeiaAmostra = 0.25 / TaxaConferencia;
 
 // The start date written in a name ("ddmmyy..."), in this century.
 QDate dataDoNome(const QString &nome)
@@ -61,39 +62,123 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
     const TJanela janela = CalcularJanelaDeBusca(pedido, duracaoMs);
     const QDateTime centro =
         pedido.candidato.value_or(pedido.horaTocado.addSecs(-pedido.fatorPrecisao));
+    TCacheAr proprio;
+    TCacheAr &ar = cache ? *cache : proprio;
 
-    TAmostras ar(static_cast<size_t>(amostrasEm(janela.de.msecsTo(janela.ate))), 0.0f);
+    // Each recording's part of the window, its envelope on the recording's
+    // own grid. The window's frames follow the first part's grid, which
+    // begins `origem` seconds after the window (under a frame); a later
+    // recording's frames fall within half a frame of their place, and its
+    // audio at its exact place.
+    struct TSegmento
+    {
+        const TGravacaoJanela *gravacao;
+        TCacheAr::TParte parte;
+        std::int64_t amostra = 0; // where its first frame begins in the window
+    };
+    std::vector<TSegmento> segmentos;
+    std::optional<double> origem;
     bool cobreCentro = false;
     for (const TGravacaoJanela &g : gravacoes) {
         const QDateTime de = std::max(janela.de, g.inicio);
         const QDateTime ate = std::min(janela.ate, g.fim);
         if (de >= ate)
             continue;
-        const double s0 = g.inicio.msecsTo(de) / 1000.0, s1 = g.inicio.msecsTo(ate) / 1000.0;
-        const auto decodificada =
-            cache ? cache->trecho(g.caminho, s0, s1) : DecodificarTrecho(g.caminho, s0, s1);
-        if (!decodificada)
+        auto parte =
+            ar.parte(g.caminho, g.inicio.msecsTo(de) / 1000.0, g.inicio.msecsTo(ate) / 1000.0);
+        if (!parte)
             return r;
-        const TAmostras &parte = *decodificada;
-        const auto desde = static_cast<size_t>(amostrasEm(janela.de.msecsTo(de)));
-        const size_t cabe = std::min(parte.size(), ar.size() - std::min(ar.size(), desde));
-        std::copy_n(parte.begin(), cabe, ar.begin() + qsizetype(desde));
-        const QDateTime fimOuvido = de.addMSecs(qint64(parte.size()) * 1000 / TaxaConferencia);
-        if (de <= centro && centro < fimOuvido)
+        if (parte->envelope.empty())
+            continue; // the recording ends before its name says
+        const double inicio = janela.de.msecsTo(g.inicio) / 1000.0 + parte->inicio;
+        if (!origem)
+            origem = inicio;
+        const auto quadros = std::int64_t(QuadrosEm(parte->envelope));
+        const double fimOuvido =
+            inicio + double((quadros - 1) * PassoEnvelope + JanelaEnvelope) / TaxaConferencia;
+        const double centroS = janela.de.msecsTo(centro) / 1000.0;
+        if (inicio <= centroS && centroS < fimOuvido)
             cobreCentro = true;
+        segmentos.push_back(
+            {&g, std::move(*parte), std::llround((inicio - *origem) * TaxaConferencia)});
     }
     if (!cobreCentro)
         return r;
-    for (const TJanela &e : pedido.excluidos) {
-        const auto de =
-            size_t(std::clamp<qint64>(amostrasEm(janela.de.msecsTo(e.de)), 0, qint64(ar.size())));
-        const auto ate =
-            size_t(std::clamp<qint64>(amostrasEm(janela.de.msecsTo(e.ate)), 0, qint64(ar.size())));
-        if (de < ate)
-            std::fill(ar.begin() + qsizetype(de), ar.begin() + qsizetype(ate), 0.0f);
-    }
 
-    r.audicao = MedirAudicao(material, ar, janela.de, centro);
+    TArMedido medido;
+    const double segundos = janela.de.msecsTo(janela.ate) / 1000.0 - *origem;
+    const auto quadros = std::max<std::int64_t>(
+        1, std::int64_t(std::ceil(segundos * TaxaConferencia / PassoEnvelope)));
+    medido.envelope.assign(std::size_t(quadros * BandasEnvelope), 0);
+    medido.amostras = (quadros - 1) * PassoEnvelope + JanelaEnvelope;
+    for (const TSegmento &s : segmentos) {
+        const std::int64_t q0 =
+            (s.amostra + PassoEnvelope / 2) / PassoEnvelope; // the nearest frame
+        const auto n =
+            std::min<std::int64_t>(std::int64_t(QuadrosEm(s.parte.envelope)), quadros - q0);
+        if (n > 0)
+            std::copy_n(s.parte.envelope.begin(), n * BandasEnvelope,
+                        medido.envelope.begin() + q0 * BandasEnvelope);
+    }
+    // Soundings given to other airings are silence: their frames and audio.
+    std::vector<std::pair<std::int64_t, std::int64_t>> excluidos; // samples in the window
+    for (const TJanela &e : pedido.excluidos) {
+        const auto de = std::clamp<std::int64_t>(
+            std::llround((janela.de.msecsTo(e.de) / 1000.0 - *origem) * TaxaConferencia), 0,
+            medido.amostras);
+        const auto ate = std::clamp<std::int64_t>(
+            std::llround((janela.de.msecsTo(e.ate) / 1000.0 - *origem) * TaxaConferencia), 0,
+            medido.amostras);
+        if (de >= ate)
+            continue;
+        excluidos.emplace_back(de, ate);
+        const std::int64_t q0 =
+            std::max<std::int64_t>(0, (de - JanelaEnvelope) / PassoEnvelope + 1);
+        const std::int64_t q1 = std::min(quadros, (ate + PassoEnvelope - 1) / PassoEnvelope);
+        if (q0 < q1)
+            std::fill(medido.envelope.begin() + q0 * BandasEnvelope,
+                      medido.envelope.begin() + q1 * BandasEnvelope, std::int8_t(0));
+    }
+    bool ilegivel = false;
+    medido.ler = [&](std::int64_t de, std::int64_t ate, TAmostras &saida) {
+        saida.assign(std::size_t(ate - de), 0.0f);
+        for (const TSegmento &s : segmentos) {
+            const std::int64_t fimSegmento =
+                s.parte.amostras ? s.amostra + std::int64_t(s.parte.amostras->size())
+                                 : std::numeric_limits<std::int64_t>::max();
+            const std::int64_t a = std::max(de, s.amostra), b = std::min(ate, fimSegmento);
+            if (a >= b)
+                continue;
+            if (s.parte.amostras) {
+                std::copy(s.parte.amostras->begin() + (a - s.amostra),
+                          s.parte.amostras->begin() + (b - s.amostra), saida.begin() + (a - de));
+                continue;
+            }
+            // Read now: the index gave only the envelope.
+            const double desde = s.parte.inicio + double(a - s.amostra) / TaxaConferencia;
+            const auto lido = ar.trecho(s.gravacao->caminho, desde + MeiaAmostra,
+                                        desde + double(b - a) / TaxaConferencia + MeiaAmostra);
+            if (!lido) {
+                ilegivel = true;
+                return false;
+            }
+            std::copy_n(lido->begin(), std::min<std::size_t>(lido->size(), std::size_t(b - a)),
+                        saida.begin() + (a - de));
+        }
+        for (const auto &[x, y] : excluidos)
+            if (x < ate && y > de)
+                std::fill(saida.begin() + (std::max(x, de) - de),
+                          saida.begin() + (std::min(y, ate) - de), 0.0f);
+        return true;
+    };
+
+    r.audicao =
+        MedirAudicao(material, medido, janela.de.addMSecs(std::llround(*origem * 1000)), centro);
+    if (ilegivel)
+        return r;
+    // The measure counts from the window's first frame; the start, from the window's.
+    r.audicao.inicioMs += *origem * 1000.0;
+    r.audicao.inicio = janela.de.addMSecs(std::llround(r.audicao.inicioMs));
     r.semelhanca = r.audicao.semelhanca;
     if (!r.audicao.encontrado) {
         r.situacao = TSituacaoAudio::NaoEncontrado;

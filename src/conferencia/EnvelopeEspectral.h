@@ -40,4 +40,12 @@ inline std::size_t QuadrosEm(const TQuadrosEnvelope &e)
     return e.size() / BandasEnvelope;
 }
 
+// A stretch of a recording's envelope as kept: frame k's samples begin
+// k × PassoEnvelope samples into the recording's audio at TaxaConferencia.
+struct TTrechoEnvelope
+{
+    std::int64_t quadros = 0; // the recording's
+    TQuadrosEnvelope valores; // the stretch asked for (less past the end)
+};
+
 } // namespace conferencia

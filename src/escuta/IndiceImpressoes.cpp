@@ -212,7 +212,7 @@ std::optional<TImpressaoGravacao> TIndiceImpressoes::carregar(const QString &gra
     return g;
 }
 
-std::optional<TIndiceImpressoes::TEnvelope>
+std::optional<conferencia::TTrechoEnvelope>
 TIndiceImpressoes::envelope(const QString &gravacao, std::int64_t de, std::int64_t ate) const
 {
     const QString entrada = arquivoDe(gravacao);
@@ -220,7 +220,7 @@ TIndiceImpressoes::envelope(const QString &gravacao, std::int64_t de, std::int64
     const auto cabeca = lerCabeca(arquivo, gravacao);
     if (!cabeca)
         return std::nullopt;
-    TEnvelope r;
+    conferencia::TTrechoEnvelope r;
     r.quadros = std::int64_t(cabeca->quadros);
     de = std::clamp<std::int64_t>(de, 0, r.quadros);
     ate = std::clamp<std::int64_t>(ate, de, r.quadros);

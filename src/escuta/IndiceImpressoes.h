@@ -48,13 +48,8 @@ public:
     // Frames `de` to `ate` of the recording's envelope as kept (fewer past
     // its end), with the count it has; nullopt when there is no entry or it
     // cannot be trusted (such an entry is removed, to be made again).
-    struct TEnvelope
-    {
-        std::int64_t quadros = 0;
-        conferencia::TQuadrosEnvelope valores;
-    };
-    std::optional<TEnvelope> envelope(const QString &gravacao, std::int64_t de,
-                                      std::int64_t ate) const;
+    std::optional<conferencia::TTrechoEnvelope> envelope(const QString &gravacao, std::int64_t de,
+                                                         std::int64_t ate) const;
 
     // The file that holds the recording's fingerprint.
     QString arquivoDe(const QString &gravacao) const;
