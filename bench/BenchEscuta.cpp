@@ -9,6 +9,7 @@
 
 #include "conferencia/AudioConferencia.h"
 #include "conferencia/ConferenciaIrradiacao.h"
+#include "conferencia/DecodificacaoMono.h"
 #include "escuta/Comparacao.h"
 #include "escuta/ImpressaoGravacao.h"
 #include "escuta/IndexacaoArquivo.h"
@@ -195,28 +196,58 @@ int main(int argc, char **argv)
     // In time order through one cache of decoded air, as the scan measures them.
     std::stable_sort(soandos.begin(), soandos.end(),
                      [](const auto &a, const auto &b) { return a.second < b.second; });
+    // The scan reads each sounding's envelope from the index; without it the
+    // air is decoded.
+    const auto medir = [&](bool comEnvelopes, int &inteiros) {
+        return Mede(
+            [&] {
+                conferencia::TCacheAr ar;
+                if (comEnvelopes)
+                    ar.usarEnvelopes([&ix](const QString &g, std::int64_t de, std::int64_t ate) {
+                        return ix.envelope(g, de, ate);
+                    });
+                for (const auto &[m, inicio] : soandos) {
+                    conferencia::TPedidoConferencia p;
+                    p.horaTocado = inicio;
+                    p.candidato = inicio;
+                    const auto r = conferencia::ConferirIrradiacao(janelas, *perfis[m], p, &ar);
+                    inteiros += r.situacao == TSituacaoAudio::Confirmado;
+                }
+            },
+            &c);
+    };
     int inteiros = 0;
-    parede = Mede(
+    parede = medir(false, inteiros);
+    std::printf("The measure of %lld soundings found, the air decoded (%d heard whole): %.2f s "
+                "wall, %.2f s CPU, %.4f s CPU a sounding\n",
+                qlonglong(soandos.size()), inteiros, parede, c,
+                c / std::max<qsizetype>(1, soandos.size()));
+    inteiros = 0;
+    parede = medir(true, inteiros);
+    const double porSoando = c / std::max<qsizetype>(1, soandos.size());
+    std::printf("The same with the envelopes the index keeps, as the scan measures (%d heard "
+                "whole): %.2f s wall, %.2f s CPU, %.4f s CPU a sounding\n",
+                inteiros, parede, c, porSoando);
+    // The day's soundings lie about 20 to a recording, a month's fewer than
+    // two: each recording's opening (its frames walked for the exact length)
+    // is counted apart, once per recording of the month.
+    Mede(
         [&] {
-            conferencia::TCacheAr ar;
-            for (const auto &[m, inicio] : soandos) {
-                conferencia::TPedidoConferencia p;
-                p.horaTocado = inicio;
-                p.candidato = inicio;
-                const auto r = conferencia::ConferirIrradiacao(janelas, *perfis[m], p, &ar);
-                inteiros += r.situacao == TSituacaoAudio::Confirmado;
+            for (int k = 0; k < kGravacoesDia; ++k) {
+                QString motivo;
+                (void)conferencia::TDecodificacaoMono::Abrir(gravacoes[k].caminho, true, &motivo);
             }
         },
         &c);
-    const double porSoando = c / std::max<qsizetype>(1, soandos.size());
-    std::printf("The measure of %lld soundings found (%d heard whole): %.2f s wall, %.2f s CPU, "
-                "%.3f s CPU a sounding\n",
-                qlonglong(soandos.size()), inteiros, parede, c, porSoando);
+    const double abertura = c / kGravacoesDia;
+    std::printf("  opening a recording to decode: %.2f ms CPU\n", abertura * 1000);
     // A month of 20 materials each aired 12 times a day.
     const int soandosMes = kMateriais * 12 * 30;
-    std::printf("Scan of a month for %d materials (%d soundings): %.0f s CPU (search %.0f s, "
-                "measure %.0f s)\n",
-                kMateriais, soandosMes, buscaMes + porSoando * soandosMes, buscaMes,
-                porSoando * soandosMes);
+    const int gravacoesMes = kGravacoesDia * 30;
+    std::printf("Scan of a month for %d materials (%d soundings, %d recordings): %.0f s CPU "
+                "(search %.0f s, measure %.0f s, opening the recordings %.0f s)\n",
+                kMateriais, soandosMes, gravacoesMes,
+                buscaMes + porSoando * soandosMes + abertura * gravacoesMes, buscaMes,
+                porSoando * soandosMes, abertura * gravacoesMes);
     return 0;
 }

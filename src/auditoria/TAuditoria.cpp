@@ -63,6 +63,7 @@ void TAuditoria::conferir(TDMBanco &banco)
         !QFileInfo(m_config.pastaIndice).isSymLink()) {
         localizador.emplace(m_config.pastaIndice);
         config.candidatos = localizador->funcao();
+        config.envelopes = localizador->envelopes();
     }
     conferencia::ConferirTabela(
         m_tabela, config,

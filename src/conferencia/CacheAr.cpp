@@ -13,8 +13,10 @@ namespace {
 
 // A window that begins this little after the span is decoded on from its
 // end; further on, a seek (exact, and cheap: the decoder keeps its frames'
-// places) costs less than decoding the gap.
-constexpr double SegundosContinuados = 1;
+// places, and decodes a few frames to fill its reservoir) costs less than
+// decoding the gap. The pieces a start is aligned on lie a second or less
+// apart: decoding between them cost more than all the rest of a measure.
+constexpr double SegundosContinuados = 0.1;
 // A quarter of a sample added to a place given in seconds, so that the
 // sample it names is not lost to rounding.
 constexpr double MeiaAmostra = 0.25 / TaxaConferencia;

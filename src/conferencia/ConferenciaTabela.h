@@ -26,6 +26,9 @@ struct TConfigConferencia
     // (ParearSoandos); a row left without one, or without an entry in the
     // index, is looked for as it is without it.
     TCandidatos candidatos = {};
+    // Where the index keeps the recordings' envelopes: the measure reads
+    // them there, and decodes only the pieces a start is aligned on.
+    TCacheAr::TLeituraEnvelope envelopes = {};
 };
 
 // Candidates measured at most, nearest first.

@@ -75,12 +75,19 @@ std::vector<float> Decimar(const std::vector<float> &env, int passo)
     return d;
 }
 
+// In eight running sums: one sum in order is a chain the compiler may not
+// reorder, and the measure spends most of its time here.
 double Produto(const float *a, const float *b, size_t n)
 {
-    float s = 0;
-    for (size_t i = 0; i < n; ++i)
-        s += a[i] * b[i];
-    return s;
+    std::array<float, 8> s{};
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (size_t j = 0; j < 8; ++j)
+            s[j] += a[i + j] * b[i + j];
+    float t = ((s[0] + s[4]) + (s[1] + s[5])) + ((s[2] + s[6]) + (s[3] + s[7]));
+    for (; i < n; ++i)
+        t += a[i] * b[i];
+    return t;
 }
 
 // The norm of every run of `tamanho` frames of an envelope, by its start.
@@ -399,6 +406,8 @@ TAudicao MedirAudicao(const TPerfilMaterial &perfil, const TArMedido &ar, const 
                              [&, q = q](int e) { return std::abs(e - q) < afastamento; }))
                 escolhidos.push_back(q);
         }
+        // Read in time order: the air then comes by seeking forward.
+        std::sort(escolhidos.begin(), escolhidos.end());
         const double folga = FolgaAlinhamentoMs * TaxaConferencia / 1000;
         std::vector<double> inicios;
         int mudado = 0;

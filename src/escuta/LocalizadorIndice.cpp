@@ -76,4 +76,11 @@ conferencia::TCandidatos TLocalizadorIndice::funcao()
     };
 }
 
+conferencia::TCacheAr::TLeituraEnvelope TLocalizadorIndice::envelopes() const
+{
+    return [this](const QString &caminho, std::int64_t de, std::int64_t ate) {
+        return m_indice.envelope(caminho, de, ate);
+    };
+}
+
 } // namespace escuta

@@ -215,8 +215,10 @@ void Conferir(TModeloIrradiacoes &tabela, bool comIndice)
     conferencia::TConfigConferencia config{estacao->config.pastaOrigem,
                                            estacao->config.pastaMateriais, 0, 60};
     TLocalizadorIndice localizador(estacao->config.pastaIndice);
-    if (comIndice)
+    if (comIndice) {
         config.candidatos = localizador.funcao();
+        config.envelopes = localizador.envelopes();
+    }
     conferencia::ConferirTabela(tabela, config, [](int prc) {
         return prc == 1 ? QStringLiteral("PADARIA.MP3") : QStringLiteral("FARMACIA.MP3");
     });
