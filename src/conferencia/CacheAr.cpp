@@ -152,10 +152,13 @@ std::optional<TCacheAr::TParte> TCacheAr::parte(const QString &caminho, double d
             return p;
         }
     }
-    p.amostras = trecho(caminho, p.inicio + MeiaAmostra, ultimo + MeiaAmostra);
+    // A sample more: a change of rate may round the last one away.
+    p.amostras = trecho(caminho, p.inicio + MeiaAmostra, ultimo + 4 * MeiaAmostra);
     if (!p.amostras)
         return std::nullopt;
-    p.envelope = EnvelopeDe(p.amostras->data(), p.amostras->size());
+    const auto precisa = std::size_t(
+        std::max<std::int64_t>(0, (fim - primeiro - 1) * PassoEnvelope + JanelaEnvelope));
+    p.envelope = EnvelopeDe(p.amostras->data(), std::min(p.amostras->size(), precisa));
     return p;
 }
 
