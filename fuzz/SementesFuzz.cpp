@@ -1,6 +1,7 @@
 // Writes the harnesses' seed corpora from the project's own fixtures: short
 // recordings made by lame (Mp3Fixture), WAV files of every accepted coding,
-// recording names, settings files, SHA-256 lists and a length cache.
+// recording names, settings files, SHA-256 lists, a length cache and index
+// entries.
 //   zelta_sementes_fuzz FOLDER   (one subfolder per harness)
 #include "archive/NomeGravacao.h"
 #include "support/Mp3Fixture.h"
@@ -192,6 +193,28 @@ void Cache(const QString &saida)
            "/g/com%20espa%C3%A7o.mp3\t1\t2\t3\t4\t5\t6\nfim 2\n");
 }
 
+// Index entries after their key (the harness puts the key in front and the
+// digests in place): the counts, the block digests, the head's, the marks
+// and theirs, the envelope.
+void Indices(const QString &saida)
+{
+    for (const auto &[nome, quadros] : {std::pair{"tres_blocos", 2100}, {"sem_envelope", 0}}) {
+        QByteArray b(1, '\x01');
+        Anexar<double>(b, 1.5);
+        Anexar<quint64>(b, 3);
+        Anexar<quint64>(b, quint64(quadros));
+        b.append(QByteArray((quadros + 1023) / 1024 * 32 + 32, '\0'));
+        for (const quint32 hash : {7u, 9u, 4000u}) {
+            Anexar<quint32>(b, hash);
+            Anexar<quint32>(b, (hash % 300) << 8 | 12);
+        }
+        b.append(QByteArray(32, '\0'));
+        for (int k = 0; k < quadros * 16; ++k)
+            b.append(char((k * 37) % 97 - 48));
+        Gravar(saida, nome, b);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -212,6 +235,7 @@ int main(int argc, char **argv)
         Configuracoes(pasta + "/configuracao");
         Listas(pasta + "/lista_sha256");
         Cache(pasta + "/cache_duracoes");
+        Indices(pasta + "/indice_impressoes");
         QDir(trabalho).removeRecursively();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());

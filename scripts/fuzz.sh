@@ -17,7 +17,8 @@ raiz="$PWD"
 
 segundos="${1:-60}"
 shift || true
-todos=(quadros_mpeg leitor_wav nome_gravacao configuracao lista_sha256 cache_duracoes decodificacao)
+todos=(quadros_mpeg leitor_wav nome_gravacao configuracao lista_sha256 cache_duracoes decodificacao
+    indice_impressoes)
 harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || harnesses=("${todos[@]}")
 

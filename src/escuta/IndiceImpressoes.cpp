@@ -206,7 +206,8 @@ std::optional<TImpressaoGravacao> TIndiceImpressoes::carregar(const QString &gra
     TImpressaoGravacao g;
     g.segundos = cabeca->segundos;
     g.marcas.resize(std::size_t(cabeca->marcas));
-    std::memcpy(static_cast<void *>(g.marcas.data()), marcas->constData(), std::size_t(bytes));
+    if (bytes > 0) // silence has no marks
+        std::memcpy(static_cast<void *>(g.marcas.data()), marcas->constData(), std::size_t(bytes));
     if (!std::is_sorted(g.marcas.begin(), g.marcas.end()))
         return std::nullopt;
     return g;

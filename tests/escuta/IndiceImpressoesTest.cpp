@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -272,6 +273,30 @@ TEST_F(IndiceImpressoes, TheEnvelopeIsTheDecodedAirsAndADamagedPieceIsRefused)
     EXPECT_FALSE(indice.carregar(g));
     EXPECT_TRUE(indice.obter(g).construida);
     EXPECT_EQ(indice.envelope(g, 0, 1 << 30)->valores, inteiro->valores);
+}
+
+// Silence has no marks: its entry is kept and read back, its envelope too.
+TEST_F(IndiceImpressoes, ASilentRecordingsEntryHasNoMarksAndReadsBack)
+{
+    const QString g = QDir(trabalho.path()).filePath("010326120000a010326120010.mp3");
+    QProcess lame;
+    lame.start("lame", {"--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed",
+                        "--little-endian", "-m", "m", "-", g});
+    ASSERT_TRUE(lame.waitForStarted()) << "lame is needed";
+    lame.write(QByteArray(44100 * 2 * 10, '\0'));
+    lame.closeWriteChannel();
+    ASSERT_TRUE(lame.waitForFinished() && lame.exitCode() == 0);
+    const auto feita = indice.obter(g);
+    ASSERT_TRUE(feita.impressao) << feita.motivo.toStdString();
+    EXPECT_TRUE(feita.impressao->marcas.empty());
+    const auto lida = indice.carregar(g);
+    ASSERT_TRUE(lida);
+    EXPECT_TRUE(lida->marcas.empty());
+    const auto envelope = indice.envelope(g, 0, 1 << 30);
+    ASSERT_TRUE(envelope);
+    EXPECT_GT(envelope->quadros, 800);
+    EXPECT_TRUE(std::all_of(envelope->valores.begin(), envelope->valores.end(),
+                            [](std::int8_t v) { return v == 0; }));
 }
 
 TEST_F(IndiceImpressoes, ALinkAtTheEntrysNameIsNotFollowed)
