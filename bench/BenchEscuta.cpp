@@ -2,8 +2,11 @@
 // and the fingerprint timed apart), a day of recordings (144 hard links to
 // three generated 10-minute MP3s) indexed by worker processes, then searched
 // for 20 materials from the index, with the peak memory of the search over a
-// third of the day and over the whole day. Wall and CPU time (the machine may
-// be shared); a month is 30 days of the search.
+// third of the day and over the whole day; then soundings found measured as
+// the scan measures them (the envelope read from the index) and as without
+// it (the air decoded). Wall and CPU time (the machine may be shared); a
+// month is 30 days of the search, 7,200 soundings measured and 4,320
+// recordings opened.
 //
 //   bench_escuta [--work DIR] [--jobs N]
 
