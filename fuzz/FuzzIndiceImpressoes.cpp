@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
     ::stat(QFile::encodeName(gravacao).constData(), &st);
     const QByteArray caminho = QFileInfo(gravacao).absoluteFilePath().toUtf8();
     QByteArray b("ZVIMP002", 8);
-    const qint64 tam = st.st_size, modificado = qint64(st.st_mtim.tv_sec) * 1000000000 +
-                                                st.st_mtim.tv_nsec;
+    const qint64 tam = st.st_size,
+                 modificado = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     b.append(reinterpret_cast<const char *>(&tam), 8);
     b.append(reinterpret_cast<const char *>(&modificado), 8);
     const auto n = quint32(caminho.size());
@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
         const qint64 envelope = fimMarcas + Resumo;
         for (qint64 k = 0; k < blocos; ++k) {
             const qint64 de = envelope + k * QuadrosPorBloco * 16;
-            const qint64 ate = std::min<qint64>(de + QuadrosPorBloco * 16, envelope + qint64(quadros) * 16);
+            const qint64 ate =
+                std::min<qint64>(de + QuadrosPorBloco * 16, envelope + qint64(quadros) * 16);
             if (ate <= b.size() && contas + 24 + (k + 1) * Resumo <= b.size()) {
                 const QByteArray r = TResumoSha256::De(QByteArrayView(b).sliced(de, ate - de));
                 std::memcpy(b.data() + contas + 24 + k * Resumo, r.constData(), Resumo);

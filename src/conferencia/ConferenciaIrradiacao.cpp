@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace conferencia {
@@ -132,8 +131,8 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
         if (de >= ate)
             continue;
         excluidos.emplace_back(de, ate);
-        const std::int64_t q0 =
-            std::max<std::int64_t>(0, (de - JanelaEnvelope) / PassoEnvelope + 1);
+        // The frames that hold any of it.
+        const std::int64_t q0 = de < JanelaEnvelope ? 0 : (de - JanelaEnvelope) / PassoEnvelope + 1;
         const std::int64_t q1 = std::min(quadros, (ate + PassoEnvelope - 1) / PassoEnvelope);
         if (q0 < q1)
             std::fill(medido.envelope.begin() + q0 * BandasEnvelope,
@@ -143,9 +142,12 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
     medido.ler = [&](std::int64_t de, std::int64_t ate, TAmostras &saida) {
         saida.assign(std::size_t(ate - de), 0.0f);
         for (const TSegmento &s : segmentos) {
+            // Its frames' audio, and no further: the next recording's follows.
             const std::int64_t fimSegmento =
-                s.parte.amostras ? s.amostra + std::int64_t(s.parte.amostras->size())
-                                 : std::numeric_limits<std::int64_t>::max();
+                s.amostra + (s.parte.amostras
+                                 ? std::int64_t(s.parte.amostras->size())
+                                 : (std::int64_t(QuadrosEm(s.parte.envelope)) - 1) * PassoEnvelope +
+                                       JanelaEnvelope);
             const std::int64_t a = std::max(de, s.amostra), b = std::min(ate, fimSegmento);
             if (a >= b)
                 continue;
