@@ -11,6 +11,9 @@
 namespace conferencia {
 
 inline constexpr int TaxaConferencia = 11025;
+// A quarter of a sample, added to a place given in seconds so that the
+// sample it names is not lost to rounding.
+inline constexpr double QuartoDeAmostra = 0.25 / TaxaConferencia;
 
 using TAmostras = std::vector<float>;
 

@@ -17,9 +17,6 @@ namespace {
 // decoding the gap. The pieces a start is aligned on lie a second or less
 // apart: decoding between them cost more than all the rest of a measure.
 constexpr double SegundosContinuados = 0.1;
-// A quarter of a sample added to a place given in seconds, so that the
-// sample it names is not lost to rounding.
-constexpr double MeiaAmostra = 0.25 / TaxaConferencia;
 
 } // namespace
 
@@ -153,7 +150,7 @@ std::optional<TCacheAr::TParte> TCacheAr::parte(const QString &caminho, double d
         }
     }
     // A sample more: a change of rate may round the last one away.
-    p.amostras = trecho(caminho, p.inicio + MeiaAmostra, ultimo + 4 * MeiaAmostra);
+    p.amostras = trecho(caminho, p.inicio + QuartoDeAmostra, ultimo + 4 * QuartoDeAmostra);
     if (!p.amostras)
         return std::nullopt;
     const auto precisa = std::size_t(

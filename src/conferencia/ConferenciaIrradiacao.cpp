@@ -13,10 +13,6 @@ namespace conferencia {
 
 namespace {
 
-// A quarter of a sample added to a place given in seconds, so that the
-// sample it names is not lost to rounding.
-constexpr double MeiaAmostra = 0.25 / TaxaConferencia;
-
 // The start date written in a name ("ddmmyy..."), in this century.
 QDate dataDoNome(const QString &nome)
 {
@@ -158,8 +154,8 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
             }
             // Read now: the index gave only the envelope.
             const double desde = s.parte.inicio + double(a - s.amostra) / TaxaConferencia;
-            const auto lido = ar.trecho(s.gravacao->caminho, desde + MeiaAmostra,
-                                        desde + double(b - a) / TaxaConferencia + MeiaAmostra);
+            const auto lido = ar.trecho(s.gravacao->caminho, desde + QuartoDeAmostra,
+                                        desde + double(b - a) / TaxaConferencia + QuartoDeAmostra);
             if (!lido) {
                 ilegivel = true;
                 return false;
