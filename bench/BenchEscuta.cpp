@@ -105,7 +105,7 @@ int main(int argc, char **argv)
     parede = Mede([&] { pcm = conferencia::DecodificarTrecho(primeira, 0, 600); }, &c);
     std::printf("  for comparison, full decoding with the change to 11,025 Hz: %.3f s CPU\n", c);
     parede = Mede([&] { (void)escuta::Impressao(*pcm); }, &c);
-    std::printf("  the fingerprint alone (spectra, peaks, triplets): %.3f s CPU\n", c);
+    std::printf("  the fingerprint alone (spectra, peaks, triplets, envelope): %.3f s CPU\n", c);
 
     // 2. A day of recordings indexed by workers.
     const QString dia = QDir(pasta).filePath("Dia");
