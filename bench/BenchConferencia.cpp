@@ -118,10 +118,10 @@ int main(int argc, char **argv)
     std::printf("(index of the three recordings: %.2f s CPU)\n", cpuIndice);
     escuta::TLocalizadorIndice localizador(pastaIndice);
     config.candidatos = localizador.funcao();
-    config.envelopes = localizador.envelopes();
+    config.indiceAr = localizador.indiceAr();
     conferir("Whole check with the index");
     config.candidatos = {};
-    config.envelopes = {};
+    config.indiceAr = {};
 
     // The stages apart, on the same windows.
     const conferencia::TIndiceMateriais materiais(config.pastaMateriais);

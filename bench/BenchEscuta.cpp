@@ -206,9 +206,7 @@ int main(int argc, char **argv)
             [&] {
                 conferencia::TCacheAr ar;
                 if (comEnvelopes)
-                    ar.usarEnvelopes([&ix](const QString &g, std::int64_t de, std::int64_t ate) {
-                        return ix.envelope(g, de, ate);
-                    });
+                    ar.usarIndice(escuta::IndiceAr(ix));
                 for (const auto &[m, inicio] : soandos) {
                     conferencia::TPedidoConferencia p;
                     p.horaTocado = inicio;
@@ -232,18 +230,37 @@ int main(int argc, char **argv)
                 "whole): %.2f s wall, %.2f s CPU, %.4f s CPU a sounding\n",
                 inteiros, parede, c, porSoando);
     // The day's soundings lie about 20 to a recording, a month's fewer than
-    // two: each recording's opening (its frames walked for the exact length)
-    // is counted apart, once per recording of the month.
-    Mede(
-        [&] {
-            for (int k = 0; k < kGravacoesDia; ++k) {
-                QString motivo;
-                (void)conferencia::TDecodificacaoMono::Abrir(gravacoes[k].caminho, true, &motivo);
-            }
-        },
-        &c);
-    const double abertura = c / kGravacoesDia;
-    std::printf("  opening a recording to decode: %.2f ms CPU\n", abertura * 1000);
+    // two: each recording's opening, and the seek to a piece of its air, is
+    // counted apart, once per recording of the month. The scan opens a
+    // recording from what the index kept; without it the frames are walked
+    // (the whole file read).
+    const auto abrir = [&](bool doIndice, double &bytes) {
+        const qint64 antes = bench::BytesLidos();
+        Mede(
+            [&] {
+                for (int k = 0; k < kGravacoesDia; ++k) {
+                    QString motivo;
+                    const auto guardada = doIndice ? ix.abertura(gravacoes[k].caminho)
+                                                   : std::optional<conferencia::TAbertura>();
+                    auto mono = guardada ? conferencia::TDecodificacaoMono::Abrir(
+                                               gravacoes[k].caminho, true, *guardada, &motivo)
+                                         : conferencia::TDecodificacaoMono::Abrir(
+                                               gravacoes[k].caminho, true, &motivo);
+                    std::vector<float> peca(2756);
+                    if (mono && mono->posicionar(mono->amostras() * 2 / 3))
+                        (void)mono->ler(peca.data(), peca.size());
+                }
+            },
+            &c);
+        bytes = double(bench::BytesLidos() - antes) / kGravacoesDia;
+        return c / kGravacoesDia;
+    };
+    double bytesAndando = 0, bytesGuardada = 0;
+    const double andando = abrir(false, bytesAndando);
+    const double abertura = abrir(true, bytesGuardada);
+    std::printf("  opening a recording and a piece two thirds in: %.2f ms CPU, %.0f KB read from "
+                "what the index kept (%.2f ms, %.0f KB walking its frames)\n",
+                abertura * 1000, bytesGuardada / 1024, andando * 1000, bytesAndando / 1024);
     // A month of 20 materials each aired 12 times a day.
     const int soandosMes = kMateriais * 12 * 30;
     const int gravacoesMes = kGravacoesDia * 30;

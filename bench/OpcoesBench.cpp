@@ -1,6 +1,7 @@
 #include "OpcoesBench.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <sys/resource.h>
 
@@ -40,6 +41,17 @@ long PicoMemoriaKb()
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
     return r.ru_maxrss;
+}
+
+qint64 BytesLidos()
+{
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linha : f.readAll().split('\n'))
+        if (linha.startsWith("rchar:"))
+            return linha.mid(6).trimmed().toLongLong();
+    return 0;
 }
 
 double Mede(const std::function<void()> &f, double *cpu)

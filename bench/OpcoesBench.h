@@ -22,6 +22,10 @@ double CpuSegundos();
 // Peak resident memory of this process, in KB.
 long PicoMemoriaKb();
 
+// Bytes this process has read through read() and pread() (the page cache's
+// included: what a cold disk would have to give); 0 where not told.
+qint64 BytesLidos();
+
 // Runs `f`: its wall seconds returned, its CPU seconds (this process and the
 // children it reaped) in *cpu.
 double Mede(const std::function<void()> &f, double *cpu);

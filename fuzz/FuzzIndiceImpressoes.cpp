@@ -15,8 +15,9 @@
 
 namespace {
 
-// The entry's layout, as the index writes it: a digest of every 16 KB block
-// of envelope in the head, then the head's digest, the marks and theirs.
+// The entry's layout, as the index writes it: in the head the counts, a
+// digest of every 16 KB block of envelope and what opening the recording
+// found; then the head's digest, the marks and theirs.
 constexpr qint64 QuadrosPorBloco = 1024;
 constexpr qint64 Resumo = 32;
 
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
     };
     ::stat(QFile::encodeName(gravacao).constData(), &st);
     const QByteArray caminho = QFileInfo(gravacao).absoluteFilePath().toUtf8();
-    QByteArray b("ZVIMP002", 8);
+    QByteArray b("ZVIMP003", 8);
     const qint64 tam = st.st_size,
                  modificado = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     b.append(reinterpret_cast<const char *>(&tam), 8);
@@ -72,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
         const auto marcas = valorEm<quint64>(b, contas + 8);
         const auto quadros = std::min<quint64>(valorEm<quint64>(b, contas + 16), quint64(b.size()));
         const auto blocos = qint64((quadros + 1023) / 1024);
-        const qint64 fimCabeca = contas + 24 + blocos * Resumo;
+        const auto abertura = qint64(valorEm<quint32>(b, contas + 24));
+        const qint64 fimCabeca = contas + 28 + blocos * Resumo + abertura;
         const qint64 inicioMarcas = fimCabeca + Resumo;
         const qint64 fimMarcas =
             inicioMarcas + qint64(std::min<quint64>(marcas, quint64(b.size())) * 8);
@@ -81,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
             const qint64 de = envelope + k * QuadrosPorBloco * 16;
             const qint64 ate =
                 std::min<qint64>(de + QuadrosPorBloco * 16, envelope + qint64(quadros) * 16);
-            if (ate <= b.size() && contas + 24 + (k + 1) * Resumo <= b.size()) {
+            if (ate <= b.size() && contas + 28 + (k + 1) * Resumo <= b.size()) {
                 const QByteArray r = TResumoSha256::De(QByteArrayView(b).sliced(de, ate - de));
-                std::memcpy(b.data() + contas + 24 + k * Resumo, r.constData(), Resumo);
+                std::memcpy(b.data() + contas + 28 + k * Resumo, r.constData(), Resumo);
             }
         }
         poeResumo(b, 0, fimCabeca, fimCabeca);
@@ -99,7 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
     if (const auto g = indice.carregar(gravacao)) {
         EXIGIR(std::is_sorted(g->marcas.begin(), g->marcas.end()), d);
         EXIGIR(qint64(g->marcas.size()) <= tam && g->segundos >= 0, d);
-        EXIGIR(g->envelope.empty(), d);
+        EXIGIR(g->envelope.empty() && !g->abertura, d);
+    }
+    // What opening the recording found: places inside what the decoder reads.
+    if (const auto a = indice.abertura(gravacao)) {
+        EXIGIR(a->exame.legivel && a->exame.taxa > 0 && a->quadros.passo > 0, d);
+        for (const TRemendo &r : a->exame.remendos)
+            EXIGIR(r.inicio >= 0 && r.inicio <= r.fim && r.fim <= tam && r.vezes >= 1, d);
     }
     const std::int64_t pedidos[][2] = {{0, 1 << 30}, {1000, 1030}, {-5, 3}, {2047, 2049}};
     for (const auto &[de, ate] : pedidos) {

@@ -203,7 +203,32 @@ void Indices(const QString &saida)
         Anexar<double>(b, 1.5);
         Anexar<quint64>(b, 3);
         Anexar<quint64>(b, quint64(quadros));
-        b.append(QByteArray((quadros + 1023) / 1024 * 32 + 32, '\0'));
+        // What opening the recording found: its exam (one damage patched
+        // with a frame of silence twice) and the places of its frames.
+        QByteArray abertura;
+        for (const qint32 v : {44100, 3, 3, 128})
+            Anexar<qint32>(abertura, v);
+        Anexar<qint64>(abertura, 26460000);
+        Anexar<qint64>(abertura, 576);
+        abertura.append("\0\0\1\1", 4);
+        Anexar<quint32>(abertura, 1);
+        for (const qint64 v : {100000, 2304, 40000, 836})
+            Anexar<qint64>(abertura, v);
+        Anexar<double>(abertura, 0.052);
+        abertura.append('\1');
+        Anexar<quint32>(abertura, 1);
+        for (const qint64 v : {40000, 40836, 2})
+            Anexar<qint64>(abertura, v);
+        Anexar<quint32>(abertura, 4);
+        abertura.append("\xff\xfb\x90\x64", 4);
+        Anexar<qint64>(abertura, 32);
+        Anexar<quint32>(abertura, 3);
+        for (const qint64 v : {0, 13376, 26752})
+            Anexar<qint64>(abertura, v);
+        Anexar<quint32>(b, quint32(abertura.size()));
+        b.append(QByteArray((quadros + 1023) / 1024 * 32, '\0'));
+        b.append(abertura);
+        b.append(QByteArray(32, '\0'));
         for (const quint32 hash : {7u, 9u, 4000u}) {
             Anexar<quint32>(b, hash);
             Anexar<quint32>(b, (hash % 300) << 8 | 12);

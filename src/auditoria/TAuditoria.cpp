@@ -63,7 +63,7 @@ void TAuditoria::conferir(TDMBanco &banco)
         !QFileInfo(m_config.pastaIndice).isSymLink()) {
         localizador.emplace(m_config.pastaIndice);
         config.candidatos = localizador->funcao();
-        config.envelopes = localizador->envelopes();
+        config.indiceAr = localizador->indiceAr();
     }
     conferencia::ConferirTabela(
         m_tabela, config,

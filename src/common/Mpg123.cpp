@@ -112,6 +112,28 @@ long TMpg123::enchimentoDoEncoder() const
     return enchimento;
 }
 
+TMpg123::TIndiceQuadros TMpg123::indiceQuadros() const
+{
+    TIndiceQuadros r;
+    off_t *posicoes = nullptr;
+    off_t passo = 0;
+    size_t n = 0;
+    if (mpg123_index(get(), &posicoes, &passo, &n) == MPG123_OK && posicoes && passo > 0) {
+        r.passo = passo;
+        r.posicoes.assign(posicoes, posicoes + n);
+    }
+    return r;
+}
+
+bool TMpg123::usarIndiceQuadros(const TIndiceQuadros &indice)
+{
+    if (indice.passo <= 0 || indice.posicoes.empty())
+        return false;
+    std::vector<off_t> posicoes(indice.posicoes.begin(), indice.posicoes.end());
+    return mpg123_set_index(get(), posicoes.data(), off_t(indice.passo), posicoes.size()) ==
+           MPG123_OK;
+}
+
 off_t TMpg123::posiciona(off_t amostra)
 {
     m_erroPendente = 0;

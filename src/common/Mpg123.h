@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct mpg123_handle_struct;
 using mpg123_handle = struct mpg123_handle_struct;
@@ -87,6 +88,18 @@ public:
     long enchimentoDoEncoder() const;
     // Exact seek to a sample frame; the position reached, or < 0.
     off_t posiciona(off_t amostra);
+
+    // Where the stream's frames begin (every `passo`-th frame), as libmpg123
+    // notes them while it reads: given back to a stream opened again on the
+    // same file, a seek goes straight to its place instead of reading every
+    // frame before it.
+    struct TIndiceQuadros
+    {
+        std::int64_t passo = 0;
+        std::vector<std::int64_t> posicoes;
+    };
+    TIndiceQuadros indiceQuadros() const;
+    bool usarIndiceQuadros(const TIndiceQuadros &indice);
 
 private:
     struct Deleter

@@ -41,7 +41,9 @@ TCacheAr::TEntrada *TCacheAr::entrada(const QString &caminho)
     }
     QString motivo;
     // Both channels mixed, as the spot sounds on air.
-    auto mono = TDecodificacaoMono::Abrir(caminho, true, &motivo);
+    const auto guardada = m_indice.abertura ? m_indice.abertura(caminho) : std::nullopt;
+    auto mono = guardada ? TDecodificacaoMono::Abrir(caminho, true, *guardada, &motivo)
+                         : TDecodificacaoMono::Abrir(caminho, true, &motivo);
     if (!mono)
         return nullptr;
     if (m_entradas.size() >= std::size_t(GravacoesGuardadas))
@@ -138,13 +140,13 @@ std::optional<TCacheAr::TParte> TCacheAr::parte(const QString &caminho, double d
     p.inicio = double(primeiro * PassoEnvelope) / TaxaConferencia - atraso;
     const double ultimo =
         double((fim - 1) * PassoEnvelope + JanelaEnvelope) / TaxaConferencia - atraso;
-    if (fim > primeiro && m_envelopes) {
+    if (fim > primeiro && m_indice.envelope) {
         // The rule trecho keeps: past a damage of unknown length nothing is trusted.
         const auto ultima =
             std::min(std::int64_t(std::floor((ultimo + atraso) * mono.taxa())), mono.amostras());
         if (ultima > mono.amostrasExatas())
             return std::nullopt;
-        if (auto guardado = m_envelopes(caminho, primeiro, fim)) {
+        if (auto guardado = m_indice.envelope(caminho, primeiro, fim)) {
             p.envelope = std::move(guardado->valores);
             return p;
         }

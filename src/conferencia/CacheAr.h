@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conferencia/AudioConferencia.h"
+#include "conferencia/DecodificacaoMono.h"
 #include "conferencia/EnvelopeEspectral.h"
 
 #include <QString>
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace conferencia {
-
-class TDecodificacaoMono;
 
 // Air decoded once for many windows: the audio check's rows lie near each
 // other in time and look again without a sounding another row took, so
@@ -37,11 +36,17 @@ public:
     // Seconds `de` to `ate` of an MP3 recording as DecodificarTrecho gives them.
     std::optional<TAmostras> trecho(const QString &caminho, double de, double ate);
 
-    // Where the recordings' envelopes are kept (the archive's index): frames
-    // `de` to `ate` of a recording, nullopt when not kept.
-    using TLeituraEnvelope = std::function<std::optional<TTrechoEnvelope>(
-        const QString &caminho, std::int64_t de, std::int64_t ate)>;
-    void usarEnvelopes(TLeituraEnvelope leitura) { m_envelopes = std::move(leitura); }
+    // What the archive's index keeps of the recordings: frames `de` to `ate`
+    // of a recording's envelope, and what opening it found (it is then
+    // opened and sought without walking its frames); nullopt when not kept.
+    struct TIndiceAr
+    {
+        std::function<std::optional<TTrechoEnvelope>(const QString &caminho, std::int64_t de,
+                                                     std::int64_t ate)>
+            envelope;
+        std::function<std::optional<TAbertura>(const QString &caminho)> abertura;
+    };
+    void usarIndice(TIndiceAr indice) { m_indice = std::move(indice); }
 
     // The stretch `de` to `ate` as the measure reads it: the envelope's
     // frames (on the recording's own grid) that begin in it, kept or made
@@ -61,7 +66,7 @@ private:
     void descartar(const TEntrada *e);
 
     std::vector<std::unique_ptr<TEntrada>> m_entradas; // the most recent last
-    TLeituraEnvelope m_envelopes;
+    TIndiceAr m_indice;
 };
 
 } // namespace conferencia

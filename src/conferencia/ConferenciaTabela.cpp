@@ -219,7 +219,7 @@ TResumoConferencia ConferirTabela(TModeloIrradiacoes &tabela, const TConfigConfe
     };
     // The rows' windows overlap, and a row may look again: their air is decoded once.
     TCacheAr ar;
-    ar.usarEnvelopes(config.envelopes);
+    ar.usarIndice(config.indiceAr);
     // A row the index does not pair: the check of its window, the soundings
     // paired with other rows heard as silence.
     const auto conferir = [&](TLinhaConferida &c) {

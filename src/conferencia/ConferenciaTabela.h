@@ -26,9 +26,9 @@ struct TConfigConferencia
     // (ParearSoandos); a row left without one, or without an entry in the
     // index, is looked for as it is without it.
     TCandidatos candidatos = {};
-    // Where the index keeps the recordings' envelopes: the measure reads
-    // them there, and decodes only the pieces a start is aligned on.
-    TCacheAr::TLeituraEnvelope envelopes = {};
+    // What the index keeps of the recordings: the measure reads their
+    // envelopes there, and decodes only the pieces a start is aligned on.
+    TCacheAr::TIndiceAr indiceAr = {};
 };
 
 // Candidates measured at most, nearest first.

@@ -12,9 +12,18 @@ std::unique_ptr<TDecodificacaoMono> TDecodificacaoMono::Abrir(const QString &cam
                                                               bool misturado, QString *motivo)
 {
     TMpg123 exame;
-    gravacao::TExame e =
-        gravacao::Examinar(exame, caminho, gravacao::TProfundidade::Quadros, nullptr);
+    TAbertura a;
+    a.exame = gravacao::Examinar(exame, caminho, gravacao::TProfundidade::Quadros, nullptr);
     exame.fecha();
+    return Abrir(caminho, misturado, a, motivo);
+}
+
+std::unique_ptr<TDecodificacaoMono> TDecodificacaoMono::Abrir(const QString &caminho,
+                                                              bool misturado,
+                                                              const TAbertura &abertura,
+                                                              QString *motivo)
+{
+    const gravacao::TExame &e = abertura.exame;
     if (!e.legivel) {
         *motivo = e.motivo;
         return nullptr;
@@ -33,7 +42,9 @@ std::unique_ptr<TDecodificacaoMono> TDecodificacaoMono::Abrir(const QString &cam
         *motivo = QStringLiteral("não foi possível abrir o arquivo");
         return nullptr;
     }
-    d->m_exame = std::move(e);
+    if (!abertura.quadros.posicoes.empty())
+        d->m_mpg.usarIndiceQuadros(abertura.quadros);
+    d->m_exame = e;
     return d;
 }
 

@@ -11,6 +11,15 @@
 
 namespace conferencia {
 
+// What opening a recording found, kept to open it again without walking its
+// frames (the archive's index keeps it): its exam and the places of its
+// frames, so that a seek goes straight there.
+struct TAbertura
+{
+    gravacao::TExame exame;
+    TMpg123::TIndiceQuadros quadros;
+};
+
 // A recording decoded cheaply for listening: libmpg123's own reduction to
 // one channel at the smallest rate it reaches at or above TaxaConferencia
 // (44.1 kHz comes out at it), the damage decoded as silence of the length
@@ -23,6 +32,11 @@ public:
     // `misturado`: the mean of the channels, else the left one alone.
     static std::unique_ptr<TDecodificacaoMono> Abrir(const QString &caminho, bool misturado,
                                                      QString *motivo);
+    // The same, from what an earlier opening of the same file found.
+    static std::unique_ptr<TDecodificacaoMono> Abrir(const QString &caminho, bool misturado,
+                                                     const TAbertura &abertura, QString *motivo);
+    // What this opening found; the frames' places as far as it has read.
+    TAbertura abertura() const { return {m_exame, m_mpg.indiceQuadros()}; }
 
     const gravacao::TExame &exame() const { return m_exame; }
     int taxa() const { return m_exame.taxa >> m_reducao; }

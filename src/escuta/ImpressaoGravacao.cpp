@@ -45,6 +45,7 @@ std::optional<TImpressaoGravacao> ImpressaoDaGravacao(const QString &caminho, QS
     TImpressaoGravacao g;
     g.marcas = calculo.concluir(&g.envelope);
     g.segundos = double(lidas) / mono->taxa();
+    g.abertura = mono->abertura();
     return g;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conferencia/DecodificacaoMono.h"
 #include "escuta/Impressao.h"
 
 #include <QString>
@@ -23,6 +24,10 @@ struct TImpressaoGravacao
     // The measure's envelope of the same audio, when made now (the index
     // keeps it and reads it back by pieces: TIndiceImpressoes::envelope).
     conferencia::TQuadrosEnvelope envelope;
+    // What opening the recording found (its exam, its frames' places), when
+    // made now: the index keeps it, so that the measure opens the recording
+    // and seeks in it without walking its frames.
+    std::optional<conferencia::TAbertura> abertura;
 };
 
 // nullopt, with the reason in `motivo`, when the recording cannot be read.

@@ -20,10 +20,10 @@ namespace escuta {
 namespace {
 
 // The file: a head (the key, the counts, a digest of each block of the
-// envelope) and its digest; the marks and their digest; the envelope. The
-// search reads the head and the marks; the measure the head and the blocks
-// of envelope it needs, each checked on its own.
-constexpr char Assinatura[8] = {'Z', 'V', 'I', 'M', 'P', '0', '0', '2'};
+// envelope, what opening the recording found) and its digest; the marks and their digest; the
+// envelope. The search reads the head and the marks; the measure the head and the blocks of
+// envelope it needs, each checked on its own.
+constexpr char Assinatura[8] = {'Z', 'V', 'I', 'M', 'P', '0', '0', '3'};
 constexpr int TamanhoResumo = 32;        // SHA-256
 constexpr qint64 QuadrosPorBloco = 1024; // 16 KB of envelope, 12 s of air
 // More marks than this per byte of the recording is no fingerprint of ours
@@ -33,6 +33,8 @@ constexpr qint64 MarcasPorByteMaximo = 1;
 constexpr qint64 BytesPorQuadroMinimo = 8;
 constexpr qint64 CaminhoMaximo = 16 * 1024;
 constexpr qint64 TamanhoFixo = 8 + 8 + 8 + 4; // the signature, the key's size, time, path's length
+constexpr qint64 TamanhoContas = 8 + 8 + 8 + 4; // seconds, marks, frames, the opening's bytes
+constexpr qint64 AberturaMaxima = 4 * 1024 * 1024;
 
 struct TIdentidade
 {
@@ -71,6 +73,157 @@ template <typename T> T tira(const QByteArray &b, qsizetype pos)
 qint64 blocosDe(quint64 quadros)
 {
     return qint64((quadros + QuadrosPorBloco - 1) / QuadrosPorBloco);
+}
+
+// What opening the recording found, as the head keeps it.
+QByteArray gravarAbertura(const conferencia::TAbertura &a)
+{
+    QByteArray b;
+    const gravacao::TExame &e = a.exame;
+    poe(b, qint32(e.taxa));
+    poe(b, qint32(e.modo));
+    poe(b, qint32(e.layer));
+    poe(b, qint32(e.bitRate));
+    poe(b, qint64(e.amostras));
+    poe(b, qint64(e.atrasoDoEncoder));
+    poe(b, quint8(e.vbr));
+    poe(b, quint8(e.truncado));
+    poe(b, quint8(e.percorrido));
+    poe(b, quint8(e.aparado));
+    poe(b, quint32(e.danos.size()));
+    for (const TPuloDecodificacao &d : e.danos) {
+        poe(b, qint64(d.amostra));
+        poe(b, qint64(d.amostras));
+        poe(b, qint64(d.byte));
+        poe(b, qint64(d.bytes));
+        poe(b, d.segundos);
+        poe(b, quint8(d.exato));
+    }
+    poe(b, quint32(e.remendos.size()));
+    for (const TRemendo &r : e.remendos) {
+        poe(b, qint64(r.inicio));
+        poe(b, qint64(r.fim));
+        poe(b, qint64(r.vezes));
+        poe(b, quint32(r.bytes.size()));
+        b.append(r.bytes);
+    }
+    poe(b, qint64(a.quadros.passo));
+    poe(b, quint32(a.quadros.posicoes.size()));
+    for (const std::int64_t p : a.quadros.posicoes)
+        poe(b, qint64(p));
+    return b;
+}
+
+// Reads what gravarAbertura wrote, every byte of it, or fails.
+class TLeituraBytes
+{
+public:
+    explicit TLeituraBytes(QByteArrayView b) : m_b(b) {}
+    template <typename T> T tira()
+    {
+        T v{};
+        if (!m_ok || m_pos + qsizetype(sizeof v) > m_b.size()) {
+            m_ok = false;
+            return v;
+        }
+        std::memcpy(&v, m_b.data() + m_pos, sizeof v);
+        m_pos += qsizetype(sizeof v);
+        return v;
+    }
+    QByteArray bytes(quint32 n)
+    {
+        if (!m_ok || qsizetype(n) > m_b.size() - m_pos) {
+            m_ok = false;
+            return {};
+        }
+        QByteArray r(m_b.data() + m_pos, qsizetype(n));
+        m_pos += qsizetype(n);
+        return r;
+    }
+    // Whether `n` items of at least `tamanho` bytes each can follow.
+    bool cabem(quint32 n, qsizetype tamanho) const
+    {
+        return m_ok && qsizetype(n) <= (m_b.size() - m_pos) / tamanho;
+    }
+    bool inteiro() const { return m_ok && m_pos == m_b.size(); }
+
+private:
+    QByteArrayView m_b;
+    qsizetype m_pos = 0;
+    bool m_ok = true;
+};
+
+std::optional<conferencia::TAbertura> lerAbertura(QByteArrayView b, qint64 tamanhoGravacao)
+{
+    TLeituraBytes l(b);
+    conferencia::TAbertura a;
+    gravacao::TExame &e = a.exame;
+    e.aberto = e.legivel = true;
+    e.taxa = l.tira<qint32>();
+    e.modo = l.tira<qint32>();
+    e.layer = l.tira<qint32>();
+    e.bitRate = l.tira<qint32>();
+    e.amostras = l.tira<qint64>();
+    e.atrasoDoEncoder = l.tira<qint64>();
+    e.vbr = l.tira<quint8>() != 0;
+    e.truncado = l.tira<quint8>() != 0;
+    e.percorrido = l.tira<quint8>() != 0;
+    e.aparado = l.tira<quint8>() != 0;
+    const auto danos = l.tira<quint32>();
+    if (!l.cabem(danos, 41))
+        return std::nullopt;
+    for (quint32 k = 0; k < danos; ++k) {
+        TPuloDecodificacao d;
+        d.amostra = l.tira<qint64>();
+        d.amostras = l.tira<qint64>();
+        d.byte = l.tira<qint64>();
+        d.bytes = l.tira<qint64>();
+        d.segundos = l.tira<double>();
+        d.exato = l.tira<quint8>() != 0;
+        e.danos.append(d);
+    }
+    const auto remendos = l.tira<quint32>();
+    if (!l.cabem(remendos, 28))
+        return std::nullopt;
+    for (quint32 k = 0; k < remendos; ++k) {
+        TRemendo r;
+        r.inicio = off_t(l.tira<qint64>());
+        r.fim = off_t(l.tira<qint64>());
+        r.vezes = l.tira<qint64>();
+        r.bytes = l.bytes(l.tira<quint32>());
+        e.remendos.append(r);
+    }
+    a.quadros.passo = l.tira<qint64>();
+    const auto posicoes = l.tira<quint32>();
+    if (!l.cabem(posicoes, 8))
+        return std::nullopt;
+    for (quint32 k = 0; k < posicoes; ++k)
+        a.quadros.posicoes.push_back(l.tira<qint64>());
+    if (!l.inteiro() || e.taxa <= 0 || e.amostras < 0 || a.quadros.passo <= 0)
+        return std::nullopt;
+    // What this program writes: patches in order inside the file, each a
+    // frame or so of silence a bounded number of times, and frames inside the
+    // stream the decoder then reads.
+    qint64 fluxo = tamanhoGravacao;
+    off_t depois = 0;
+    for (const TRemendo &r : e.remendos) {
+        if (r.inicio < depois || r.fim < r.inicio || r.fim > tamanhoGravacao || r.vezes < 1 ||
+            r.vezes > tamanhoGravacao || r.bytes.size() > 64 * 1024)
+            return std::nullopt;
+        fluxo += qint64(r.bytes.size()) * r.vezes - (r.fim - r.inicio);
+        if (fluxo > 64 * (tamanhoGravacao + 1024 * 1024))
+            return std::nullopt;
+        depois = r.fim;
+    }
+    const bool dentro = std::all_of(a.quadros.posicoes.begin(), a.quadros.posicoes.end(),
+                                    [&](std::int64_t p) { return p >= 0 && p <= fluxo; });
+    const bool danosCertos =
+        std::all_of(e.danos.begin(), e.danos.end(), [](const TPuloDecodificacao &d) {
+            return d.amostra >= 0 && d.amostras >= 0 && d.byte >= 0 && d.bytes >= 0;
+        });
+    if (!dentro || !danosCertos)
+        return std::nullopt;
+    return a;
 }
 
 // An entry's file opened without following a link or waiting on a FIFO,
@@ -127,6 +280,7 @@ struct TCabeca
     quint64 marcas = 0;
     quint64 quadros = 0;
     QByteArray resumosBlocos;
+    QByteArray abertura;
     qint64 inicioMarcas = 0;
     qint64 inicioEnvelope = 0;
 };
@@ -142,19 +296,20 @@ std::optional<TCabeca> lerCabeca(const TArquivoEntrada &arquivo, const QString &
     const auto tamanhoCaminho = qint64(tira<quint32>(*fixo, 24));
     if (tamanhoCaminho > CaminhoMaximo)
         return std::nullopt;
-    const auto contas = arquivo.ler(TamanhoFixo + tamanhoCaminho, 24);
+    const auto contas = arquivo.ler(TamanhoFixo + tamanhoCaminho, TamanhoContas);
     if (!contas)
         return std::nullopt;
     TCabeca c;
     c.segundos = tira<double>(*contas, 0);
     c.marcas = tira<quint64>(*contas, 8);
     c.quadros = tira<quint64>(*contas, 16);
-    if (c.marcas > quint64(id->tamanho * MarcasPorByteMaximo) ||
+    const auto tamanhoAbertura = qint64(tira<quint32>(*contas, 24));
+    if (tamanhoAbertura > AberturaMaxima || c.marcas > quint64(id->tamanho * MarcasPorByteMaximo) ||
         c.quadros > quint64(id->tamanho / BytesPorQuadroMinimo + QuadrosPorBloco) ||
         !(c.segundos >= 0))
         return std::nullopt;
-    const qint64 fimCabeca =
-        TamanhoFixo + tamanhoCaminho + 24 + blocosDe(c.quadros) * TamanhoResumo;
+    const qint64 inicioResumos = TamanhoFixo + tamanhoCaminho + TamanhoContas;
+    const qint64 fimCabeca = inicioResumos + blocosDe(c.quadros) * TamanhoResumo + tamanhoAbertura;
     c.inicioMarcas = fimCabeca + TamanhoResumo;
     c.inicioEnvelope = c.inicioMarcas + qint64(c.marcas * sizeof(TMarca)) + TamanhoResumo;
     if (arquivo.tamanho() != c.inicioEnvelope + qint64(c.quadros) * conferencia::BandasEnvelope)
@@ -168,8 +323,9 @@ std::optional<TCabeca> lerCabeca(const TArquivoEntrada &arquivo, const QString &
     if (caminho != chave(gravacao) || tira<qint64>(*cabeca, 8) != id->tamanho ||
         tira<qint64>(*cabeca, 16) != id->modificado)
         return std::nullopt;
-    c.resumosBlocos =
-        cabeca->sliced(TamanhoFixo + tamanhoCaminho + 24, blocosDe(c.quadros) * TamanhoResumo);
+    c.resumosBlocos = cabeca->sliced(inicioResumos, blocosDe(c.quadros) * TamanhoResumo);
+    c.abertura =
+        cabeca->sliced(inicioResumos + blocosDe(c.quadros) * TamanhoResumo, tamanhoAbertura);
     return c;
 }
 
@@ -211,6 +367,16 @@ std::optional<TImpressaoGravacao> TIndiceImpressoes::carregar(const QString &gra
     if (!std::is_sorted(g.marcas.begin(), g.marcas.end()))
         return std::nullopt;
     return g;
+}
+
+std::optional<conferencia::TAbertura> TIndiceImpressoes::abertura(const QString &gravacao) const
+{
+    const TArquivoEntrada arquivo(arquivoDe(gravacao));
+    const auto cabeca = lerCabeca(arquivo, gravacao);
+    const auto id = identidade(gravacao);
+    if (!cabeca || !id || cabeca->abertura.isEmpty())
+        return std::nullopt;
+    return lerAbertura(cabeca->abertura, id->tamanho);
 }
 
 std::optional<conferencia::TTrechoEnvelope>
@@ -280,6 +446,9 @@ TIndiceImpressoes::TObtida TIndiceImpressoes::obter(const QString &gravacao) con
     poe(b, r.impressao->segundos);
     poe(b, quint64(r.impressao->marcas.size()));
     poe(b, quadros);
+    const QByteArray abertura =
+        r.impressao->abertura ? gravarAbertura(*r.impressao->abertura) : QByteArray();
+    poe(b, quint32(abertura.size()));
     const auto *bytesEnvelope = reinterpret_cast<const char *>(env.data());
     for (qint64 k = 0; k < blocosDe(quadros); ++k) {
         const qint64 de = k * QuadrosPorBloco * conferencia::BandasEnvelope;
@@ -287,6 +456,7 @@ TIndiceImpressoes::TObtida TIndiceImpressoes::obter(const QString &gravacao) con
             bytesEnvelope + de, std::min<qint64>(QuadrosPorBloco * conferencia::BandasEnvelope,
                                                  qint64(env.size()) - de))));
     }
+    b.append(abertura);
     b.append(TResumoSha256::De(b));
     const QByteArrayView marcas(reinterpret_cast<const char *>(r.impressao->marcas.data()),
                                 qsizetype(r.impressao->marcas.size() * sizeof(TMarca)));
@@ -295,6 +465,7 @@ TIndiceImpressoes::TObtida TIndiceImpressoes::obter(const QString &gravacao) con
     b.append(bytesEnvelope, qsizetype(env.size()));
     // The caller gets the marks; the envelope is read back by pieces.
     r.impressao->envelope = {};
+    r.impressao->abertura.reset();
 
     // Kept when it can be: a full disk or a read-only folder costs only speed.
     TArquivoSaida saida(arquivoDe(gravacao));
@@ -304,6 +475,16 @@ TIndiceImpressoes::TObtida TIndiceImpressoes::obter(const QString &gravacao) con
         f.close();
         saida.Concluir(&motivo);
     }
+    return r;
+}
+
+conferencia::TCacheAr::TIndiceAr IndiceAr(const TIndiceImpressoes &indice)
+{
+    conferencia::TCacheAr::TIndiceAr r;
+    r.envelope = [&indice](const QString &caminho, std::int64_t de, std::int64_t ate) {
+        return indice.envelope(caminho, de, ate);
+    };
+    r.abertura = [&indice](const QString &caminho) { return indice.abertura(caminho); };
     return r;
 }
 

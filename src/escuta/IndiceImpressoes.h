@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conferencia/CacheAr.h"
 #include "escuta/ImpressaoGravacao.h"
 
 #include <QString>
@@ -51,11 +52,19 @@ public:
     std::optional<conferencia::TTrechoEnvelope> envelope(const QString &gravacao, std::int64_t de,
                                                          std::int64_t ate) const;
 
+    // What opening the recording found, as kept; nullopt when there is no
+    // entry, it cannot be trusted or keeps none.
+    std::optional<conferencia::TAbertura> abertura(const QString &gravacao) const;
+
     // The file that holds the recording's fingerprint.
     QString arquivoDe(const QString &gravacao) const;
 
 private:
     QString m_pasta;
 };
+
+// What the measure reads from the index (TCacheAr::usarIndice); `indice`
+// must outlive it.
+conferencia::TCacheAr::TIndiceAr IndiceAr(const TIndiceImpressoes &indice);
 
 } // namespace escuta

@@ -76,11 +76,9 @@ conferencia::TCandidatos TLocalizadorIndice::funcao()
     };
 }
 
-conferencia::TCacheAr::TLeituraEnvelope TLocalizadorIndice::envelopes() const
+conferencia::TCacheAr::TIndiceAr TLocalizadorIndice::indiceAr() const
 {
-    return [this](const QString &caminho, std::int64_t de, std::int64_t ate) {
-        return m_indice.envelope(caminho, de, ate);
-    };
+    return IndiceAr(m_indice);
 }
 
 } // namespace escuta

@@ -36,8 +36,8 @@ public:
 
     // As conferencia::TCandidatos; the localizer must outlive it.
     conferencia::TCandidatos funcao();
-    // The envelopes the index keeps; the localizer must outlive it.
-    conferencia::TCacheAr::TLeituraEnvelope envelopes() const;
+    // What the index keeps for the measure; the localizer must outlive it.
+    conferencia::TCacheAr::TIndiceAr indiceAr() const;
 
 private:
     std::shared_ptr<const TImpressaoGravacao> gravacao(const QString &caminho);

@@ -294,9 +294,7 @@ TResultadoVarredura Varrer(TDMBanco &banco, const TSelecaoVarredura &selecao,
     std::stable_sort(ordem.begin(), ordem.end(),
                      [&](int a, int b) { return soandos[a].inicio < soandos[b].inicio; });
     conferencia::TCacheAr ar;
-    ar.usarEnvelopes([&indice](const QString &caminho, std::int64_t de, std::int64_t ate) {
-        return indice.envelope(caminho, de, ate);
-    });
+    ar.usarIndice(IndiceAr(indice));
     std::vector<bool> medido(std::size_t(soandos.size()), false);
     for (const int k : ordem) {
         if (cancelado()) {

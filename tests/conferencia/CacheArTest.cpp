@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(CacheAr, AWindowIsWhatItsOwnDecodingGives)
 // The envelope of a stretch is the same kept (as the index keeps it: the
 // whole recording's frames from its first sample) or made from the audio
 // decoded for it: the same first frame, the same frames. Kept, no audio is
-// decoded for it.
+// decoded for it, and the recording is opened from what was kept.
 TEST(CacheAr, AStretchsEnvelopeIsTheSameKeptOrMadeFromItsAudio)
 {
     QTemporaryDir dir;
@@ -70,15 +71,21 @@ TEST(CacheAr, AStretchsEnvelopeIsTheSameKeptOrMadeFromItsAudio)
     for (const Mp3Fixture::Recording &g : gravacoes) {
         const QString caminho = mp3.write(g);
         QString motivo;
-        const double atraso =
-            conferencia::TDecodificacaoMono::Abrir(caminho, true, &motivo)->segundosDeAtraso();
+        // What the index keeps: the opening of a whole reading, the envelope of all of it.
+        auto inteira = conferencia::TDecodificacaoMono::Abrir(caminho, true, &motivo);
+        ASSERT_TRUE(inteira) << motivo.toStdString();
+        std::vector<float> bloco(1 << 16);
+        while (inteira->ler(bloco.data(), bloco.size()) > 0) {
+        }
+        const conferencia::TAbertura abertura = inteira->abertura();
+        const double atraso = inteira->segundosDeAtraso();
         const auto tudo = conferencia::DecodificarTrecho(caminho, -atraso, 100);
         ASSERT_TRUE(tudo);
         const conferencia::TQuadrosEnvelope guardado =
             conferencia::EnvelopeDe(tudo->data(), tudo->size());
-        int lidas = 0;
-        conferencia::TCacheAr comIndice;
-        comIndice.usarEnvelopes([&](const QString &, std::int64_t de, std::int64_t ate) {
+        int lidas = 0, abertas = 0;
+        conferencia::TCacheAr::TIndiceAr indice;
+        indice.envelope = [&](const QString &, std::int64_t de, std::int64_t ate) {
             ++lidas;
             const auto quadros = std::int64_t(conferencia::QuadrosEm(guardado));
             ate = std::min(ate, quadros);
@@ -86,7 +93,13 @@ TEST(CacheAr, AStretchsEnvelopeIsTheSameKeptOrMadeFromItsAudio)
                 {quadros,
                  conferencia::TQuadrosEnvelope(guardado.begin() + de * 16,
                                                guardado.begin() + std::max(de, ate) * 16)});
-        });
+        };
+        indice.abertura = [&](const QString &) {
+            ++abertas;
+            return std::optional<conferencia::TAbertura>(abertura);
+        };
+        conferencia::TCacheAr comIndice;
+        comIndice.usarIndice(indice);
         conferencia::TCacheAr semIndice;
         for (const auto &[de, ate] :
              {std::pair{0.0, 10.0}, {12.3456, 25.0}, {40.0, 59.99}, {55.0, 70.0}}) {
@@ -106,6 +119,13 @@ TEST(CacheAr, AStretchsEnvelopeIsTheSameKeptOrMadeFromItsAudio)
                 << g.sampleRate << " " << de;
         }
         EXPECT_EQ(lidas, 4);
+        EXPECT_EQ(abertas, 1);
+        // And its audio is the same, the recording opened from what was kept.
+        const auto pedaco = comIndice.trecho(caminho, 33.3, 33.6);
+        const auto decodificado = semIndice.trecho(caminho, 33.3, 33.6);
+        ASSERT_TRUE(pedaco && decodificado);
+        ASSERT_EQ(pedaco->size(), decodificado->size());
+        EXPECT_LT(DiferencaMaxima(*pedaco, *decodificado), 1e-6f);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -74,6 +76,54 @@ TEST(DecodificacaoMono, TheDecoderStoppingShortIsAFailureNotAnEnd)
     EXPECT_EQ(LerTudo(*mono), -1);
     EXPECT_TRUE(mono->erro().contains(QStringLiteral("parou em 0 de 576")))
         << mono->erro().toStdString();
+}
+
+// Opened again from what a whole reading found (the exam, the frames'
+// places), a recording gives the same samples from any place: whole,
+// damaged (patched with silence), or at 16 kHz with no Info frame.
+TEST(DecodificacaoMono, OpenedAgainFromWhatAnOpeningFoundItSeeksToTheSameSamples)
+{
+    QTemporaryDir dir;
+    const Mp3Fixture mp3(dir.path());
+    const QString inteira = mp3.write({.start = QDateTime({2026, 3, 1}, {10, 0}), .seconds = 90});
+    const QString danificada =
+        mp3.write({.start = QDateTime({2026, 3, 1}, {11, 0}), .seconds = 90});
+    {
+        QFile f(danificada);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() / 2));
+        f.write(QByteArray(5000, '\0'));
+    }
+    const QString baixa = mp3.write({.start = QDateTime({2026, 3, 1}, {12, 0}),
+                                     .seconds = 90,
+                                     .sampleRate = 16000,
+                                     .channels = 1,
+                                     .bitRate = 24,
+                                     .infoTag = false});
+    for (const QString &caminho : {inteira, danificada, baixa}) {
+        QString motivo;
+        auto primeira = TDecodificacaoMono::Abrir(caminho, true, &motivo);
+        ASSERT_TRUE(primeira) << motivo.toStdString();
+        ASSERT_GT(LerTudo(*primeira), 0);
+        const conferencia::TAbertura abertura = primeira->abertura();
+        EXPECT_GT(abertura.quadros.passo, 0);
+        EXPECT_FALSE(abertura.quadros.posicoes.empty());
+        const std::int64_t total = primeira->amostrasExatas();
+        for (const std::int64_t de : {std::int64_t(0), std::int64_t(12345), total / 2 - 100,
+                                      total / 2 + 3000, total * 9 / 10, total - 2000}) {
+            auto nova = TDecodificacaoMono::Abrir(caminho, true, &motivo);
+            auto reaberta = TDecodificacaoMono::Abrir(caminho, true, abertura, &motivo);
+            ASSERT_TRUE(nova && reaberta);
+            EXPECT_EQ(reaberta->amostras(), nova->amostras());
+            ASSERT_TRUE(nova->posicionar(de) && reaberta->posicionar(de)) << de;
+            std::vector<float> a(2000), b(2000);
+            ASSERT_EQ(nova->ler(a.data(), a.size()), reaberta->ler(b.data(), b.size()));
+            float diferenca = 0;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                diferenca = std::max(diferenca, std::abs(a[i] - b[i]));
+            EXPECT_LT(diferenca, 1e-6f) << caminho.toStdString() << " " << de;
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the program wrote.
 #include "escuta/IndiceImpressoes.h"
 #include "conferencia/AudioConferencia.h"
+#include "conferencia/DecodificacaoMono.h"
 #include "support/ArProcessado.h"
 
 #include <QCryptographicHash>
@@ -139,7 +140,9 @@ struct Dano
     std::function<void(QByteArray &arquivo, const QByteArray &deOutra)> fazer;
 };
 
-// Where an entry's parts lie: its head and digest, its marks and digest, its envelope.
+// Where an entry's parts lie: its head (the key, the counts, the envelope's
+// block digests, what opening the recording found) and digest, its marks and
+// digest, its envelope.
 struct Partes
 {
     qsizetype fimCabeca = 0, inicioMarcas = 0, fimMarcas = 0, inicioEnvelope = 0;
@@ -147,13 +150,15 @@ struct Partes
 
 Partes partesDe(const QByteArray &a)
 {
-    quint32 caminho = 0;
+    quint32 caminho = 0, abertura = 0;
     quint64 marcas = 0, quadros = 0;
     std::memcpy(&caminho, a.constData() + 24, 4);
     std::memcpy(&marcas, a.constData() + 28 + caminho + 8, 8);
     std::memcpy(&quadros, a.constData() + 28 + caminho + 16, 8);
+    std::memcpy(&abertura, a.constData() + 28 + caminho + 24, 4);
     Partes p;
-    p.fimCabeca = 28 + qsizetype(caminho) + 24 + qsizetype((quadros + 1023) / 1024) * 32;
+    p.fimCabeca = 28 + qsizetype(caminho) + 28 + qsizetype((quadros + 1023) / 1024) * 32 +
+                  qsizetype(abertura);
     p.inicioMarcas = p.fimCabeca + 32;
     p.fimMarcas = p.inicioMarcas + qsizetype(marcas) * 8;
     p.inicioEnvelope = p.fimMarcas + 32;
@@ -273,6 +278,39 @@ TEST_F(IndiceImpressoes, TheEnvelopeIsTheDecodedAirsAndADamagedPieceIsRefused)
     EXPECT_FALSE(indice.carregar(g));
     EXPECT_TRUE(indice.obter(g).construida);
     EXPECT_EQ(indice.envelope(g, 0, 1 << 30)->valores, inteiro->valores);
+}
+
+// What opening the recording found is kept (to open it again without
+// walking its frames); one that could not be this program's (a frame's place
+// beyond the file), its digest right, is refused.
+TEST_F(IndiceImpressoes, WhatOpeningTheRecordingFoundIsKeptAndAWrongOneRefused)
+{
+    const QString g = copia(0);
+    ASSERT_TRUE(indice.obter(g).construida);
+    const auto abertura = indice.abertura(g);
+    ASSERT_TRUE(abertura);
+    QString motivo;
+    const auto aberta = conferencia::TDecodificacaoMono::Abrir(g, true, &motivo);
+    ASSERT_TRUE(aberta);
+    EXPECT_EQ(abertura->exame.amostras, aberta->exame().amostras);
+    EXPECT_EQ(abertura->exame.aparado, aberta->exame().aparado);
+    EXPECT_EQ(abertura->exame.atrasoDoEncoder, aberta->exame().atrasoDoEncoder);
+    EXPECT_GT(abertura->quadros.passo, 0);
+    EXPECT_GT(abertura->quadros.posicoes.size(), 100u);
+
+    QFile f(indice.arquivoDe(g));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray dados = f.readAll();
+    const Partes p = partesDe(dados);
+    // The last frame's place, the head's last 8 bytes: far past the file's end.
+    const qint64 longe = qint64(1) << 40;
+    std::memcpy(dados.data() + p.fimCabeca - 8, &longe, 8);
+    redigerir(dados, 0, p.fimCabeca);
+    ASSERT_TRUE(f.seek(0));
+    f.write(dados);
+    f.close();
+    EXPECT_TRUE(indice.carregar(g));
+    EXPECT_FALSE(indice.abertura(g));
 }
 
 // Silence has no marks: its entry is kept and read back, its envelope too.

@@ -217,7 +217,7 @@ void Conferir(TModeloIrradiacoes &tabela, bool comIndice)
     TLocalizadorIndice localizador(estacao->config.pastaIndice);
     if (comIndice) {
         config.candidatos = localizador.funcao();
-        config.envelopes = localizador.envelopes();
+        config.indiceAr = localizador.indiceAr();
     }
     conferencia::ConferirTabela(tabela, config, [](int prc) {
         return prc == 1 ? QStringLiteral("PADARIA.MP3") : QStringLiteral("FARMACIA.MP3");
