@@ -224,11 +224,14 @@ int main(int argc, char **argv)
                 qlonglong(soandos.size()), inteiros, parede, c,
                 c / std::max<qsizetype>(1, soandos.size()));
     inteiros = 0;
+    const qint64 lidosAntes = bench::BytesLidos();
     parede = medir(true, inteiros);
     const double porSoando = c / std::max<qsizetype>(1, soandos.size());
     std::printf("The same with the envelopes the index keeps, as the scan measures (%d heard "
-                "whole): %.2f s wall, %.2f s CPU, %.4f s CPU a sounding\n",
-                inteiros, parede, c, porSoando);
+                "whole): %.2f s wall, %.2f s CPU, %.4f s CPU and %.0f KB read a sounding\n",
+                inteiros, parede, c, porSoando,
+                double(bench::BytesLidos() - lidosAntes) / 1024 /
+                    double(std::max<qsizetype>(1, soandos.size())));
     // The day's soundings lie about 20 to a recording, a month's fewer than
     // two: each recording's opening, and the seek to a piece of its air, is
     // counted apart, once per recording of the month. The scan opens a

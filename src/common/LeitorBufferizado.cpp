@@ -105,9 +105,11 @@ const unsigned char *TLeitorBufferizado::bytesEm(off_t posicao, std::size_t *byt
     if (!dentro) {
         const bool seguido = !m_buffer.empty() && posicao >= m_inicioBuffer &&
                              posicao <= m_inicioBuffer + off_t(m_cheio);
+        // Reading on from the last read doubles it; a jump (a seek) starts
+        // small again, as a seek reads a few frames.
         std::size_t tamanho = std::max(kBufferInicial, *bytes);
         if (seguido)
-            tamanho = std::max(tamanho, std::min(kTamanhoBuffer, 2 * m_buffer.size()));
+            tamanho = std::max(tamanho, std::min(kTamanhoBuffer, 2 * m_cheio));
         if (m_buffer.size() < tamanho)
             m_buffer.resize(tamanho);
         ssize_t n;
