@@ -70,9 +70,11 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
         const TGravacaoJanela *gravacao;
         TCacheAr::TParte parte;
         std::int64_t amostra = 0; // where its first frame begins in the window
+        std::int64_t fim = 0;     // where its frames' audio ends: the next recording's follows
     };
     std::vector<TSegmento> segmentos;
     std::optional<double> origem;
+    const double centroS = janela.de.msecsTo(centro) / 1000.0;
     bool cobreCentro = false;
     for (const TGravacaoJanela &g : gravacoes) {
         const QDateTime de = std::max(janela.de, g.inicio);
@@ -88,14 +90,14 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
         const double inicio = janela.de.msecsTo(g.inicio) / 1000.0 + parte->inicio;
         if (!origem)
             origem = inicio;
-        const auto quadros = std::int64_t(QuadrosEm(parte->envelope));
-        const double fimOuvido =
-            inicio + double((quadros - 1) * PassoEnvelope + JanelaEnvelope) / TaxaConferencia;
-        const double centroS = janela.de.msecsTo(centro) / 1000.0;
-        if (inicio <= centroS && centroS < fimOuvido)
+        const std::int64_t ouvidas =
+            (std::int64_t(QuadrosEm(parte->envelope)) - 1) * PassoEnvelope + JanelaEnvelope;
+        if (inicio <= centroS && centroS < inicio + double(ouvidas) / TaxaConferencia)
             cobreCentro = true;
-        segmentos.push_back(
-            {&g, std::move(*parte), std::llround((inicio - *origem) * TaxaConferencia)});
+        const std::int64_t amostra = std::llround((inicio - *origem) * TaxaConferencia);
+        const std::int64_t fim =
+            amostra + (parte->amostras ? std::int64_t(parte->amostras->size()) : ouvidas);
+        segmentos.push_back({&g, std::move(*parte), amostra, fim});
     }
     if (!cobreCentro)
         return r;
@@ -116,14 +118,14 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
                         medido.envelope.begin() + q0 * BandasEnvelope);
     }
     // Soundings given to other airings are silence: their frames and audio.
+    const auto amostraEm = [&](const QDateTime &t) {
+        return std::clamp<std::int64_t>(
+            std::llround((janela.de.msecsTo(t) / 1000.0 - *origem) * TaxaConferencia), 0,
+            medido.amostras);
+    };
     std::vector<std::pair<std::int64_t, std::int64_t>> excluidos; // samples in the window
     for (const TJanela &e : pedido.excluidos) {
-        const auto de = std::clamp<std::int64_t>(
-            std::llround((janela.de.msecsTo(e.de) / 1000.0 - *origem) * TaxaConferencia), 0,
-            medido.amostras);
-        const auto ate = std::clamp<std::int64_t>(
-            std::llround((janela.de.msecsTo(e.ate) / 1000.0 - *origem) * TaxaConferencia), 0,
-            medido.amostras);
+        const std::int64_t de = amostraEm(e.de), ate = amostraEm(e.ate);
         if (de >= ate)
             continue;
         excluidos.emplace_back(de, ate);
@@ -138,13 +140,7 @@ TResultadoConferencia ConferirIrradiacao(const QList<TGravacaoJanela> &gravacoes
     medido.ler = [&](std::int64_t de, std::int64_t ate, TAmostras &saida) {
         saida.assign(std::size_t(ate - de), 0.0f);
         for (const TSegmento &s : segmentos) {
-            // Its frames' audio, and no further: the next recording's follows.
-            const std::int64_t fimSegmento =
-                s.amostra + (s.parte.amostras
-                                 ? std::int64_t(s.parte.amostras->size())
-                                 : (std::int64_t(QuadrosEm(s.parte.envelope)) - 1) * PassoEnvelope +
-                                       JanelaEnvelope);
-            const std::int64_t a = std::max(de, s.amostra), b = std::min(ate, fimSegmento);
+            const std::int64_t a = std::max(de, s.amostra), b = std::min(ate, s.fim);
             if (a >= b)
                 continue;
             if (s.parte.amostras) {

@@ -3,7 +3,6 @@
 #include "common/ArquivoSaida.h"
 #include "common/ResumoSha256.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -276,6 +275,7 @@ private:
 // What the head tells, once its digest, the key and the sizes agree.
 struct TCabeca
 {
+    qint64 tamanhoGravacao = 0; // the recording's size, as keyed
     double segundos = 0;
     quint64 marcas = 0;
     quint64 quadros = 0;
@@ -300,6 +300,7 @@ std::optional<TCabeca> lerCabeca(const TArquivoEntrada &arquivo, const QString &
     if (!contas)
         return std::nullopt;
     TCabeca c;
+    c.tamanhoGravacao = id->tamanho;
     c.segundos = tira<double>(*contas, 0);
     c.marcas = tira<quint64>(*contas, 8);
     c.quadros = tira<quint64>(*contas, 16);
@@ -343,8 +344,7 @@ QString TIndiceImpressoes::PastaEm(const QString &pastaTemp)
 
 QString TIndiceImpressoes::arquivoDe(const QString &gravacao) const
 {
-    const QByteArray resumo =
-        QCryptographicHash::hash(chave(gravacao).toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray resumo = TResumoSha256::De(chave(gravacao).toUtf8());
     return QDir(m_pasta).filePath(QString::fromLatin1(resumo.toHex().left(40)) +
                                   QStringLiteral(".imp"));
 }
@@ -373,10 +373,9 @@ std::optional<conferencia::TAbertura> TIndiceImpressoes::abertura(const QString 
 {
     const TArquivoEntrada arquivo(arquivoDe(gravacao));
     const auto cabeca = lerCabeca(arquivo, gravacao);
-    const auto id = identidade(gravacao);
-    if (!cabeca || !id || cabeca->abertura.isEmpty())
+    if (!cabeca || cabeca->abertura.isEmpty())
         return std::nullopt;
-    return lerAbertura(cabeca->abertura, id->tamanho);
+    return lerAbertura(cabeca->abertura, cabeca->tamanhoGravacao);
 }
 
 std::optional<conferencia::TTrechoEnvelope>
