@@ -145,7 +145,10 @@ IniFile::Conteudo IniFile::lerDoDisco() const
     static const QByteArray bom("\xEF\xBB\xBF");
     if (bytes.startsWith(bom)) {
         c.codificacao = Codificacao::Utf8ComBom;
-        texto = QString::fromUtf8(bytes.mid(bom.size()));
+        // One mark only: a second one is text (fromUtf8 would drop it too, and
+        // each write would then lose one, changing how the first line reads).
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        texto = utf8.decode(bytes.mid(bom.size()));
     } else {
         if (LidoComoUtf8(bytes)) {
             c.codificacao = Codificacao::Utf8;

@@ -86,6 +86,11 @@ TEST_F(IniFileTest, KeepsTheFilesEncodingAndLineEnds)
         {"utf-8", "[G]\nNome=S\xC3\xA3o\n", "[G]\nNome=S\xC3\xA3o\nx=\xC3\xA1\n"},
         {"utf-8 bom", "\xEF\xBB\xBF[G]\nNome=S\xC3\xA3o\n",
          "\xEF\xBB\xBF[G]\nNome=S\xC3\xA3o\nx=\xC3\xA1\n"},
+        // The marks after the first are text: the first line is no section, and
+        // stays none after a write (each write once dropped one mark, and then
+        // "[G" opened the section and hid the real one).
+        {"three marks", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[G\n[G]\nNome=S\xC3\xA3o\n",
+         "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[G\n[G]\nNome=S\xC3\xA3o\nx=\xC3\xA1\n"},
     };
     for (const auto &c : casos) {
         gravarBytes(caminho, c.original);
@@ -93,6 +98,7 @@ TEST_F(IniFileTest, KeepsTheFilesEncodingAndLineEnds)
         EXPECT_EQ(ini.readString("G", "Nome"), QStringLiteral("São")) << c.nome;
         ini.writeString("G", "x", QStringLiteral("á"));
         EXPECT_EQ(lerBytes(caminho), c.depois) << c.nome;
+        EXPECT_EQ(IniFile(caminho).readString("G", "x"), QStringLiteral("á")) << c.nome;
     }
 }
 
