@@ -47,9 +47,9 @@ QString motivoAbertura(int erro)
 }
 
 // How many bytes the file holds beyond (> 0) or short of (< 0) what its
-// Info frame declares: its byte count, or, at a constant rate, bit rate x
-// declared length (a shortfall only); 0 within the slack of a frame or two
-// of padding and rounding, and an ID3v1 tag.
+// Info frame declares: its byte count, or, at a constant rate, its frame
+// count (an excess) and bit rate x declared length (a shortfall); 0 within
+// the slack of a frame or two of padding and rounding, and an ID3v1 tag.
 std::int64_t diferencaDoDeclarado(const std::optional<mpeg::TInicio> &inicio,
                                   const mpg123_frameinfo2 &info, double segundosDeclarados,
                                   std::int64_t tamanho)
@@ -70,6 +70,16 @@ std::int64_t diferencaDoDeclarado(const std::optional<mpeg::TInicio> &inicio,
     }
     if (info.vbr != MPG123_CBR || info.bitrate <= 0)
         return 0;
+    // Frames past the count (another recording joined on) are bytes past the
+    // counted frames and the Info frame itself, whatever the byte count says.
+    if (inicio->info->quadros) {
+        const double porQuadro =
+            double(info.bitrate) * 125.0 * inicio->quadro.amostras / double(info.rate);
+        const std::int64_t d = tamanho - inicio->posicao -
+                               std::llround((double(*inicio->info->quadros) + 1) * porQuadro);
+        if (d > folga)
+            return d;
+    }
     // The declared length leaves out the encoder's delay and padding, so
     // only a shortfall tells here.
     const std::int64_t d =

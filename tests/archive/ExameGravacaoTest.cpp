@@ -1,4 +1,5 @@
 #include "archive/ExameGravacao.h"
+#include "archive/QuadrosMpeg.h"
 #include "archive/TInfoArquivo.h"
 #include "archive/TMPEGaudio.h"
 #include "audio/Motor.h"
@@ -231,24 +232,56 @@ void Gravar(const QString &caminho, const QByteArray &dados)
 
 // An Info frame that counts fewer frames than follow it (another recording
 // joined to it): libmpg123 then stops trimming its end, so the stream is
-// decoded whole, delays and all, and the length says so.
+// decoded whole, delays and all, and the length says so. The header reader
+// tells it too, with the frame's byte count or without one (an encoder that
+// writes the count alone): at a constant rate the bytes past the counted
+// frames give it away.
 TEST(ExameGravacao, AStreamLongerThanItsInfoFrameCountsIsDecodedWhole)
 {
     QTemporaryDir dir;
-    const QString caminho = Mp3Fixture(dir.path()).write({.start = k1400, .seconds = 5});
-    QByteArray dados = LerTudo(caminho);
-    ASSERT_EQ(dados.mid(36, 4), QByteArray("Info"));
-    qToBigEndian<quint32>(10, dados.data() + 44);
-    Gravar(caminho, dados);
+    const QString original = Mp3Fixture(dir.path()).write({.start = k1400, .seconds = 5});
+    const struct
+    {
+        const char *nome;
+        bool semContaDeBytes;
+        gravacao::TProfundidade profundidade;
+    } casos[] = {
+        {"with its byte count, every frame read", false, gravacao::TProfundidade::Quadros},
+        {"with its byte count, the header read", false, gravacao::TProfundidade::Cabecalho},
+        {"with no byte count, every frame read", true, gravacao::TProfundidade::Quadros},
+        {"with no byte count, the header read", true, gravacao::TProfundidade::Cabecalho},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QByteArray dados = LerTudo(original);
+        ASSERT_EQ(dados.mid(36, 4), QByteArray("Info"));
+        qToBigEndian<quint32>(10, dados.data() + 44);
+        if (c.semContaDeBytes) {
+            // The fields after the byte count move up; the frame keeps its size.
+            const quint32 flags = qFromBigEndian<quint32>(dados.constData() + 40);
+            ASSERT_TRUE(flags & 2);
+            qToBigEndian<quint32>(flags & ~2u, dados.data() + 40);
+            const auto quadro =
+                mpeg::LerCabecalho(reinterpret_cast<const unsigned char *>(dados.constData()));
+            ASSERT_TRUE(quadro);
+            dados.remove(48, 4);
+            dados.insert(quadro->tamanho - 4, QByteArray(4, '\0'));
+        }
+        const QString caminho = dir.filePath(QStringLiteral("caso.mp3"));
+        Gravar(caminho, dados);
+        const auto inicio = mpeg::LerInicio(mpeg::CabecaDoArquivo(caminho));
+        ASSERT_TRUE(inicio && inicio->info);
+        ASSERT_EQ(inicio->info->quadros, 10u);
+        ASSERT_EQ(inicio->info->bytes.has_value(), !c.semContaDeBytes);
 
-    TMpg123 mpg;
-    const gravacao::TExame e =
-        gravacao::Examinar(mpg, caminho, gravacao::TProfundidade::Quadros, nullptr);
-    ASSERT_TRUE(e.legivel) << e.motivo.toStdString();
-    EXPECT_FALSE(e.aparado);
-    EXPECT_EQ(e.amostras % 1152, 0);
-    EXPECT_GE(e.amostras, 5 * 44100);
-    EXPECT_EQ(LidasPeloCanal(caminho), e.amostras);
+        TMpg123 mpg;
+        const gravacao::TExame e = gravacao::Examinar(mpg, caminho, c.profundidade, nullptr);
+        ASSERT_TRUE(e.legivel) << e.motivo.toStdString();
+        EXPECT_FALSE(e.aparado);
+        EXPECT_EQ(e.amostras % 1152, 0);
+        EXPECT_GE(e.amostras, 5 * 44100);
+        EXPECT_EQ(LidasPeloCanal(caminho), e.amostras);
+    }
 }
 
 // Damage in the frames the Info frame's padding drops lies past the end of
