@@ -5,6 +5,7 @@
 #include "audio/Motor.h"
 #include "audio/TCanal.h"
 
+#include "support/Arquivos.h"
 #include "support/Mp3Fixture.h"
 #include "support/NomeCaso.h"
 
@@ -38,12 +39,6 @@ QByteArray aleatorios(qsizetype n, std::uint32_t semente)
     for (char &b : dados)
         b = char((semente = semente * 1103515245u + 12345u) >> 24);
     return dados;
-}
-
-QByteArray conteudo(const QString &caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // What cannot be trusted as a recording, each kind: the header reader and
@@ -88,7 +83,7 @@ const CasoIlegivel kIlegiveis[] = {
     {"GravacaoSeguidaDeBytesAleatorios",
      [](const QString &c, const QString &pasta) {
          const QString g = Mp3Fixture(pasta).write({.start = k1400, .seconds = 2});
-         escrever(c, conteudo(g) + aleatorios(1200000, 99));
+         escrever(c, lerBytes(g) + aleatorios(1200000, 99));
      },
      "dos bytes de áudio estão danificados", audio::ERROR_FILEFORM},
     {"MudaDeTaxaNoMeio",
@@ -97,7 +92,7 @@ const CasoIlegivel kIlegiveis[] = {
          const QString a = fx.write({.start = k1400, .seconds = 3, .infoTag = false});
          const QString b = fx.write(
              {.start = k1400.addSecs(3), .seconds = 3, .sampleRate = 48000, .infoTag = false});
-         escrever(c, conteudo(a) + conteudo(b));
+         escrever(c, lerBytes(a) + lerBytes(b));
      },
      "os quadros mudam de formato a 00:00:0", audio::ERROR_FILEFORM},
     {"MudaDeCanaisNoMeio",
@@ -106,7 +101,7 @@ const CasoIlegivel kIlegiveis[] = {
          const QString a = fx.write({.start = k1400, .seconds = 3, .infoTag = false});
          const QString b =
              fx.write({.start = k1400.addSecs(3), .seconds = 3, .channels = 1, .infoTag = false});
-         escrever(c, conteudo(a) + conteudo(b));
+         escrever(c, lerBytes(a) + lerBytes(b));
      },
      "os quadros mudam de formato", audio::ERROR_FILEFORM},
 };
@@ -217,19 +212,6 @@ std::int64_t LidasPeloCanal(const QString &caminho)
     return lidos / 4;
 }
 
-QByteArray LerTudo(const QString &caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Gravar(const QString &caminho, const QByteArray &dados)
-{
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(dados);
-}
-
 // An Info frame that counts fewer frames than follow it (another recording
 // joined to it): libmpg123 then stops trimming its end, so the stream is
 // decoded whole, delays and all, and the length says so. The header reader
@@ -253,7 +235,7 @@ TEST(ExameGravacao, AStreamLongerThanItsInfoFrameCountsIsDecodedWhole)
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
-        QByteArray dados = LerTudo(original);
+        QByteArray dados = lerBytes(original);
         ASSERT_EQ(dados.mid(36, 4), QByteArray("Info"));
         qToBigEndian<quint32>(10, dados.data() + 44);
         if (c.semContaDeBytes) {
@@ -268,7 +250,7 @@ TEST(ExameGravacao, AStreamLongerThanItsInfoFrameCountsIsDecodedWhole)
             dados.insert(quadro->tamanho - 4, QByteArray(4, '\0'));
         }
         const QString caminho = dir.filePath(QStringLiteral("caso.mp3"));
-        Gravar(caminho, dados);
+        escrever(caminho, dados);
         const auto inicio = mpeg::LerInicio(mpeg::CabecaDoArquivo(caminho));
         ASSERT_TRUE(inicio && inicio->info);
         ASSERT_EQ(inicio->info->quadros, 10u);
@@ -290,13 +272,13 @@ TEST(ExameGravacao, DamageInTheFramesTheTrimDropsIsAtTheEnd)
 {
     QTemporaryDir dir;
     const QString caminho = Mp3Fixture(dir.path()).write({.start = k1400, .seconds = 5});
-    QByteArray dados = LerTudo(caminho);
+    QByteArray dados = lerBytes(caminho);
     ASSERT_EQ(dados.mid(36, 4), QByteArray("Info"));
     // The encoder's padding, the low 12 bits of bytes 178-179: 4,095 samples.
     dados[178] = char(dados[178] | 0x0f);
     dados[179] = char(0xff);
     dados.replace(dados.size() - 500, 300, QByteArray(300, '\0'));
-    Gravar(caminho, dados);
+    escrever(caminho, dados);
 
     TMpg123 mpg;
     const gravacao::TExame e =
@@ -349,7 +331,7 @@ TEST(ExameGravacao, AnId3HeaderInsideTheStreamReservesNothing)
 {
     QTemporaryDir dir;
     const QString caminho = dir.filePath(QStringLiteral("id3.mp3"));
-    Gravar(caminho, QByteArray::fromHex(kAchadoId3Enorme));
+    escrever(caminho, QByteArray::fromHex(kAchadoId3Enorme));
     const std::int64_t antes = PicoDeEnderecos();
     ASSERT_GT(antes, 0);
     for (const auto profundidade :

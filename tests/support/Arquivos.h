@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-// Whole-file helpers for the settings tests.
+// Whole-file helpers for the tests.
 inline QByteArray lerBytes(const QString &caminho)
 {
     QFile f(caminho);
